@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QEvent>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QMenu>
+class QWidget;
+
+// The window-menu command a window receives when an item of its window menu is
+// chosen. The window's event() sees it first; unless the window accepts it, the
+// default processing (DefaultSysCommand) follows.
+class SysCommandEvent : public QEvent {
+public:
+    static QEvent::Type eventType();
+    explicit SysCommandEvent(quint32 command);
+    quint32 command() const { return command_; }
+
+private:
+    quint32 command_;
+};
+
+// What a window does with a command nobody else handled: restore, move, size,
+// minimise, maximise or close; every other command is ignored.
+void DefaultSysCommand(QWidget* window, quint32 command);
+
+struct WindowMenuItem {
+    quint32 id = 0;
+    QString text;
+    QString shortcut;
+    bool separator = false;
+    bool operator==(const WindowMenuItem&) const = default;
+};
+
+// A window menu of the program's own, for desktops where a program cannot add to
+// the window manager's title-bar menu. It opens with Alt+Space or a right click in
+// the window, at the window's top-left corner; Alt+F4 closes the window.
+class WindowMenu : public QObject {
+    Q_OBJECT
+
+public:
+    // The window's menu, created with the standard items on first use.
+    static WindowMenu* forWindow(QWidget* window, bool revert);
+
+    const QList<WindowMenuItem>& items() const { return items_; }
+    void insert(quint32 position, quint32 flags, quint32 id, const QString& text);
+    void revert();
+
+    // Shows the menu as a popup at the window's top-left corner.
+    void popup();
+    // The popup while it is open, else null.
+    QMenu* openPopup() const { return popup_; }
+
+    // Delivers the command of a chosen item to the window.
+    void choose(quint32 id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit WindowMenu(QWidget* window);
+    bool belongsToWindow(QObject* object) const;
+
+    QWidget* window_;
+    QList<WindowMenuItem> items_;
+    QPointer<QMenu> popup_;
+};

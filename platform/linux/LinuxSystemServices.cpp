@@ -1,0 +1,80 @@
+#include "LinuxSystemServices.h"
+
+#include "KeyboardLayouts.h"
+#include "PointerMath.h"
+#include "PulseSoundPlayer.h"
+#include "WaveSound.h"
+#include "WindowMenu.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+using namespace sys;
+
+LinuxSystemServices::LinuxSystemServices() = default;
+
+LinuxSystemServices::~LinuxSystemServices() = default;
+
+bool LinuxSystemServices::PlaySoundA(const char* name, ModuleHandle, quint32 flags)
+{
+    // Only the program's own resources are played, never a file named by a caller.
+    if ((flags & SND_RESOURCE) != SND_RESOURCE || !name)
+        return false;
+    auto sound = DecodeWave(WaveResource(name));
+    if (!sound)
+        return false;
+    if (!sound_)
+        sound_ = std::make_unique<PulseSoundPlayer>();
+    sound_->play(std::move(*sound));
+    return true;
+}
+
+quintptr LinuxSystemServices::LoadKeyboardLayoutA(const char* layoutId, quint32 flags)
+{
+    const TextLayout layout = LayoutForId(layoutId);
+    if (layout == TextLayout::Native)
+        return 0;
+    if (flags & KLF_ACTIVATE) {
+        if (!layouts_) {
+            layouts_ = std::make_unique<KeyboardLayoutFilter>();
+            if (auto* app = QCoreApplication::instance())
+                app->installEventFilter(layouts_.get());
+        }
+        layouts_->setLayout(layout);
+    }
+    return layout == TextLayout::UnitedStates ? 0x04090409 : 0x04190419;
+}
+
+void LinuxSystemServices::MovePointerTo(quint16 x, quint16 y)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return; // Wayland does not let a client place the pointer.
+    const QSize size = screen->geometry().size();
+    const auto normalised = NormalisedPointerPosition(x, y, size.width(), size.height());
+    if (!normalised)
+        return;
+    const QPoint pixel(PixelOfNormalised(normalised->x(), size.width()),
+        PixelOfNormalised(normalised->y(), size.height()));
+    QCursor::setPos(screen, screen->geometry().topLeft() + pixel);
+}
+
+WindowMenu* LinuxSystemServices::GetSystemMenu(QWidget* window, bool revert)
+{
+    return WindowMenu::forWindow(window, revert);
+}
+
+bool LinuxSystemServices::InsertMenuA(
+    WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text)
+{
+    if (!menu)
+        return false;
+    menu->insert(position, flags, static_cast<quint32>(id), QString::fromUtf8(text ? text : ""));
+    return true;
+}
+
+std::unique_ptr<SystemServices> CreateSystemServices()
+{
+    return std::make_unique<LinuxSystemServices>();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "WaveSound.h"
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+// Plays decoded sounds through the PulseAudio server (or PipeWire's PulseAudio
+// service) on the client library's own thread, so play() returns at once. A new
+// sound stops the one still playing. Without a reachable server nothing plays and
+// nothing is reported.
+class PulseSoundPlayer {
+public:
+    PulseSoundPlayer();
+    ~PulseSoundPlayer();
+    PulseSoundPlayer(const PulseSoundPlayer&) = delete;
+    PulseSoundPlayer& operator=(const PulseSoundPlayer&) = delete;
+
+    void play(DecodedSound sound);
+
+private:
+    bool ensureConnected();
+    void disconnectContext();
+    void startStream();
+    void stopStream();
+
+    static void onContextState(pa_context* context, void* self);
+    static void onWrite(pa_stream* stream, size_t bytes, void* self);
+    static void onDrained(pa_stream* stream, int success, void* self);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    DecodedSound pending_;
+    bool hasPending_ = false;
+    DecodedSound playing_;
+    size_t written_ = 0; // bytes of playing_ handed to the server
+};

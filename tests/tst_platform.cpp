@@ -1,0 +1,410 @@
+#include "KeyboardLayouts.h"
+#include "LinuxSystemServices.h"
+#include "PointerMath.h"
+#include "WaveHeader.h"
+#include "WaveSound.h"
+#include "WindowMenu.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+using namespace sys;
+
+namespace {
+
+// A window that notes the window-menu commands it receives.
+class CommandWindow : public QWidget {
+public:
+    QList<quint32> commands;
+    bool acceptCommands = false;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == SysCommandEvent::eventType()) {
+            commands << static_cast<SysCommandEvent*>(e)->command();
+            if (acceptCommands)
+                e->accept();
+        }
+        return QWidget::event(e);
+    }
+};
+
+QStringList describe(const QList<WindowMenuItem>& items)
+{
+    QStringList out;
+    for (const auto& item : items)
+        out << (item.separator ? QStringLiteral("-") : QString::number(item.id, 16));
+    return out;
+}
+
+} // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void normalisedPointer_data();
+    void normalisedPointer();
+    void pointerPixelsRoundTrip_data();
+    void pointerPixelsRoundTrip();
+
+    void layoutCharacter_data();
+    void layoutCharacter();
+    void layoutIds();
+    void typingFollowsProgramLayout();
+
+    void standardMenuItems();
+    void insertPlacement_data();
+    void insertPlacement();
+    void chosenItemReachesWindowThenDefault();
+    void defaultProcessingActs();
+    void menuOpensAndAltF4Closes();
+
+    void embeddedSounds_data();
+    void embeddedSounds();
+    void playWithoutSoundServerIsQuiet();
+    void onlyResourcesArePlayed();
+};
+
+void PlatformTest::initTestCase()
+{
+    // No sound server in this test: every sound must be a quiet no-op.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/velk-test-socket");
+}
+
+void PlatformTest::normalisedPointer_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("normalised");
+    QTest::newRow("1024x768 centre of the answers")
+        << 520 << 450 << QSize(1024, 768) << QPoint(33279, 38399);
+    QTest::newRow("1024x768 origin") << 0 << 0 << QSize(1024, 768) << QPoint(0, 0);
+    QTest::newRow("1280x1024") << 520 << 450 << QSize(1280, 1024) << QPoint(26624, 28800);
+    QTest::newRow("halves to even, down") << 3 << 0 << QSize(2, 2) << QPoint(98302, 0);
+    QTest::newRow("halves to even, up") << 1 << 1 << QSize(2, 2) << QPoint(32768, 32768);
+    QTest::newRow("1920x1080 half to even") << 960 << 0 << QSize(1920, 1080) << QPoint(32768, 0);
+}
+
+void PlatformTest::normalisedPointer()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, normalised);
+    const auto result
+        = NormalisedPointerPosition(quint16(x), quint16(y), screen.width(), screen.height());
+    QVERIFY(result);
+    QCOMPARE(*result, normalised);
+    QVERIFY(!NormalisedPointerPosition(quint16(x), quint16(y), 0, screen.height()));
+    QVERIFY(!NormalisedPointerPosition(quint16(x), quint16(y), screen.width(), 0));
+}
+
+void PlatformTest::pointerPixelsRoundTrip_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {640, 768, 1024, 1080, 1280, 1366, 1920, 2560, 3840})
+        QTest::addRow("%d", size) << size;
+}
+
+void PlatformTest::pointerPixelsRoundTrip()
+{
+    QFETCH(int, size);
+    for (int pixel = 0; pixel < size; ++pixel) {
+        const auto n = NormalisedPointerPosition(quint16(pixel), 0, size, 1);
+        QVERIFY(n);
+        QCOMPARE(PixelOfNormalised(n->x(), size), pixel);
+    }
+    QCOMPARE(PixelOfNormalised(65535, size), size - 1);
+}
+
+void PlatformTest::layoutCharacter_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("scanCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("caps");
+    QTest::addColumn<QString>("expected");
+    const int us = int(TextLayout::UnitedStates), ru = int(TextLayout::Russian);
+    QTest::newRow("ru q") << ru << 24 << "q" << false << false << "й";
+    QTest::newRow("ru shift q") << ru << 24 << "Q" << true << false << "Й";
+    QTest::newRow("ru caps q") << ru << 24 << "Q" << false << true << "Й";
+    QTest::newRow("ru caps shift q") << ru << 24 << "q" << true << true << "й";
+    QTest::newRow("ru [ is a letter") << ru << 34 << "[" << false << true << "Х";
+    QTest::newRow("ru backquote") << ru << 49 << "`" << false << false << "ё";
+    QTest::newRow("ru slash") << ru << 61 << "/" << false << false << ".";
+    QTest::newRow("ru shift slash") << ru << 61 << "?" << true << false << ",";
+    QTest::newRow("ru shift 3") << ru << 12 << "#" << true << false << "№";
+    QTest::newRow("ru digit unchanged") << ru << 12 << "3" << false << false << "3";
+    QTest::newRow("us from Cyrillic desktop") << us << 24 << "й" << false << false << "q";
+    QTest::newRow("us shift from Cyrillic") << us << 34 << "Х" << true << false << "{";
+    QTest::newRow("us caps does not touch [") << us << 34 << "х" << false << true << "[";
+    QTest::newRow("us caps letter") << us << 38 << "Ф" << false << true << "A";
+    QTest::newRow("us period") << us << 60 << "ю" << false << false << ".";
+    QTest::newRow("keypad key left alone") << ru << 87 << "1" << false << false << "";
+    QTest::newRow("Enter left alone") << ru << 36 << "\r" << false << false << "";
+    QTest::newRow("native layout changes nothing")
+        << int(TextLayout::Native) << 24 << "q" << false << false << "";
+    QTest::newRow("no scan code: by Latin key") << ru << 0 << "w" << false << false << "ц";
+    QTest::newRow("no scan code: shifted Latin") << ru << 0 << "W" << true << false << "Ц";
+    QTest::newRow("no scan code: punctuation") << ru << 0 << "'" << false << false << "э";
+    QTest::newRow("no scan code: Cyrillic unknown") << us << 0 << "ж" << false << false << "";
+}
+
+void PlatformTest::layoutCharacter()
+{
+    QFETCH(int, layout);
+    QFETCH(int, scanCode);
+    QFETCH(QString, text);
+    QFETCH(bool, shift);
+    QFETCH(bool, caps);
+    QFETCH(QString, expected);
+    QCOMPARE(CharacterForKey(TextLayout(layout), quint32(scanCode), text, shift, caps), expected);
+}
+
+void PlatformTest::layoutIds()
+{
+    QCOMPARE(LayoutForId("00000409"), TextLayout::UnitedStates);
+    QCOMPARE(LayoutForId("00000419"), TextLayout::Russian);
+    QCOMPARE(LayoutForId("00000407"), TextLayout::Native);
+    QCOMPARE(LayoutForId("0409"), TextLayout::Native);
+    QCOMPARE(LayoutForId(nullptr), TextLayout::Native);
+}
+
+void PlatformTest::typingFollowsProgramLayout()
+{
+    LinuxSystemServices services;
+    QLineEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+
+    QTest::keyClicks(&edit, QStringLiteral("qwe[;',."));
+    QCOMPARE(edit.text(), QStringLiteral("qwe[;',.")); // no layout chosen yet
+
+    QVERIFY(services.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE) != 0);
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("qwe[;',.12"));
+    QTest::keyClick(&edit, Qt::Key_Q, Qt::ShiftModifier);
+    QCOMPARE(edit.text(), QStringLiteral("йцухжэбю12Й"));
+
+    QCOMPARE(services.LoadKeyboardLayoutA("00000000", KLF_ACTIVATE), quintptr(0));
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("q"));
+    QCOMPARE(edit.text(), QStringLiteral("й")); // an unknown id changed nothing
+
+    services.LoadKeyboardLayoutA("00000409", KLF_ACTIVATE);
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("qwe"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), QStringLiteral("qw"));
+}
+
+void PlatformTest::standardMenuItems()
+{
+    QWidget window;
+    LinuxSystemServices services;
+    WindowMenu* menu = services.GetSystemMenu(&window, false);
+    QVERIFY(menu);
+    QCOMPARE(services.GetSystemMenu(&window, false), menu);
+    const QList<WindowMenuItem> expected{
+        {SC_RESTORE, QStringLiteral("Восстановить"), {}, false},
+        {SC_MOVE, QStringLiteral("Переместить"), {}, false},
+        {SC_SIZE, QStringLiteral("Размер"), {}, false},
+        {SC_MINIMIZE, QStringLiteral("Свернуть"), {}, false},
+        {SC_MAXIMIZE, QStringLiteral("Развернуть"), {}, false},
+        {0, {}, {}, true},
+        {SC_CLOSE, QStringLiteral("Закрыть"), QStringLiteral("Alt+F4"), false},
+    };
+    QCOMPARE(menu->items(), expected);
+
+    services.InsertMenuA(menu, 0xFFFF, MF_BYPOSITION, 1025, "О программе");
+    QCOMPARE(menu->items().size(), 8);
+    services.GetSystemMenu(&window, true);
+    QCOMPARE(menu->items(), expected);
+}
+
+void PlatformTest::insertPlacement_data()
+{
+    QTest::addColumn<quint32>("position");
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList standard{"f120", "f010", "f000", "f020", "f030", "-", "f060"};
+    auto with = [&](qsizetype at, const QString& entry) {
+        QStringList s = standard;
+        s.insert(at, entry);
+        return s;
+    };
+    QTest::newRow("separator appended by unknown id") << 0xFFFFu << MF_SEPARATOR << with(7, "-");
+    QTest::newRow("text appended past the end") << 0xFFFFu << MF_BYPOSITION << with(7, "401");
+    QTest::newRow("by position 0") << 0u << MF_BYPOSITION << with(0, "401");
+    QTest::newRow("by position 3") << 3u << MF_BYPOSITION << with(3, "401");
+    QTest::newRow("by position at the end") << 7u << MF_BYPOSITION << with(7, "401");
+    QTest::newRow("before the close item") << SC_CLOSE << 0u << with(6, "401");
+    QTest::newRow("before restore") << SC_RESTORE << 0u << with(0, "401");
+    QTest::newRow("separator before minimise") << SC_MINIMIZE << MF_SEPARATOR << with(3, "-");
+    QTest::newRow("separator by position") << 1u << (MF_SEPARATOR | MF_BYPOSITION) << with(1, "-");
+}
+
+void PlatformTest::insertPlacement()
+{
+    QFETCH(quint32, position);
+    QFETCH(quint32, flags);
+    QFETCH(QStringList, expected);
+    QWidget window;
+    LinuxSystemServices services;
+    WindowMenu* menu = services.GetSystemMenu(&window, false);
+    QVERIFY(services.InsertMenuA(menu, position, flags, 1025, "Пункт"));
+    QCOMPARE(describe(menu->items()), expected);
+    const auto& inserted = menu->items()[expected.indexOf(flags & MF_SEPARATOR ? "-" : "401")];
+    QCOMPARE(inserted.text, (flags & MF_SEPARATOR) ? QString() : QStringLiteral("Пункт"));
+}
+
+void PlatformTest::chosenItemReachesWindowThenDefault()
+{
+    CommandWindow window;
+    window.show();
+    LinuxSystemServices services;
+    WindowMenu* menu = services.GetSystemMenu(&window, false);
+    services.InsertMenuA(menu, 0xFFFF, MF_SEPARATOR, 1025, "");
+    services.InsertMenuA(menu, 0xFFFF, MF_BYPOSITION, 1025, "О программе");
+
+    menu->popup();
+    QMenu* popup = menu->openPopup();
+    QVERIFY(popup);
+    const QList<QAction*> actions = popup->actions();
+    QCOMPARE(actions.size(), 9);
+    QCOMPARE(actions.last()->text(), QStringLiteral("О программе"));
+    QCOMPARE(actions[6]->text(), QStringLiteral("Закрыть\tAlt+F4"));
+    actions.last()->trigger();
+    popup->close();
+    QTRY_COMPARE(window.commands, QList<quint32>{1025});
+    QVERIFY(window.isVisible()); // 1025 means nothing to the default processing
+
+    window.acceptCommands = true; // a window that takes the command keeps it from the default
+    menu->choose(SC_CLOSE);
+    QVERIFY(window.isVisible());
+    window.acceptCommands = false;
+    menu->choose(SC_CLOSE);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.commands, (QList<quint32>{1025, SC_CLOSE, SC_CLOSE}));
+}
+
+void PlatformTest::defaultProcessingActs()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DefaultSysCommand(&window, SC_MAXIMIZE);
+    QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
+    DefaultSysCommand(&window, SC_RESTORE);
+    QTRY_VERIFY(!(window.windowState() & Qt::WindowMaximized));
+    DefaultSysCommand(&window, SC_MINIMIZE);
+    QTRY_VERIFY(window.windowState() & Qt::WindowMinimized);
+    DefaultSysCommand(&window, SC_RESTORE);
+    DefaultSysCommand(&window, 0x1234);
+    QVERIFY(window.isVisible());
+    DefaultSysCommand(&window, SC_CLOSE | 0x2); // the low four bits are the system's own
+    QVERIFY(!window.isVisible());
+}
+
+void PlatformTest::menuOpensAndAltF4Closes()
+{
+    CommandWindow window;
+    auto* edit = new QLineEdit(&window);
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LinuxSystemServices services;
+    WindowMenu* menu = services.GetSystemMenu(&window, false);
+
+    QTest::keyClick(edit, Qt::Key_Space, Qt::AltModifier);
+    QVERIFY(menu->openPopup());
+    QCOMPARE(menu->openPopup()->pos(), window.mapToGlobal(QPoint(0, 0)));
+    QTest::keyClick(menu->openPopup(), Qt::Key_Escape);
+    QTRY_VERIFY(!menu->openPopup());
+    QCOMPARE(edit->text(), QString()); // Alt+Space typed nothing
+
+    QTest::mouseClick(edit, Qt::RightButton);
+    QVERIFY(menu->openPopup());
+    menu->openPopup()->close();
+    QTRY_VERIFY(!menu->openPopup());
+
+    QTest::keyClick(edit, Qt::Key_F4, Qt::AltModifier);
+    QCOMPARE(window.commands, QList<quint32>{SC_CLOSE});
+    QVERIFY(!window.isVisible());
+}
+
+void PlatformTest::embeddedSounds_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("formatTag");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("blockAlign");
+    QTest::addColumn<int>("samplesPerBlock");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("start") << QByteArray("ID_START") << 2 << 4 << 512 << 1012 << 46806;
+    QTest::newRow("finish") << QByteArray("ID_FINISH") << 1 << 8 << 1 << 0 << 41057;
+}
+
+void PlatformTest::embeddedSounds()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, formatTag);
+    QFETCH(int, bits);
+    QFETCH(int, blockAlign);
+    QFETCH(int, samplesPerBlock);
+    QFETCH(int, samples);
+    const QByteArray bytes = WaveResource(name.constData());
+    QVERIFY(!bytes.isEmpty());
+    const auto header = readWaveHeader(bytes);
+    QVERIFY(header);
+    QCOMPARE(header->formatTag, formatTag);
+    QCOMPARE(header->channels, 1);
+    QCOMPARE(header->sampleRate, 22050);
+    QCOMPARE(header->bitsPerSample, bits);
+    QCOMPARE(header->blockAlign, blockAlign);
+    QCOMPARE(header->samplesPerBlock, samplesPerBlock);
+    if (formatTag != 1)
+        QCOMPARE(header->factSamples, samples);
+
+    const auto sound = DecodeWave(bytes);
+    QVERIFY(sound);
+    QCOMPARE(sound->frames(), samples);
+    int peak = 0;
+    for (auto s : sound->samples)
+        peak = std::max(peak, std::abs(int(s)));
+    QVERIFY2(peak > 8000, "the sound is too quiet to hear");
+    QVERIFY2(peak < 32000, "the sound is clipped");
+
+    QVERIFY(!DecodeWave(bytes.left(40)) || DecodeWave(bytes.left(40))->frames() < samples);
+    QVERIFY(!DecodeWave(QByteArray("RIFF\0\0\0\0WAVEjunk", 16)));
+    QVERIFY(WaveResource("ID_NONE").isEmpty());
+}
+
+void PlatformTest::playWithoutSoundServerIsQuiet()
+{
+    auto services = std::make_unique<LinuxSystemServices>();
+    QVERIFY(services->PlaySoundA("ID_START", HInstance(), SND_RESOURCE | SND_ASYNC));
+    QVERIFY(services->PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC));
+    QTest::qWait(100);
+    QVERIFY(services->PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC));
+    services.reset(); // shutting down with a connection attempt under way
+}
+
+void PlatformTest::onlyResourcesArePlayed()
+{
+    LinuxSystemServices services;
+    QVERIFY(!services.PlaySoundA("/etc/passwd", HInstance(), SND_ASYNC));
+    QVERIFY(!services.PlaySoundA("ID_MISSING", HInstance(), SND_RESOURCE | SND_ASYNC));
+    QVERIFY(!services.PlaySoundA(nullptr, HInstance(), SND_RESOURCE | SND_ASYNC));
+}
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"

@@ -1,0 +1,127 @@
+// Platform services against a real X server (Xvfb started by with-servers.sh):
+// pointer placement, the program's keyboard layouts under real key events and the
+// window menu opened by real keys and clicks.
+#include "LinuxSystemServices.h"
+#include "WindowMenu.h"
+#include "support/XTools.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScreen>
+
+using namespace sys;
+
+class PlatformX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pointerLandsOnPixel_data();
+    void pointerLandsOnPixel();
+    void layoutsFollowPhysicalKeys_data();
+    void layoutsFollowPhysicalKeys();
+    void windowMenuOpensByKeyAndClick();
+
+private:
+    QPoint mouseLocation();
+    void focus(QWidget* w);
+    LinuxSystemServices services;
+};
+
+void PlatformX11Test::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+}
+
+QPoint PlatformX11Test::mouseLocation()
+{
+    const QString out = runXTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
+    const auto m = QRegularExpression(QStringLiteral("x:(\\d+) y:(\\d+)")).match(out);
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+}
+
+void PlatformX11Test::focus(QWidget* w)
+{
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+    w->window()->activateWindow();
+    w->setFocus();
+    QTRY_VERIFY(w->hasFocus());
+}
+
+void PlatformX11Test::pointerLandsOnPixel_data()
+{
+    QTest::addColumn<QPoint>("target");
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QTest::newRow("answer area") << QPoint(520, 450);
+    QTest::newRow("origin") << QPoint(0, 0);
+    QTest::newRow("bottom right") << QPoint(screen.width() - 1, screen.height() - 1);
+    QTest::newRow("odd spot") << QPoint(333, 77);
+}
+
+void PlatformX11Test::pointerLandsOnPixel()
+{
+    QFETCH(QPoint, target);
+    services.MovePointerTo(quint16(target.x()), quint16(target.y()));
+    QTRY_COMPARE(mouseLocation(), target);
+}
+
+void PlatformX11Test::layoutsFollowPhysicalKeys_data()
+{
+    QTest::addColumn<QString>("desktopLayout");
+    QTest::newRow("desktop us") << QStringLiteral("us");
+    QTest::newRow("desktop ru") << QStringLiteral("ru");
+}
+
+void PlatformX11Test::layoutsFollowPhysicalKeys()
+{
+    QFETCH(QString, desktopLayout);
+    runXTool(QStringLiteral("setxkbmap"), {desktopLayout});
+    QLineEdit edit;
+    focus(&edit);
+    // The physical keys q w e [ ; ' , . by their X key codes, then Shift+q and digit 3.
+    const QStringList keys{"24", "25", "26", "34", "47", "48", "59", "60", "shift+24", "12"};
+
+    services.LoadKeyboardLayoutA("00000409", KLF_ACTIVATE);
+    xKeys(keys);
+    QCOMPARE(edit.text(), QStringLiteral("qwe[;',.Q3"));
+
+    edit.clear();
+    services.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
+    xKeys(keys);
+    QCOMPARE(edit.text(), QStringLiteral("йцухжэбюЙ3"));
+
+    xKeys({"BackSpace", "BackSpace"});
+    QCOMPARE(edit.text(), QStringLiteral("йцухжэбю"));
+    runXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+}
+
+void PlatformX11Test::windowMenuOpensByKeyAndClick()
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto* edit = new QLineEdit(&window);
+    edit->move(20, 20);
+    WindowMenu* menu = services.GetSystemMenu(&window, false);
+    focus(edit);
+
+    xKeys({"alt+space"});
+    QTRY_VERIFY(menu->openPopup() && menu->openPopup()->isVisible());
+    xKeys({"Escape"});
+    QTRY_VERIFY(!menu->openPopup());
+
+    const QPoint inside = window.mapToGlobal(QPoint(200, 150));
+    runXTool(QStringLiteral("xdotool"),
+        {"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "3"});
+    QTRY_VERIFY(menu->openPopup() && menu->openPopup()->isVisible());
+    xKeys({"Escape"});
+    QTRY_VERIFY(!menu->openPopup());
+
+    xKeys({"alt+F4"});
+    QTRY_VERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(PlatformX11Test)
+#include "tst_platform_x11.moc"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs a command with servers of its own, stopped afterwards:
+#   --x WxH   an Xvfb server of that size on a free display (DISPLAY is set)
+#   --pulse   a PulseAudio server with one null sink, in a runtime directory of its
+#             own (PULSE_SERVER is set; VELK_PULSE_MONITOR names the sink's monitor)
+# usage: with-servers.sh [--x WxH] [--pulse] -- command...
+set -euo pipefail
+size=""
+pulse=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --x) size=$2; shift 2 ;;
+    --pulse) pulse=1; shift ;;
+    --) shift; break ;;
+    *) echo "with-servers.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER
+
+if [ -n "$size" ]; then
+    exec 3<> <(:)
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    display=""
+    for _ in $(seq 100); do
+        display=$(head -n1 <&3 2>/dev/null || true)
+        [ -n "$display" ] && break
+        sleep 0.05
+    done
+    [ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$display"
+    export QT_QPA_PLATFORM=xcb
+fi
+
+if [ "$pulse" = 1 ]; then
+    mkdir -p "$work/pulse"
+    export HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" PULSE_RUNTIME_PATH="$work/pulse"
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$work/pulse.log" \
+        --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
+        --load="module-null-sink sink_name=velk_null rate=22050" >"$work/pulse.out" 2>&1 &
+    pids+=($!)
+    export PULSE_SERVER="unix:$work/pulse/native"
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start:" >&2; cat "$work"/pulse.* >&2; exit 1; }
+    export VELK_PULSE_MONITOR=velk_null.monitor
+fi
+
+"$@"
