@@ -19,6 +19,8 @@ std::optional<AnswerCode> AnswerCodeFor(std::int32_t rating)
 
 void Scoring::RecordRating(int item, std::int32_t rating)
 {
+    if (item < 1 || item > Resource::ItemCount)
+        return;
     if (const auto code = AnswerCodeFor(rating))
         Answers[item] = *code;
 }

@@ -19,7 +19,7 @@ struct Scoring {
     OneBased<std::int32_t, Resource::ProfileCount> ProfileSums{};
 
     // Stores the code of the rating for the item, replacing an earlier one; a rating
-    // without a code leaves the answers unchanged.
+    // without a code, or an item outside 1..112, leaves the answers unchanged.
     void RecordRating(int item, std::int32_t rating);
 
     // Recomputes every sum from the answers and the two keys.

@@ -1,0 +1,186 @@
+#include "VELKTarlenUnit.h"
+
+#include "About.h"
+#include "SystemServices.h"
+#include "WindowMenu.h"
+
+#include <QResizeEvent>
+
+using namespace sys;
+
+namespace {
+
+const QString ChooseHint
+    = QStringLiteral("Для выбора ответа используйте клавиши [1]-[5], либо кнопки [1]-[5]");
+const QString NextHint
+    = QStringLiteral("Для перехода к следующему заданию используйте клавишу [Enter]");
+const QString AnswerLabel = QStringLiteral("Ответ:");
+
+QString itemCounter(int item)
+{
+    return QStringLiteral("%1-й ответ из 112").arg(item);
+}
+
+} // namespace
+
+TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidget* parent)
+    : QWidget(parent)
+    , services_(services)
+    , settings_(settings)
+{
+    setupUi(this);
+    setObjectName(QStringLiteral("Form1"));
+    ApplyForm1Design(this);
+    StatusBar1->setPanelText(1, QStringLiteral("Номер утверждения"));
+    StatusBar1->setPanelText(2, QStringLiteral("Ответ"));
+    StatusBar1->setPanelText(3, QStringLiteral("Инструкция"));
+
+    connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
+    connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
+    connect(bbTest, &QPushButton::clicked, this, [this] { bbTestClick(bbTest); });
+    sbEnterTask->OnClick = [this](QObject* sender) { sbEnterTaskClick(sender); };
+
+    // While the sign-in panel covers the test panel, nothing beneath it can take the
+    // focus or a click.
+    PaPassword->installEventFilter(this);
+    paTest->setEnabled(false);
+
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    services_.PlaySoundA("ID_START", HInstance(), SND_RESOURCE | SND_ASYNC);
+    services_.LoadKeyboardLayoutA("00000409", KLF_ACTIVATE);
+    SubjectStage = false;
+    PaPassword->raise();
+    WindowMenu* menu = services_.GetSystemMenu(this, false);
+    services_.InsertMenuA(menu, 0xFFFF, MF_SEPARATOR, cmAbout, "");
+    services_.InsertMenuA(menu, 0xFFFF, MF_BYPOSITION, cmAbout, "О программе");
+}
+
+void TForm1::BtnEnterClick(QObject*)
+{
+    const bool userFilled = !EditUser->text().isEmpty();
+    const bool secondFilled = !EditPassword->text().isEmpty();
+    if (SubjectStage && userFilled && secondFilled) {
+        CreateRatingButtons(gbAnswer, RatingButtons);
+        PaPassword->hide();
+        setTag(ssInstructions);
+        services_.MovePointerTo(520, 450);
+    } else if (SubjectStage) {
+        EditPassword->setFocus();
+    } else if (settings_.Matches(EditUser->text(), EditPassword->text())) {
+        services_.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
+        SubjectStage = true;
+        EditPassword->setEchoMode(QLineEdit::Normal);
+        EditPassword->clear();
+        EditUser->clear();
+        setTag(ssSubject);
+        EditUser->setFocus();
+        GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
+        GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
+    } else {
+        EditPassword->clear();
+        EditPassword->setFocus();
+    }
+}
+
+void TForm1::BtnExitClick(QObject*)
+{
+    close();
+}
+
+void TForm1::bbTestClick(QObject*)
+{
+    const TSpeedButton::ClickHandler select
+        = [this](QObject* sender) { sbAnswerSelectClick(sender); };
+    ResetRatingButtons(RatingButtons, &select);
+    sbEnterTask->setEnabled(false);
+    services_.MovePointerTo(520, 450);
+    ItemNumber = 1;
+    StatementNumber = 1;
+    gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(1)));
+    mQuestion->setLines({QString::fromUtf8(Resource::Variants(StatementNumber, ItemNumber))});
+    bbTest->hide();
+    setTag(ssTesting);
+    StatusBar1->setPanelText(1, itemCounter(ItemNumber));
+    StatusBar1->setPanelText(2, AnswerLabel);
+    StatusBar1->setPanelText(3, ChooseHint);
+}
+
+void TForm1::sbAnswerSelectClick(QObject*)
+{
+    const std::optional<int> rating = MarkChosenRating(RatingButtons);
+    if (!rating)
+        return; // nothing chosen: nothing to record or confirm
+    Results.RecordRating(ItemNumber, *rating);
+    StatusBar1->setPanelText(2, QStringLiteral("Ответ: %1").arg(*rating));
+    sbEnterTask->setEnabled(true);
+    StatusBar1->setPanelText(3, NextHint);
+}
+
+void TForm1::sbEnterTaskClick(QObject*)
+{
+    ItemNumber = ItemNumber + 1;
+    if (ItemNumber > Resource::ItemCount) {
+        services_.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC);
+        gbQuestions->hide();
+        gbAnswer->hide();
+        sbEnterTask->hide();
+        StatusBar1->hide();
+        setTag(ssCompleted);
+        services_.MovePointerTo(0, 0);
+        mInstruction->ClearLines();
+        QFont font = mInstruction->font();
+        font.setPointSize(16);
+        mInstruction->setFont(font);
+        mInstruction->setTextAlignment(Qt::AlignHCenter);
+        mInstruction->setLines({QString(), QString(), QString(),
+            QStringLiteral("Анкета заполнена. Спасибо за работу."), QString(), QString()});
+        Results.ComputeScores();
+        return;
+    }
+    ResetRatingButtons(RatingButtons);
+    sbEnterTask->setEnabled(false);
+    StatusBar1->setPanelText(2, AnswerLabel);
+    StatusBar1->setPanelText(3, ChooseHint);
+    StatusBar1->setPanelText(1, itemCounter(ItemNumber));
+    showItem();
+}
+
+void TForm1::showItem()
+{
+    StatementNumber = Resource::StatementOfItem(ItemNumber);
+    mQuestion->setLines({QString::fromUtf8(Resource::Variants(
+        StatementNumber, ItemNumber - (StatementNumber - 1) * Resource::VariantCount))});
+    gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(StatementNumber)));
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == SysCommandEvent::eventType()) {
+        const quint32 command = static_cast<SysCommandEvent*>(event)->command();
+        if (command == cmAbout && aboutBox_)
+            aboutBox_->ShowModeless();
+        // Every command then goes on to the default processing.
+    }
+    return QWidget::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PaPassword
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        paTest->setEnabled(event->type() == QEvent::HideToParent);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    const QRect client(QPoint(0, 0), event->size());
+    paTest->setGeometry(client);
+    PaPassword->setGeometry(client);
+    StatusBar1->setGeometry(0, client.height() - 24, client.width(), 24);
+    QWidget::resizeEvent(event);
+}

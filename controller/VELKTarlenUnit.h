@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Form1Layout.h"
+#include "OperatorSettings.h"
+#include "RatingButtons.h"
+#include "Scoring.h"
+
+#include <QWidget>
+
+class SystemServices;
+class TAboutBox;
+
+// The screen the main window shows, held in its Tag.
+enum ScreenStateValue : qint32 {
+    ssSignIn = 0,
+    ssSubject = 1,
+    ssInstructions = 2,
+    ssTesting = 3,
+    ssCompleted = 4,
+};
+
+// The window-menu command of "О программе".
+inline constexpr quint32 cmAbout = 1025;
+
+// The main window: owner of the test's state and of the actions that take a test
+// from sign-in to completion.
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    TForm1(SystemServices& services, const OperatorSettings& settings, QWidget* parent = nullptr);
+
+    qint32 Tag() const { return tag_; }
+    qint32 ScreenState() const { return tag_; }
+
+    // The About box that the window menu's "О программе" shows.
+    void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+
+    // Test state.
+    bool SubjectStage = false;
+    qint32 ItemNumber = 0;
+    qint32 StatementNumber = 0;
+    Scoring Results; // Answers, ScaleSums, ProfileSums
+    RatingButtonSet RatingButtons{};
+
+    // The actions; the sender is not used.
+    void BtnEnterClick(QObject* sender);
+    void BtnExitClick(QObject* sender);
+    void bbTestClick(QObject* sender);
+    void sbAnswerSelectClick(QObject* sender);
+    void sbEnterTaskClick(QObject* sender);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void setTag(qint32 value) { tag_ = value; }
+    void showItem();
+
+    SystemServices& services_;
+    const OperatorSettings& settings_;
+    TAboutBox* aboutBox_ = nullptr;
+    qint32 tag_ = 0;
+};

@@ -1,0 +1,71 @@
+#include "About.h"
+
+#include "Form1Layout.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+TAboutBox::TAboutBox(Ui::TForm1& mainWindow, Action enterAction, QWidget* parent)
+    : QDialog(parent)
+    , mainWindow_(mainWindow)
+    , enterAction_(std::move(enterAction))
+{
+    setupUi(this);
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+        | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(298, 225);
+    setModal(false);
+    // Closing the main window ends the program even while this box is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    QFont title = font;
+    title.setBold(true);
+    WebLabel->setFont(title);
+    WebLabel->setShadowColor(palette().color(QPalette::Light));
+    AppIcon->setPixmap(QPixmap(QStringLiteral(":/images/VELKTarlen.bmp")));
+    OKButton->setFocus();
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });
+}
+
+void TAboutBox::ShowModeless()
+{
+    if (isVisible())
+        return;
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    show();
+}
+
+void TAboutBox::OKButtonClick(QObject*)
+{
+    setVisible(false);
+    mainWindow_.GroupBoxUser->setVisible(true);
+    mainWindow_.GroupBoxPasswrd->setVisible(true);
+    mainWindow_.BtnExit->setVisible(true);
+    mainWindow_.BtnEnter->setVisible(true);
+    enterAction_(mainWindow_.BtnEnter);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept(); // no cancel button
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::reject()
+{
+    hide(); // the close box: hidden, none of OK's steps
+}

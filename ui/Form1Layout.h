@@ -1,0 +1,25 @@
+#pragma once
+
+// The main window's layout: every control of the form, by name.
+#include "ui_VELKTarlenUnit.h"
+
+#include <QColor>
+
+class QWidget;
+
+// Colours by their platform names.
+inline const QColor clMaroon{128, 0, 0};
+inline const QColor clRed{255, 0, 0};
+inline const QColor clBlack{0, 0, 0};
+inline const QColor clWhite{255, 255, 255};
+
+// The fonts, colours and pictures that a layout file cannot state (pixel font sizes
+// among them), applied to a form built from the layout.
+void ApplyForm1Design(QWidget* form);
+
+// Gives the layout's font families a metric-compatible stand-in where they are not
+// installed. Called once before the first window is created.
+void InstallFontStandIns();
+
+// Sets a control's text colour (captions, labels, edit and memo text).
+void SetTextColour(QWidget* control, const QColor& colour);

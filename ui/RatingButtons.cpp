@@ -1,0 +1,54 @@
+#include "RatingButtons.h"
+
+#include "Form1Layout.h"
+
+void CreateRatingButtons(QWidget* answerBox, RatingButtonSet& buttons)
+{
+    for (int n = 1; n <= 5; ++n) {
+        auto* button = new TSpeedButton;
+        buttons[n] = button;
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPointSize(24);
+        font.setBold(true);
+        button->setFont(font);
+        button->setFontColor(clBlack);
+        button->setGroupIndex(1);
+        button->setDown(false);
+        button->setAllowAllUp(false);
+        button->resize(145, 40);
+        button->setParent(answerBox);
+        button->move(button->x(), 55);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setCaption(QString::number(n));
+        button->setObjectName(QStringLiteral("RatingButton%1").arg(n));
+        button->move(160 * n - 128, button->y());
+        button->show();
+    }
+}
+
+void ResetRatingButtons(const RatingButtonSet& buttons, const TSpeedButton::ClickHandler* attach)
+{
+    for (int n = 1; n <= 5; ++n) {
+        TSpeedButton* button = buttons[n];
+        button->setAllowAllUp(true);
+        button->setDown(false);
+        button->setFontColor(clBlack);
+        if (attach)
+            button->OnClick = *attach;
+    }
+    buttons[1]->setAllowAllUp(false);
+}
+
+std::optional<int> MarkChosenRating(const RatingButtonSet& buttons)
+{
+    std::optional<int> rating;
+    for (int n = 1; n <= 5; ++n) {
+        if (buttons[n]->Down()) {
+            buttons[n]->setFontColor(clRed);
+            rating = n;
+        } else {
+            buttons[n]->setFontColor(clBlack);
+        }
+    }
+    return rating;
+}

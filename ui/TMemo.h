@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextEdit>
+
+// A read-only, word-wrapped text box without scroll bars whose content is a list of
+// lines. Lines are kept exactly, leading and trailing blanks included.
+class TMemo : public QTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(QStringList Lines READ Lines WRITE setLines)
+
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    QStringList Lines() const;
+    void setLines(const QStringList& lines);
+    void ClearLines() { setLines({}); }
+    void AddLine(const QString& line);
+    void setTextAlignment(Qt::Alignment alignment);
+    Qt::Alignment TextAlignment() const;
+};

@@ -1,0 +1,138 @@
+#include "TSpeedButton.h"
+
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+TSpeedButton::TSpeedButton(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void TSpeedButton::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    update();
+}
+
+void TSpeedButton::setDown(bool down)
+{
+    if (groupIndex_ == 0)
+        down = false;
+    if (down == down_)
+        return;
+    if (down_ && !allowAllUp_)
+        return;
+    down_ = down;
+    update();
+    if (down)
+        sendGroupNotice();
+}
+
+void TSpeedButton::setAllowAllUp(bool allowAllUp)
+{
+    if (allowAllUp == allowAllUp_)
+        return;
+    allowAllUp_ = allowAllUp;
+    sendGroupNotice();
+}
+
+void TSpeedButton::setGroupIndex(int groupIndex)
+{
+    if (groupIndex == groupIndex_)
+        return;
+    groupIndex_ = groupIndex;
+    sendGroupNotice();
+}
+
+QColor TSpeedButton::FontColor() const
+{
+    return palette().color(QPalette::ButtonText);
+}
+
+void TSpeedButton::setFontColor(const QColor& colour)
+{
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::ButtonText, colour);
+    setPalette(p);
+}
+
+void TSpeedButton::sendGroupNotice()
+{
+    if (groupIndex_ == 0 || !parentWidget())
+        return;
+    for (QObject* child : parentWidget()->children()) {
+        auto* other = qobject_cast<TSpeedButton*>(child);
+        if (other && other != this && other->groupIndex_ == groupIndex_)
+            other->receiveGroupNotice(*this);
+    }
+}
+
+void TSpeedButton::receiveGroupNotice(const TSpeedButton& sender)
+{
+    if (sender.down_ && down_) {
+        down_ = false;
+        update();
+    }
+    allowAllUp_ = sender.allowAllUp_;
+}
+
+QSize TSpeedButton::sizeHint() const
+{
+    return {23, 22};
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.text = caption_;
+    option.state &= ~(QStyle::State_HasFocus);
+    const bool pressedIn = down_ || (tracking_ && pointerInside_);
+    option.state |= pressedIn ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (down_)
+        option.state |= QStyle::State_On;
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+void TSpeedButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    tracking_ = true;
+    pointerInside_ = true;
+    update();
+}
+
+void TSpeedButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!tracking_)
+        return;
+    const bool inside = rect().contains(event->position().toPoint());
+    if (inside != pointerInside_) {
+        pointerInside_ = inside;
+        update();
+    }
+}
+
+void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !tracking_) {
+        event->ignore();
+        return;
+    }
+    tracking_ = false;
+    const bool inside = rect().contains(event->position().toPoint());
+    update();
+    if (!inside)
+        return;
+    setDown(!down_);
+    if (OnClick)
+        OnClick(this);
+}

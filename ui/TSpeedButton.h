@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// A button that never takes the keyboard focus and can latch down. Buttons of one
+// parent with the same non-zero GroupIndex form an exclusive group: latching one
+// raises the other, and AllowAllUp is shared by the whole group. With AllowAllUp
+// false a latched button cannot be raised, neither by program nor by a click; its
+// click still fires. A click fires after the state has changed; setting Down by
+// program fires none.
+class TSpeedButton : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool Down READ Down WRITE setDown)
+    Q_PROPERTY(bool AllowAllUp READ AllowAllUp WRITE setAllowAllUp)
+    Q_PROPERTY(int GroupIndex READ GroupIndex WRITE setGroupIndex)
+
+public:
+    using ClickHandler = std::function<void(QObject* sender)>;
+
+    explicit TSpeedButton(QWidget* parent = nullptr);
+
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    bool Down() const { return down_; }
+    void setDown(bool down);
+    bool AllowAllUp() const { return allowAllUp_; }
+    void setAllowAllUp(bool allowAllUp);
+    int GroupIndex() const { return groupIndex_; }
+    void setGroupIndex(int groupIndex);
+
+    QColor FontColor() const;
+    void setFontColor(const QColor& colour);
+
+    // The click action; none by default.
+    ClickHandler OnClick;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void sendGroupNotice();
+    void receiveGroupNotice(const TSpeedButton& sender);
+
+    QString caption_;
+    bool down_ = false;
+    bool allowAllUp_ = false;
+    int groupIndex_ = 0;
+    bool tracking_ = false; // left button held since a press on this button
+    bool pointerInside_ = false;
+};

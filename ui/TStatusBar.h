@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+// A status bar of three sunken panels with centred text, numbered 1 to 3 from the
+// left: the first two 200 px wide, the last taking the rest of the width. No size grip.
+class TStatusBar : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int PanelCount = 3;
+    static constexpr int FixedPanelWidth = 200;
+
+    explicit TStatusBar(QWidget* parent = nullptr);
+
+    QString PanelText(int n) const;
+    void setPanelText(int n, const QString& text);
+    QLabel* Panel(int n) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* panels_[PanelCount];
+};
