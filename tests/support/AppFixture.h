@@ -1,0 +1,68 @@
+#pragma once
+
+#include "About.h"
+#include "OperatorSettings.h"
+#include "VELKTarlenUnit.h"
+#include "WindowMenu.h"
+#include "support/RecordingSystemServices.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+// The program's two windows as start-up creates them, on the recording services.
+struct AppFixture {
+    RecordingSystemServices services;
+    OperatorSettings settings;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TAboutBox> about;
+
+    explicit AppFixture(const QString& user = {}, const QString& password = {})
+    {
+        settings.OperatorUserName = user;
+        settings.setOperatorPassword(password);
+        form = std::make_unique<TForm1>(services, settings);
+        about = std::make_unique<TAboutBox>(
+            *form, [f = form.get()](QObject* sender) { f->BtnEnterClick(sender); });
+        about->hide();
+        form->setAboutBox(about.get());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    ~AppFixture()
+    {
+        about.reset();
+        form.reset();
+    }
+
+    WindowMenu* menu() const { return WindowMenu::forWindow(form.get(), false); }
+    void chooseAbout() const { menu()->choose(cmAbout); }
+    void clickOk() const { QTest::mouseClick(about->OKButton, Qt::LeftButton); }
+    void aboutOk() const
+    {
+        chooseAbout();
+        clickOk();
+    }
+    void click(QWidget* w) const { QTest::mouseClick(w, Qt::LeftButton); }
+
+    // From start to the instruction screen with the default (empty) credentials.
+    void toInstructions(const QString& code = QStringLiteral("17"),
+        const QString& name = QStringLiteral("Иванов И.И.")) const
+    {
+        aboutOk();
+        form->EditUser->setText(code);
+        form->EditPassword->setText(name);
+        click(form->BtnEnter);
+    }
+    void rate(int n) const { click(form->RatingButtons[n]); }
+    void next() const { click(form->sbEnterTask); }
+    // Rates the current item n with ratingOf(n) and moves on, up to the last item.
+    void answerAll(const std::function<int(int)>& ratingOf) const
+    {
+        for (int item = form->ItemNumber; item <= Resource::ItemCount; ++item) {
+            rate(ratingOf(item));
+            next();
+        }
+    }
+};

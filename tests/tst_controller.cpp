@@ -1,0 +1,453 @@
+// The test controller driven through the main window's controls, as a mouse user
+// drives it, from start to completion, including the About box's re-entry paths.
+#include "support/AppFixture.h"
+
+#include <QLineEdit>
+
+using namespace Resource;
+
+namespace {
+
+const QString ChooseHint
+    = QStringLiteral("Для выбора ответа используйте клавиши [1]-[5], либо кнопки [1]-[5]");
+const QString NextHint
+    = QStringLiteral("Для перехода к следующему заданию используйте клавишу [Enter]");
+const QStringList ThankYou {"", "", "", "Анкета заполнена. Спасибо за работу.", "", ""};
+
+QStringList panels(const TForm1& f)
+{
+    return {f.StatusBar1->PanelText(1), f.StatusBar1->PanelText(2), f.StatusBar1->PanelText(3)};
+}
+
+QList<int> sums(const Scoring& s)
+{
+    QList<int> out;
+    for (int g = 1; g <= ScaleGroupCount; ++g)
+        for (int k = 1; k <= ScaleCount; ++k)
+            out << s.ScaleSums[g][k];
+    for (int p = 1; p <= ProfileCount; ++p)
+        out << s.ProfileSums[p];
+    return out;
+}
+
+int workedRating(int item) { return (item - 1) % 5 + 1; }
+
+} // namespace
+
+class ControllerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUp();
+    void firstOkWithDefaultSettings();
+    void configuredCredentials_data();
+    void configuredCredentials();
+    void passwordIsNotKeptInClear();
+    void subjectStage_data();
+    void subjectStage();
+    void beginTest();
+    void choosingRatings();
+    void movingThroughItems_data();
+    void movingThroughItems();
+    void wholeTestByMouse();
+    void reenterFromInstructions();
+    void reenterFromTesting();
+    void reenterFromTestingAtLastItem();
+    void reenterFromCompleted();
+    void exitButtonCloses();
+};
+
+void ControllerTest::startUp()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    QCOMPARE(app.services.calls,
+        (QStringList {"PlaySoundA(ID_START, HInstance, 0x40005)", "LoadKeyboardLayoutA(00000409, 1)",
+            "GetSystemMenu(Form1, false)", "InsertMenuA(0xffff, 0x800, 1025, \"\")",
+            "InsertMenuA(0xffff, 0x400, 1025, \"О программе\")"}));
+    QCOMPARE(f.ScreenState(), ssSignIn);
+    QVERIFY(!f.SubjectStage);
+    const auto panelsInOrder = f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(panelsInOrder, (QList<QWidget*> {f.paTest, f.PaPassword})); // sign-in panel in front
+    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd,
+             (QWidget*)f.BtnEnter, (QWidget*)f.BtnExit})
+        QVERIFY(!w->isVisible());
+    QVERIFY(!QApplication::focusWidget());
+    QVERIFY(!app.about->isVisible());
+    const auto& items = app.menu()->items();
+    QVERIFY(items[items.size() - 2].separator);
+    QCOMPARE(items.last().id, cmAbout);
+    QCOMPARE(items.last().text, QStringLiteral("О программе"));
+}
+
+void ControllerTest::firstOkWithDefaultSettings()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.chooseAbout();
+    QVERIFY(app.about->isVisible());
+    app.services.calls.clear();
+    app.clickOk();
+    QVERIFY(!app.about->isVisible());
+    QCOMPARE(f.ScreenState(), ssSubject);
+    QVERIFY(f.SubjectStage);
+    QCOMPARE(app.services.calls, QStringList {"LoadKeyboardLayoutA(00000419, 1)"});
+    QCOMPARE(QApplication::focusWidget(), f.EditUser);
+    QCOMPARE(f.GroupBoxUser->title(), QStringLiteral("Введите код обследуемого"));
+    QCOMPARE(f.GroupBoxPasswrd->title(), QStringLiteral("Введите Фамилию И.О. обследуемого"));
+    QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Normal);
+    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd,
+             (QWidget*)f.BtnEnter, (QWidget*)f.BtnExit})
+        QVERIFY(w->isVisible());
+}
+
+void ControllerTest::configuredCredentials_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("right pair") << "operator"
+                                << "s3cret пароль" << true;
+    QTest::newRow("wrong password") << "operator"
+                                    << "secret" << false;
+    QTest::newRow("wrong user") << "Operator"
+                                << "s3cret пароль" << false;
+    QTest::newRow("trailing blank") << "operator "
+                                    << "s3cret пароль" << false;
+    QTest::newRow("empty password") << "operator"
+                                    << "" << false;
+    QTest::newRow("both empty") << ""
+                                << "" << false;
+}
+
+void ControllerTest::configuredCredentials()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, passes);
+    AppFixture app(QStringLiteral("operator"), QStringLiteral("s3cret пароль"));
+    TForm1& f = *app.form;
+
+    // The first OK compares the two empty fields and fails.
+    app.aboutOk();
+    QCOMPARE(f.ScreenState(), ssSignIn);
+    QCOMPARE(QApplication::focusWidget(), f.EditPassword);
+    QCOMPARE(f.GroupBoxPasswrd->title(), QStringLiteral("Введите пароль"));
+    QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
+
+    f.EditUser->setText(user);
+    f.EditPassword->setText(password);
+    app.click(f.BtnEnter);
+    QCOMPARE(f.ScreenState(), passes ? ssSubject : ssSignIn);
+    QCOMPARE(f.SubjectStage, passes);
+    if (passes) {
+        QCOMPARE(f.EditUser->text(), QString());
+        QCOMPARE(f.EditPassword->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.EditUser);
+    } else {
+        QCOMPARE(f.EditUser->text(), user);
+        QCOMPARE(f.EditPassword->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.EditPassword);
+        QVERIFY(!app.services.calls.contains("LoadKeyboardLayoutA(00000419, 1)"));
+    }
+}
+
+void ControllerTest::passwordIsNotKeptInClear()
+{
+    OperatorSettings settings;
+    settings.setOperatorPassword(QStringLiteral("s3cret"));
+    const QByteArray verifier = settings.OperatorPasswordVerifier();
+    QVERIFY(verifier.startsWith("$argon2id$"));
+    QVERIFY(!verifier.contains("s3cret"));
+    QVERIFY(settings.Matches({}, QStringLiteral("s3cret")));
+    QVERIFY(!settings.Matches({}, QStringLiteral("s3cre")));
+    QVERIFY(!settings.Matches({}, {}));
+
+    OperatorSettings defaults;
+    QVERIFY(defaults.Matches({}, {}));
+    QVERIFY(!defaults.Matches({}, QStringLiteral(" ")));
+    QVERIFY(!defaults.Matches(QStringLiteral(" "), {}));
+}
+
+void ControllerTest::subjectStage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("both filled") << "17"
+                                 << "Иванов И.И." << true;
+    QTest::newRow("only blanks") << " "
+                                 << "   " << true;
+    QTest::newRow("only second") << ""
+                                 << "Иванов" << false;
+    QTest::newRow("only first") << "17"
+                                << "" << false;
+    QTest::newRow("none") << ""
+                          << "" << false;
+}
+
+void ControllerTest::subjectStage()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(bool, passes);
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.aboutOk();
+    f.EditUser->setText(code);
+    f.EditPassword->setText(name);
+    f.EditUser->setFocus();
+    app.services.calls.clear();
+    app.click(f.BtnEnter);
+    QCOMPARE(f.ScreenState(), passes ? ssInstructions : ssSubject);
+    QCOMPARE(f.PaPassword->isVisible(), !passes);
+    QCOMPARE(f.EditUser->text(), code); // nothing is cleared
+    QCOMPARE(f.EditPassword->text(), name);
+    if (passes) {
+        QCOMPARE(app.services.calls, QStringList {"MovePointerTo(520, 450)"});
+        QCOMPARE(f.gbAnswer->findChildren<TSpeedButton*>().size(), 5);
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY(f.RatingButtons[n] && f.RatingButtons[n]->isVisible());
+        QVERIFY(f.bbTest->isVisible() && f.bbTest->isEnabled());
+    } else {
+        QCOMPARE(QApplication::focusWidget(), f.EditPassword);
+        QVERIFY(app.services.calls.isEmpty());
+    }
+}
+
+void ControllerTest::beginTest()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.services.calls.clear();
+    app.click(f.bbTest);
+    QCOMPARE(f.ScreenState(), ssTesting);
+    QCOMPARE(f.ItemNumber, 1);
+    QCOMPARE(f.StatementNumber, 1);
+    QCOMPARE(panels(f), (QStringList {"1-й ответ из 112", "Ответ:", ChooseHint}));
+    QCOMPARE(f.gbQuestions->title(), QString::fromUtf8(Statements(1)));
+    QCOMPARE(f.mQuestion->Lines(), QStringList {QString::fromUtf8(Variants(1, 1))});
+    QVERIFY(!f.bbTest->isVisible());
+    QVERIFY(!f.sbEnterTask->isEnabled());
+    QCOMPARE(app.services.calls, QStringList {"MovePointerTo(520, 450)"});
+    const QStringList instruction = f.mInstruction->Lines();
+    QCOMPARE(instruction.size(), 23); // unchanged during the item cycle
+}
+
+void ControllerTest::choosingRatings()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.click(f.bbTest);
+
+    app.rate(4);
+    QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 4"));
+    QCOMPARE(f.StatusBar1->PanelText(3), NextHint);
+    QCOMPARE(int(f.Results.Answers[1]), 2);
+    QVERIFY(f.sbEnterTask->isEnabled());
+
+    app.rate(5);
+    QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 5"));
+    QCOMPARE(int(f.Results.Answers[1]), 3);
+    QVERIFY(f.RatingButtons[5]->Down() && !f.RatingButtons[4]->Down());
+    QCOMPARE(f.RatingButtons[5]->FontColor(), clRed);
+    QCOMPARE(f.RatingButtons[4]->FontColor(), clBlack);
+
+    app.rate(5); // the latched button again: the same choice once more
+    QVERIFY(f.RatingButtons[5]->Down());
+    QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 5"));
+    QCOMPARE(int(f.Results.Answers[1]), 3);
+
+    app.next();
+    QCOMPARE(f.ItemNumber, 2);
+    QVERIFY(!f.sbEnterTask->isEnabled());
+    for (int n = 1; n <= 5; ++n) {
+        QVERIFY(!f.RatingButtons[n]->Down());
+        QCOMPARE(f.RatingButtons[n]->FontColor(), clBlack);
+    }
+    QCOMPARE(panels(f), (QStringList {"2-й ответ из 112", "Ответ:", ChooseHint}));
+    app.next(); // a disabled Next takes no click
+    QCOMPARE(f.ItemNumber, 2);
+}
+
+void ControllerTest::movingThroughItems_data()
+{
+    QTest::addColumn<int>("item");
+    for (int item : {2, 8, 9, 10, 16, 17, 23, 97, 105, 112})
+        QTest::addRow("item %d", item) << item;
+}
+
+void ControllerTest::movingThroughItems()
+{
+    QFETCH(int, item);
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.click(f.bbTest);
+    while (f.ItemNumber < item) {
+        app.rate(3);
+        app.next();
+    }
+    const int s = (item - 1) / 8 + 1;
+    QCOMPARE(f.StatementNumber, s);
+    QCOMPARE(f.gbQuestions->title(), QString::fromUtf8(Statements(s)));
+    QCOMPARE(f.mQuestion->Lines(), QStringList {QString::fromUtf8(Variants(s, item - (s - 1) * 8))});
+    QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("%1-й ответ из 112").arg(item));
+    QCOMPARE(f.ScreenState(), ssTesting);
+}
+
+void ControllerTest::wholeTestByMouse()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.click(f.bbTest);
+    app.services.calls.clear();
+    app.answerAll(workedRating);
+
+    QCOMPARE(f.ScreenState(), ssCompleted);
+    QCOMPARE(f.ItemNumber, 113);
+    QCOMPARE(app.services.calls, (QStringList {"PlaySoundA(ID_FINISH, HInstance, 0x40005)",
+                                     "MovePointerTo(0, 0)"}));
+    for (QWidget* w : {(QWidget*)f.gbQuestions, (QWidget*)f.gbAnswer, (QWidget*)f.sbEnterTask,
+             (QWidget*)f.StatusBar1})
+        QVERIFY(!w->isVisible());
+    QVERIFY(f.gbInstr->isVisible());
+    QCOMPARE(f.gbInstr->title(), QStringLiteral("Инструкция к заданию"));
+    QCOMPARE(f.mInstruction->Lines(), ThankYou);
+    QCOMPARE(f.mInstruction->font().pointSize(), 16);
+    QCOMPARE(f.mInstruction->TextAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(sums(f.Results), (QList<int> {0, 7, 4, 5, 6, 3, 3, 4, 4, 5, 7, 7, 3, 4, 3, 5, 2, 4,
+                                  2, 10, 5, 6, 3, 7, 2, 6, 5, 4, 6, 3, 4, 5}));
+    QVERIFY(f.RatingButtons[workedRating(112)]->Down()); // the last choice stays latched
+}
+
+void ControllerTest::reenterFromInstructions()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    const RatingButtonSet first = f.RatingButtons;
+    app.services.calls.clear();
+    app.aboutOk();
+    QCOMPARE(f.ScreenState(), ssInstructions);
+    QCOMPARE(app.services.calls, QStringList {"MovePointerTo(520, 450)"});
+    QCOMPARE(f.gbAnswer->findChildren<TSpeedButton*>().size(), 10);
+    QVERIFY(f.RatingButtons[1] != first[1]);
+    QVERIFY(f.bbTest->isVisible());
+    app.click(f.bbTest);
+    QCOMPARE(f.ScreenState(), ssTesting);
+    app.rate(2);
+    QCOMPARE(int(f.Results.Answers[1]), 0);
+    QVERIFY(f.sbEnterTask->isEnabled());
+}
+
+void ControllerTest::reenterFromTesting()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.click(f.bbTest);
+    for (int item = 1; item <= 4; ++item) {
+        app.rate(5);
+        app.next();
+    }
+    app.rate(4); // item 5 chosen, Next enabled
+    const QStringList before = panels(f);
+    const QString variant = f.mQuestion->toPlainText();
+    const RatingButtonSet old = f.RatingButtons;
+
+    app.aboutOk();
+    QCOMPARE(f.ScreenState(), ssInstructions);
+    QCOMPARE(panels(f), before);
+    QCOMPARE(f.mQuestion->toPlainText(), variant);
+    QVERIFY(!f.bbTest->isVisible());
+    QVERIFY(old[4]->Down()); // the earlier set stays beneath
+
+    // The fresh buttons only latch: nothing is recorded.
+    app.rate(1);
+    QVERIFY(f.RatingButtons[1]->Down());
+    QVERIFY(!old[4]->Down()); // same group: latching a fresh button raised the old one
+    QCOMPARE(int(f.Results.Answers[5]), 2);
+    QCOMPARE(f.RatingButtons[1]->FontColor(), clBlack);
+    QCOMPARE(panels(f), before);
+
+    // Next is still enabled: it shows the following item, still in the instruction state.
+    app.next();
+    QCOMPARE(f.ScreenState(), ssInstructions);
+    QCOMPARE(f.ItemNumber, 6);
+    QVERIFY(!f.sbEnterTask->isEnabled());
+    QVERIFY(!f.RatingButtons[1]->Down());
+
+    // The begin-test action starts again at item 1; earlier codes stay until answered anew.
+    f.bbTestClick(nullptr);
+    QCOMPARE(f.ScreenState(), ssTesting);
+    QCOMPARE(f.ItemNumber, 1);
+    QCOMPARE(int(f.Results.Answers[1]), 3);
+    app.rate(1);
+    QCOMPARE(int(f.Results.Answers[1]), 0);
+    QCOMPARE(int(f.Results.Answers[2]), 3);
+}
+
+void ControllerTest::reenterFromTestingAtLastItem()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.click(f.bbTest);
+    while (f.ItemNumber < 112) {
+        app.rate(3);
+        app.next();
+    }
+    app.rate(3);
+    app.aboutOk();
+    app.services.calls.clear();
+    app.next();
+    QCOMPARE(f.ScreenState(), ssCompleted);
+    QCOMPARE(f.ItemNumber, 113);
+    QCOMPARE(app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
+    QCOMPARE(sums(f.Results), QList<int>(32, 4));
+}
+
+void ControllerTest::reenterFromCompleted()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.click(f.bbTest);
+    app.answerAll(workedRating);
+    QCOMPARE(f.ScreenState(), ssCompleted);
+
+    app.aboutOk();
+    QCOMPARE(f.ScreenState(), ssInstructions);
+    QVERIFY(!f.gbAnswer->isVisible());
+    QCOMPARE(f.mInstruction->Lines(), ThankYou);
+
+    // The unseen second pass: as the keys drive it, latching and choosing.
+    f.bbTestClick(nullptr);
+    QCOMPARE(f.ScreenState(), ssTesting);
+    QCOMPARE(f.ItemNumber, 1);
+    app.services.calls.clear();
+    for (int item = 1; item <= Resource::ItemCount; ++item) {
+        f.RatingButtons[5]->setDown(true);
+        f.sbAnswerSelectClick(f.RatingButtons[5]);
+        f.sbEnterTaskClick(nullptr);
+    }
+    QCOMPARE(f.ScreenState(), ssCompleted);
+    QCOMPARE(app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
+    QCOMPARE(f.mInstruction->Lines(), ThankYou);
+    QCOMPARE(sums(f.Results), QList<int>(32, 12));
+}
+
+void ControllerTest::exitButtonCloses()
+{
+    AppFixture app;
+    app.aboutOk();
+    app.click(app.form->BtnExit);
+    QVERIFY(!app.form->isVisible());
+}
+
+QTEST_MAIN(ControllerTest)
+#include "tst_controller.moc"
