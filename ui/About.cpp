@@ -35,6 +35,7 @@ void TAboutBox::ShowModeless()
 {
     if (isVisible())
         return;
+    show();
     if (!placed_) {
         placed_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -43,7 +44,6 @@ void TAboutBox::ShowModeless()
             move(frame.topLeft());
         }
     }
-    show();
 }
 
 void TAboutBox::OKButtonClick(QObject*)

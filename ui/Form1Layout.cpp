@@ -87,7 +87,7 @@ void InstallFontStandIns()
 
 void ApplyForm1Design(QWidget* form)
 {
-    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
     form->setFont(designFont("MS Sans Serif", 11, false));
     // Both panels paint their button-face background, so the one in front hides the other.
     for (const char* panel : {"paTest", "PaPassword"})
@@ -104,6 +104,7 @@ void ApplyForm1Design(QWidget* form)
 
     auto* question = form->findChild<TMemo*>(QStringLiteral("mQuestion"));
     setBackground(question, form->palette().color(QPalette::Button));
+    question->setLines({QString(), QString()}); // two empty lines, which a layout file drops
     auto* instruction = form->findChild<TMemo*>(QStringLiteral("mInstruction"));
     setBackground(instruction, clWhite);
 

@@ -1,0 +1,306 @@
+// The main window as it is created: every control's place, size, text, font,
+// colour, visibility and tab order, and how the layout follows resizes.
+#include "Cp1251.h"
+#include "support/AppFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+QString textOf(QWidget* w)
+{
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* s = qobject_cast<TSpeedButton*>(w))
+        return s->Caption();
+    if (auto* m = qobject_cast<TMemo*>(w))
+        return m->toPlainText();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return {};
+}
+
+QColor colourOf(QWidget* w)
+{
+    if (qobject_cast<TMemo*>(w) || qobject_cast<QLineEdit*>(w))
+        return w->palette().color(QPalette::Active, QPalette::Text);
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<TSpeedButton*>(w))
+        return w->palette().color(QPalette::Active, QPalette::ButtonText);
+    return w->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+const QStringList Instruction{
+    "Вaшему вниманию пpeдлaгaютcя 14 утверждений, касающихся ваших жизненных стремлений и "
+    "некоторых сторон вашего",
+    "образа жизни. Просим вас высказать отношение к ним, используя 8 вариантов ответов (а, b, "
+    "c, d, e, f, g, h).",
+    "",
+    "Каждый вариант ответа следует оценить по 5-ти балльной шкале. Если Вы не согласны, нажмите "
+    "кнопку [1], используя курсор",
+    "\"мыши\", либо клавишу клавиатуры [1]. Если согласны - нажмите кнопку [5], используя курсор "
+    "\"мыши\", либок клавишу клавиатуры",
+    "[5].",
+    "",
+    "Для перехода к следующему варианту ответа нажмите на клавишу клавиатуры [Enter], или с "
+    "помощью курсора \"мыши\" на кнопку",
+    "[Enter]-Переход.",
+    "",
+    "",
+    "Старайтесь отвечать быстро, не задумывайтесь долго над ответами. На всю работу у вас должно "
+    "уйти не более 20 минут.",
+    "",
+    "",
+    "    Eсли у Вас нет вопросов, нажмите курсором \"мыши\" на кнопку [F1]-Тест или клавишу [F1], "
+    "и приступайте к ответам.",
+    "",
+    "",
+    " ",
+    "",
+    " ",
+    " ",
+    " ",
+    " ",
+};
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void window();
+    void instructionLines();
+    void memosAndEdits();
+    void tabOrderAndFocus();
+    void statusBar();
+    void resizingMovesOnlyPanels();
+    void everyTextFitsCodePage1251();
+};
+
+void LayoutTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("colour"); // "" = window text
+    QTest::addColumn<bool>("shown"); // visible at creation, within its parent
+    QTest::addColumn<bool>("enabled");
+    const QString maroon = "#800000", black = "#000000", tr = "Times New Roman";
+    auto row = [&](const char* name, const char* parent, QRect r, const QString& text,
+                   const QString& family, int px, bool bold, const QString& colour, bool shown,
+                   bool enabled = true) {
+        QTest::newRow(name) << QString(name) << QString(parent) << r << text << family << px << bold
+                            << colour << shown << enabled;
+    };
+    row("bbTest", "paTest", {901, 374, 113, 30}, "F1 - Тест", tr, 24, true, "", true);
+    row("gbQuestions", "paTest", {40, 419, 921, 103}, "Утверждение", "Arial", 16, false, maroon,
+        true);
+    row("mQuestion", "gbQuestions", {8, 32, 897, 57}, "\n", "Courier New", 21, false, "", true);
+    row("gbAnswer", "paTest", {72, 544, 849, 121}, " Шкала ответов ", "Arial", 16, false, maroon,
+        true);
+    row("Label6", "gbAnswer", {92, 26, 29, 21}, "Нет", tr, 19, false, maroon, true);
+    row("Label7", "gbAnswer", {236, 26, 66, 21}, "Не знаю", tr, 19, false, maroon, true);
+    row("Label8", "gbAnswer", {388, 26, 80, 21}, "Когда как", tr, 19, false, maroon, true);
+    row("Label9", "gbAnswer", {508, 26, 153, 21}, "Пожалуй, согласен", tr, 19, false, maroon, true);
+    row("Label10", "gbAnswer", {691, 26, 102, 21}, "Да, согласен", tr, 19, false, maroon, true);
+    row("sbEnterTask", "paTest", {857, 681, 160, 30}, "Enter - Переход", tr, 19, true, maroon, true,
+        false);
+    row("gbInstr", "paTest", {8, 8, 1007, 345}, "Инструкция к заданию", "Arial", 16, false, maroon,
+        true);
+    row("mInstruction", "gbInstr", {16, 34, 969, 295}, Instruction.join(u'\n'), "Arial", 16, false,
+        "", true);
+    row("GroupBoxUser", "PaPassword", {303, 208, 338, 73}, "Введите имя пользователя",
+        "MS Sans Serif", 16, false, maroon, false);
+    row("EditUser", "GroupBoxUser", {16, 28, 305, 28}, "", "MS Sans Serif", 16, false, black, true);
+    row("GroupBoxPasswrd", "PaPassword", {303, 296, 338, 73}, "Введите пароль", "MS Sans Serif", 16,
+        false, maroon, false);
+    row("EditPassword", "GroupBoxPasswrd", {16, 28, 305, 28}, "", "MS Sans Serif", 16, false, black,
+        true);
+    row("BtnEnter", "PaPassword", {272, 408, 145, 33}, "Enter - Ввод", "MS Sans Serif", 16, false,
+        "", false);
+    row("BtnExit", "PaPassword", {528, 408, 145, 33}, "Esc - Выход", "MS Sans Serif", 16, false, "",
+        false);
+}
+
+void LayoutTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(QString, colour);
+    QFETCH(bool, shown);
+    QFETCH(bool, enabled);
+    AppFixture app;
+    auto* w = app.form->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(textOf(w), text);
+    QCOMPARE(w->font().family(), family);
+    QCOMPARE(w->font().pixelSize(), pixelSize);
+    QCOMPARE(w->font().bold(), bold);
+    const QColor expected = colour.isEmpty()
+        ? QApplication::palette().color(QPalette::Active, QPalette::WindowText)
+        : QColor(colour);
+    QCOMPARE(colourOf(w), expected);
+    QCOMPARE(w->isVisibleTo(w->parentWidget()), shown);
+    QCOMPARE(w->isEnabledTo(w->parentWidget()), enabled);
+}
+
+void LayoutTest::window()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    QCOMPARE(f.windowTitle(), QStringLiteral("VELK - Анкета Тарлена"));
+    QCOMPARE(f.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(f.font().pixelSize(), 11);
+    QVERIFY(!f.windowIcon().isNull());
+    QCOMPARE(f.windowIcon().availableSizes().value(0), QSize(32, 32));
+    QCOMPARE(f.Tag(), 0);
+    // Creation order: within a parent a later control lies above an earlier one.
+    QStringList order;
+    for (QWidget* w : f.paTest->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        order << w->objectName();
+    QCOMPARE(order,
+        (QStringList{"sbEnterTask", "bbTest", "gbQuestions", "gbAnswer", "gbInstr", "StatusBar1"}));
+    QCOMPARE(f.PaPassword->frameShadow(), QFrame::Raised);
+    QCOMPARE(f.PaPassword->lineWidth(), 1);
+    QCOMPARE(f.paTest->frameShape(), QFrame::NoFrame);
+
+    auto* enter = f.BtnEnter;
+    QCOMPARE(enter->Spacing(), 12);
+    QCOMPARE(f.BtnExit->Spacing(), 8);
+    QCOMPARE(enter->Glyph().size(), QSize(18, 18));
+    QCOMPARE(enter->Glyph(false).size(), QSize(18, 18));
+    QVERIFY(f.bbTest->Glyph().isNull());
+    // The glyph's background colour is transparent.
+    QVERIFY(enter->Glyph().toImage().pixelColor(0, 17).alpha() == 0);
+}
+
+void LayoutTest::instructionLines()
+{
+    AppFixture app;
+    QCOMPARE(app.form->mInstruction->Lines(), Instruction);
+    QCOMPARE(app.form->mQuestion->Lines(), (QStringList{"", ""}));
+}
+
+void LayoutTest::memosAndEdits()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    for (TMemo* m : {f.mQuestion, f.mInstruction}) {
+        QVERIFY(m->isReadOnly());
+        QCOMPARE(m->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+    QCOMPARE(f.mQuestion->frameShape(), QFrame::NoFrame);
+    QCOMPARE(f.mQuestion->palette().color(QPalette::Base), f.palette().color(QPalette::Button));
+    QCOMPARE(f.mInstruction->palette().color(QPalette::Base), clWhite);
+    QVERIFY(f.mInstruction->frameShape() != QFrame::NoFrame);
+
+    QCOMPARE(f.EditUser->echoMode(), QLineEdit::Normal);
+    QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.EditPassword->style()->styleHint(
+                 QStyle::SH_LineEdit_PasswordCharacter, nullptr, f.EditPassword),
+        int('*'));
+    // Typing into a memo changes nothing.
+    app.toInstructions();
+    const QString before = f.mInstruction->toPlainText();
+    QTest::keyClicks(f.mInstruction, QStringLiteral("abc"));
+    QCOMPARE(f.mInstruction->toPlainText(), before);
+}
+
+void LayoutTest::tabOrderAndFocus()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    QWidget* chain[] = {
+        f.EditUser, f.EditPassword, f.BtnEnter, f.BtnExit, f.bbTest, f.mQuestion, f.mInstruction};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        QWidget* next = chain[i]->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        QCOMPARE(next, chain[i + 1]);
+    }
+    QCOMPARE(f.sbEnterTask->focusPolicy(), Qt::NoFocus);
+    // Nothing beneath the sign-in panel can be reached.
+    QVERIFY(!f.bbTest->isEnabled());
+    f.bbTest->setFocus();
+    QVERIFY(!f.bbTest->hasFocus());
+}
+
+void LayoutTest::statusBar()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    f.resize(1179, 850);
+    QCOMPARE(f.StatusBar1->geometry(), QRect(0, 850 - 24, 1179, 24));
+    QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("Номер утверждения"));
+    QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ"));
+    QCOMPARE(f.StatusBar1->PanelText(3), QStringLiteral("Инструкция"));
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(f.StatusBar1->Panel(n)->alignment(), Qt::AlignCenter);
+    QCOMPARE(f.StatusBar1->Panel(1)->geometry().left(), 0);
+    QCOMPARE(f.StatusBar1->Panel(2)->geometry().left(), 200);
+    QCOMPARE(f.StatusBar1->Panel(3)->geometry().left(), 400);
+    QCOMPARE(f.StatusBar1->Panel(3)->geometry().right(), 1179 - 1 - 2);
+    // A long text is cut at the panel, not widening it.
+    f.StatusBar1->setPanelText(1, QString(300, u'x'));
+    QCOMPARE(f.StatusBar1->Panel(2)->geometry().left(), 200);
+}
+
+void LayoutTest::resizingMovesOnlyPanels()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    const QRect bbTest = f.bbTest->geometry(), gbAnswer = f.gbAnswer->geometry();
+    for (QSize size : {QSize(1400, 1000), QSize(800, 600), QSize(1179, 850)}) {
+        f.resize(size);
+        QCOMPARE(f.paTest->geometry(), QRect(QPoint(0, 0), size));
+        QCOMPARE(f.PaPassword->geometry(), QRect(QPoint(0, 0), size));
+        QCOMPARE(f.StatusBar1->geometry(), QRect(0, size.height() - 24, size.width(), 24));
+        QCOMPARE(f.StatusBar1->Panel(3)->geometry().left(), 400);
+        QCOMPARE(f.bbTest->geometry(), bbTest);
+        QCOMPARE(f.gbAnswer->geometry(), gbAnswer);
+    }
+}
+
+void LayoutTest::everyTextFitsCodePage1251()
+{
+    AppFixture app;
+    app.toInstructions();
+    app.click(app.form->bbTest);
+    QStringList texts{app.form->windowTitle(), app.about->windowTitle()};
+    for (QWidget* root :
+        {static_cast<QWidget*>(app.form.get()), static_cast<QWidget*>(app.about.get())})
+        for (QWidget* w : root->findChildren<QWidget*>())
+            texts << textOf(w);
+    for (int n = 1; n <= 3; ++n)
+        texts << app.form->StatusBar1->PanelText(n);
+    for (const auto& item : app.menu()->items())
+        texts << item.text;
+    for (const QString& t : texts)
+        QVERIFY2(representableInCp1251(t.toStdString()), qPrintable(t));
+}
+
+QTEST_MAIN(LayoutTest)
+#include "tst_layout.moc"

@@ -1,0 +1,259 @@
+// The speed button's latching rules and the rating button group built from it.
+#include "Form1Layout.h"
+#include "RatingButtons.h"
+#include "TSpeedButton.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+// A parent with five grouped buttons, like the answer box.
+struct Group {
+    QWidget parent;
+    RatingButtonSet buttons{};
+    QStringList clicks; // "n:down" for each click, as the handler saw the state
+    Group()
+    {
+        parent.resize(900, 120);
+        CreateRatingButtons(&parent, buttons);
+        const TSpeedButton::ClickHandler handler = [this](QObject* sender) {
+            auto* b = static_cast<TSpeedButton*>(sender);
+            clicks << b->Caption() + (b->Down() ? ":down" : ":up");
+        };
+        ResetRatingButtons(buttons, &handler);
+        parent.show();
+    }
+    QString downs() const
+    {
+        QString s;
+        for (int n = 1; n <= 5; ++n)
+            s += buttons[n]->Down() ? QChar(u'0' + n) : QChar(u'-');
+        return s;
+    }
+};
+
+} // namespace
+
+class SpeedButtonTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programmaticDown_data();
+    void programmaticDown();
+    void allowAllUpIsGroupWide();
+    void ungroupedButtonNeverLatches();
+    void mouse_data();
+    void mouse();
+    void createdButtons();
+    void resetAndMark();
+    void stackedSets();
+};
+
+void SpeedButtonTest::programmaticDown_data()
+{
+    // Steps: "n" puts button n down, "-n" tries to raise it, "A"/"a" set AllowAllUp
+    // on button 1 to true/false.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("downs");
+    QTest::newRow("latch one") << QStringList{"3"} << "--3--";
+    QTest::newRow("latching another raises the first") << QStringList{"3", "5"} << "----5";
+    QTest::newRow("latched cannot be raised") << QStringList{"2", "-2"} << "-2---";
+    QTest::newRow("raised with all-up allowed") << QStringList{"2", "A", "-2"} << "-----";
+    QTest::newRow("still exclusive with all-up") << QStringList{"A", "1", "4"} << "---4-";
+    QTest::newRow("rule back after all-up") << QStringList{"A", "1", "a", "-1"} << "1----";
+    QTest::newRow("same key twice") << QStringList{"4", "4"} << "---4-";
+}
+
+void SpeedButtonTest::programmaticDown()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, downs);
+    Group g;
+    for (const QString& step : steps) {
+        if (step == "A" || step == "a")
+            g.buttons[1]->setAllowAllUp(step == "A");
+        else if (step.startsWith(u'-'))
+            g.buttons[step.mid(1).toInt()]->setDown(false);
+        else
+            g.buttons[step.toInt()]->setDown(true);
+    }
+    QCOMPARE(g.downs(), downs);
+    QVERIFY(g.clicks.isEmpty()); // setting Down by program fires no click
+}
+
+void SpeedButtonTest::allowAllUpIsGroupWide()
+{
+    Group g;
+    g.buttons[3]->setAllowAllUp(true);
+    for (int n = 1; n <= 5; ++n)
+        QVERIFY(g.buttons[n]->AllowAllUp());
+    g.buttons[5]->setAllowAllUp(false);
+    for (int n = 1; n <= 5; ++n)
+        QVERIFY(!g.buttons[n]->AllowAllUp());
+
+    // A button of another group or another parent is not touched.
+    TSpeedButton other(&g.parent);
+    other.setGroupIndex(2);
+    QWidget elsewhere;
+    TSpeedButton stranger(&elsewhere);
+    stranger.setGroupIndex(1);
+    stranger.setDown(true);
+    g.buttons[1]->setAllowAllUp(true);
+    g.buttons[2]->setDown(true);
+    QVERIFY(!other.AllowAllUp());
+    QVERIFY(!stranger.AllowAllUp());
+    QVERIFY(stranger.Down());
+}
+
+void SpeedButtonTest::ungroupedButtonNeverLatches()
+{
+    QWidget parent;
+    TSpeedButton button(&parent);
+    button.resize(100, 30);
+    int clicks = 0;
+    bool sawDown = true;
+    button.OnClick = [&](QObject*) {
+        ++clicks;
+        sawDown = button.Down();
+    };
+    parent.show();
+    button.setDown(true);
+    QVERIFY(!button.Down());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    QVERIFY(!sawDown);
+    QCOMPARE(button.focusPolicy(), Qt::NoFocus);
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 1); // a disabled button takes no click
+}
+
+void SpeedButtonTest::mouse_data()
+{
+    // Steps: "n" clicks button n, "n>" presses on n and releases outside it, "nR" a
+    // right click on n.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("downs");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::newRow("click latches, handler sees it down")
+        << QStringList{"2"} << "-2---" << QStringList{"2:down"};
+    QTest::newRow("click on latched stays, fires again")
+        << QStringList{"2", "2"} << "-2---" << QStringList{"2:down", "2:down"};
+    QTest::newRow("click another")
+        << QStringList{"2", "4"} << "---4-" << QStringList{"2:down", "4:down"};
+    QTest::newRow("released outside") << QStringList{"3>"} << "-----" << QStringList{};
+    QTest::newRow("released outside keeps latched")
+        << QStringList{"1", "3>"} << "1----" << QStringList{"1:down"};
+    QTest::newRow("right button does nothing") << QStringList{"5R"} << "-----" << QStringList{};
+}
+
+void SpeedButtonTest::mouse()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, downs);
+    QFETCH(QStringList, clicks);
+    Group g;
+    for (const QString& step : steps) {
+        TSpeedButton* b = g.buttons[step.left(1).toInt()];
+        if (step.endsWith(u'>')) {
+            QTest::mousePress(b, Qt::LeftButton);
+            QTest::mouseMove(b, QPoint(b->width() + 20, b->height() / 2));
+            QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(b->width() + 20, b->height() / 2));
+        } else if (step.endsWith(u'R')) {
+            QTest::mouseClick(b, Qt::RightButton);
+        } else {
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    }
+    QCOMPARE(g.downs(), downs);
+    QCOMPARE(g.clicks, clicks);
+}
+
+void SpeedButtonTest::createdButtons()
+{
+    QWidget answerBox;
+    RatingButtonSet buttons{};
+    CreateRatingButtons(&answerBox, buttons);
+    for (int n = 1; n <= 5; ++n) {
+        TSpeedButton* b = buttons[n];
+        QCOMPARE(b->parentWidget(), &answerBox);
+        QCOMPARE(b->geometry(), QRect(160 * n - 128, 55, 145, 40));
+        QCOMPARE(b->Caption(), QString::number(n));
+        QCOMPARE(b->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(b->font().pointSize(), 24);
+        QVERIFY(b->font().bold());
+        QCOMPARE(b->FontColor(), clBlack);
+        QCOMPARE(b->GroupIndex(), 1);
+        QVERIFY(!b->Down());
+        QVERIFY(!b->AllowAllUp());
+        QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!b->OnClick);
+        QVERIFY(b->isEnabled());
+    }
+    QCOMPARE(answerBox.findChildren<TSpeedButton*>(),
+        QList<TSpeedButton*>(buttons.items.begin(), buttons.items.end()));
+}
+
+void SpeedButtonTest::resetAndMark()
+{
+    QWidget answerBox;
+    RatingButtonSet buttons{};
+    CreateRatingButtons(&answerBox, buttons);
+    QCOMPARE(MarkChosenRating(buttons), std::nullopt);
+
+    buttons[2]->setDown(true); // latched before the first reset: stays black
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(buttons[n]->FontColor(), clBlack);
+    int calls = 0;
+    const TSpeedButton::ClickHandler handler = [&](QObject*) { ++calls; };
+    ResetRatingButtons(buttons, &handler);
+    QVERIFY(!buttons[2]->Down());
+    for (int n = 1; n <= 5; ++n)
+        QVERIFY(buttons[n]->OnClick && !buttons[n]->AllowAllUp());
+
+    buttons[3]->setDown(true);
+    QCOMPARE(MarkChosenRating(buttons), std::optional<int>(3));
+    QCOMPARE(buttons[3]->FontColor(), clRed);
+    buttons[5]->setDown(true);
+    QCOMPARE(MarkChosenRating(buttons), std::optional<int>(5));
+    QCOMPARE(buttons[3]->FontColor(), clBlack);
+    QCOMPARE(buttons[5]->FontColor(), clRed);
+
+    ResetRatingButtons(buttons); // without binding: the binding stays
+    QCOMPARE(MarkChosenRating(buttons), std::nullopt);
+    for (int n = 1; n <= 5; ++n) {
+        QVERIFY(!buttons[n]->Down());
+        QCOMPARE(buttons[n]->FontColor(), clBlack);
+        QVERIFY(buttons[n]->OnClick);
+    }
+    buttons[1]->OnClick(buttons[1]);
+    QCOMPARE(calls, 1);
+}
+
+void SpeedButtonTest::stackedSets()
+{
+    Group g;
+    const RatingButtonSet first = g.buttons;
+    QTest::mouseClick(first[4], Qt::LeftButton);
+    CreateRatingButtons(&g.parent, g.buttons);
+    QCOMPARE(g.parent.findChildren<TSpeedButton*>().size(), 10);
+    for (int n = 1; n <= 5; ++n) {
+        QVERIFY(g.buttons[n] != first[n]);
+        QCOMPARE(g.buttons[n]->geometry(), first[n]->geometry());
+        QVERIFY(!g.buttons[n]->OnClick);
+        QVERIFY(first[n]->OnClick);
+        // The mouse reaches only the fresh one.
+        QCOMPARE(g.parent.childAt(first[n]->geometry().center()), g.buttons[n]);
+    }
+    QVERIFY(first[4]->Down());
+    g.buttons[2]->setDown(true); // one group: the old latched button is raised
+    QVERIFY(!first[4]->Down());
+    QTest::mouseClick(g.buttons[3], Qt::LeftButton);
+    QVERIFY(g.buttons[3]->Down() && !g.buttons[2]->Down());
+    QCOMPARE(g.clicks, QStringList{"4:down"}); // the fresh ones have no click action yet
+}
+
+QTEST_MAIN(SpeedButtonTest)
+#include "tst_speedbutton.moc"
