@@ -69,6 +69,7 @@ int main(int argc, char* argv[])
     form1.setAboutBox(&aboutBox);
 
     form1.showMaximized();
+    form1.activateWindow(); // takes the keyboard also where no window manager gives it
     ensureMaximised(&form1);
     return app.exec();
 }

@@ -49,6 +49,8 @@ void TAboutBox::ShowModeless()
 void TAboutBox::OKButtonClick(QObject*)
 {
     setVisible(false);
+    // The main window takes the keyboard back, also where no window manager hands it over.
+    mainWindow_.PaPassword->window()->activateWindow();
     mainWindow_.GroupBoxUser->setVisible(true);
     mainWindow_.GroupBoxPasswrd->setVisible(true);
     mainWindow_.BtnExit->setVisible(true);

@@ -11,18 +11,20 @@
 
 #include <memory>
 
-// The program's two windows as start-up creates them, on the recording services.
+// The program's two windows as start-up creates them, on the recording services
+// unless the test hands in others.
 struct AppFixture {
     RecordingSystemServices services;
     OperatorSettings settings;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TAboutBox> about;
 
-    explicit AppFixture(const QString& user = {}, const QString& password = {})
+    explicit AppFixture(const QString& user = {}, const QString& password = {},
+        SystemServices* otherServices = nullptr)
     {
         settings.OperatorUserName = user;
         settings.setOperatorPassword(password);
-        form = std::make_unique<TForm1>(services, settings);
+        form = std::make_unique<TForm1>(otherServices ? *otherServices : services, settings);
         about = std::make_unique<TAboutBox>(
             *form, [f = form.get()](QObject* sender) { f->BtnEnterClick(sender); });
         about->hide();

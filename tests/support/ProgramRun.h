@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/XTools.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+// The program itself, started as a user starts it, on the test's own X server.
+struct ProgramRun {
+    QProcess process;
+    QString window; // X window id of the main window
+
+    bool start(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    {
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VELK_PROGRAM), {});
+        if (!process.waitForStarted())
+            return false;
+        for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+            QTest::qWait(100);
+            window = runXTool(
+                QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^VELK - "}, 2000)
+                         .section(u'\n', 0, 0)
+                         .trimmed();
+        }
+        QTest::qWait(600); // past the start-up settling of the window's place
+        return !window.isEmpty();
+    }
+    void keys(const QStringList& k) const { xKeys(k); }
+    void clickAt(int x, int y) const
+    {
+        runXTool(QStringLiteral("xdotool"),
+            {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+        QTest::qWait(200);
+    }
+    bool ended(int* exitCode, int ms = 5000)
+    {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(ms))
+            return false;
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return true;
+    }
+    ~ProgramRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};

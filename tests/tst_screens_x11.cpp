@@ -1,0 +1,128 @@
+// Each screen of a test on a real X server, reached with real pointer clicks and
+// typed text. Writes a screenshot of every screen into the build tree (screens/)
+// for people to look at, and checks what the X server and the pixels show.
+#include "support/AppFixture.h"
+#include "support/XTools.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+
+int countColour(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+class ScreensTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wholeTestOnScreen();
+
+private:
+    QImage shoot(const QString& name);
+    void clickAt(QWidget* w, QPoint local = QPoint(-1, -1));
+    QDir dir;
+};
+
+void ScreensTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    dir.setPath(QStringLiteral(VELK_SCREENSHOT_DIR));
+    QVERIFY(dir.mkpath(QStringLiteral(".")));
+    InstallFontStandIns();
+}
+
+QImage ScreensTest::shoot(const QString& name)
+{
+    QTest::qWait(300);
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    image.save(dir.filePath(name + QStringLiteral(".png")));
+    return image;
+}
+
+void ScreensTest::clickAt(QWidget* w, QPoint local)
+{
+    if (local.x() < 0)
+        local = w->rect().center();
+    const QPoint p = w->mapToGlobal(local);
+    runXTool(QStringLiteral("xdotool"),
+        {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    QTest::qWait(150);
+}
+
+void ScreensTest::wholeTestOnScreen()
+{
+    const auto services = CreateSystemServices();
+    AppFixture app({}, {}, services.get());
+    TForm1& f = *app.form;
+    f.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+    const QString id = QString::number(f.winId());
+    QCOMPARE(runXTool(QStringLiteral("xprop"), {"-id", id, "-notype", "_NET_WM_NAME"}).trimmed(),
+        QStringLiteral("_NET_WM_NAME = \"VELK - Анкета Тарлена\""));
+    QVERIFY(runXTool(QStringLiteral("xprop"), {"-id", id, "WM_NAME"})
+                .contains(QStringLiteral("\"VELK - Анкета Тарлена\"")));
+
+    QImage image = shoot(QStringLiteral("1-sign-in"));
+    // An empty raised panel: nothing of the test panel shows through.
+    const QRect instr(f.gbInstr->mapTo(&f, QPoint(0, 0)), f.gbInstr->size());
+    QCOMPARE(countColour(image, instr, clWhite), 0);
+
+    // The window menu by a right click, "О программе" by a click on it.
+    clickAt(&f, QPoint(500, 500));
+    runXTool(QStringLiteral("xdotool"), {"click", "3"});
+    QTRY_VERIFY(app.menu()->openPopup());
+    QMenu* popup = app.menu()->openPopup();
+    QAction* about = popup->actions().last();
+    QCOMPARE(about->text(), QStringLiteral("О программе"));
+    clickAt(popup, popup->actionGeometry(about).center());
+    QTRY_VERIFY(app.about->isVisible());
+    QTest::qWait(200);
+    image = shoot(QStringLiteral("2-about"));
+
+    clickAt(app.about->OKButton);
+    QTRY_COMPARE(f.ScreenState(), ssSubject);
+    QTRY_VERIFY(f.EditUser->hasFocus());
+    runXTool(QStringLiteral("xdotool"), {"type", "--delay", "30", "123"});
+    clickAt(f.EditPassword);
+    runXTool(QStringLiteral("xdotool"), {"type", "--delay", "30", "bdfyjd"});
+    QTRY_COMPARE(f.EditPassword->text(), QStringLiteral("иванов"));
+    QCOMPARE(f.EditUser->text(), QStringLiteral("123"));
+    shoot(QStringLiteral("3-subject"));
+
+    clickAt(f.BtnEnter);
+    QTRY_COMPARE(f.ScreenState(), ssInstructions);
+    image = shoot(QStringLiteral("4-instruction"));
+    QVERIFY(countColour(image, instr, clWhite) > instr.width() * instr.height() / 2);
+
+    clickAt(f.bbTest);
+    QTRY_COMPARE(f.ScreenState(), ssTesting);
+    clickAt(f.RatingButtons[4]);
+    QTRY_COMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 4"));
+    image = shoot(QStringLiteral("5-item"));
+    auto area = [&](QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    QVERIFY(countColour(image, area(f.RatingButtons[4]), clRed) > 20);
+    QCOMPARE(countColour(image, area(f.RatingButtons[2]), clRed), 0);
+
+    clickAt(f.sbEnterTask);
+    QTRY_COMPARE(f.ItemNumber, 2);
+    app.answerAll([](int item) { return (item - 1) % 5 + 1; });
+    QCOMPARE(f.ScreenState(), ssCompleted);
+    image = shoot(QStringLiteral("6-thank-you"));
+    QCOMPARE(countColour(image, area(f.RatingButtons[4]), clRed), 0); // the answer box is gone
+}
+
+QTEST_MAIN(ScreensTest)
+#include "tst_screens_x11.moc"
