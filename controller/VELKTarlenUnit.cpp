@@ -1,10 +1,15 @@
 #include "VELKTarlenUnit.h"
 
 #include "About.h"
+#include "KeyCodes.h"
 #include "SystemServices.h"
 #include "WindowMenu.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QWindow>
 
 using namespace sys;
 
@@ -45,6 +50,13 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     PaPassword->installEventFilter(this);
     paTest->setEnabled(false);
 
+    // The window can hold the focus itself (never by Tab), when no control has it.
+    setFocusPolicy(Qt::ClickFocus);
+
+    // Key preview: the window sees each key press before the control with the focus.
+    create();
+    windowHandle()->installEventFilter(this);
+
     FormCreate();
 }
 
@@ -65,7 +77,7 @@ void TForm1::BtnEnterClick(QObject*)
     const bool secondFilled = !EditPassword->text().isEmpty();
     if (SubjectStage && userFilled && secondFilled) {
         CreateRatingButtons(gbAnswer, RatingButtons);
-        PaPassword->hide();
+        hideSignInPanel();
         setTag(ssInstructions);
         services_.MovePointerTo(520, 450);
     } else if (SubjectStage) {
@@ -168,8 +180,67 @@ bool TForm1::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void TForm1::hideSignInPanel()
+{
+    // The focus goes with the panel to the window itself: no control beneath it
+    // inherits it, now or when the window is next activated.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && PaPassword->isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+    PaPassword->hide();
+}
+
+bool TForm1::signInControlsShown() const
+{
+    for (const QWidget* w :
+        {static_cast<QWidget*>(GroupBoxUser), static_cast<QWidget*>(GroupBoxPasswrd),
+            static_cast<QWidget*>(BtnEnter), static_cast<QWidget*>(BtnExit)})
+        if (!w->isVisibleTo(PaPassword))
+            return false;
+    return true;
+}
+
+void TForm1::FormKeyDown(QObject*, quint16& Key, Qt::KeyboardModifiers)
+{
+    const auto state = static_cast<quint32>(ScreenState());
+    const quint8 digit = static_cast<quint8>((Key & 0xFF) - 49);
+    const int rating = digit < 5 ? digit + 1 : 0;
+    if (state < ssInstructions) {
+        if (Key == 13) {
+            if (state != ssSignIn || signInControlsShown())
+                BtnEnterClick(this);
+        } else if (Key == 27) {
+            BtnExitClick(this);
+        }
+    } else if (state == ssInstructions) {
+        if (Key == 112)
+            bbTestClick(this);
+        if (rating)
+            RatingButtons[rating]->setDown(true);
+    } else if (state == ssTesting) {
+        if (rating) {
+            RatingButtons[rating]->setDown(true);
+            sbAnswerSelectClick(this);
+        } else if (Key == 13) {
+            if (sbEnterTask->isEnabled())
+                sbEnterTaskClick(this);
+        }
+    }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        quint16 code = VirtualKeyOf(*key);
+        // Enter on a focused push button is the button's own; every other key is
+        // seen here first and then goes on as usual.
+        const bool buttonTakesEnter
+            = code == 13 && qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (!buttonTakesEnter)
+            FormKeyDown(this, code, key->modifiers());
+        return false;
+    }
     if (watched == PaPassword
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         paTest->setEnabled(event->type() == QEvent::HideToParent);

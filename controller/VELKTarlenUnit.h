@@ -50,6 +50,10 @@ public:
     void sbAnswerSelectClick(QObject* sender);
     void sbEnterTaskClick(QObject* sender);
 
+    // The keyboard map: every key press for this window comes here first, with the
+    // virtual-key code of its physical key, and then goes on to the focused control.
+    void FormKeyDown(QObject* sender, quint16& Key, Qt::KeyboardModifiers Shift);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +63,8 @@ private:
     void FormCreate();
     void setTag(qint32 value) { tag_ = value; }
     void showItem();
+    void hideSignInPanel();
+    bool signInControlsShown() const;
 
     SystemServices& services_;
     const OperatorSettings& settings_;

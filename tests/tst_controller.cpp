@@ -12,7 +12,7 @@ const QString ChooseHint
     = QStringLiteral("Для выбора ответа используйте клавиши [1]-[5], либо кнопки [1]-[5]");
 const QString NextHint
     = QStringLiteral("Для перехода к следующему заданию используйте клавишу [Enter]");
-const QStringList ThankYou {"", "", "", "Анкета заполнена. Спасибо за работу.", "", ""};
+const QStringList ThankYou{"", "", "", "Анкета заполнена. Спасибо за работу.", "", ""};
 
 QStringList panels(const TForm1& f)
 {
@@ -30,7 +30,10 @@ QList<int> sums(const Scoring& s)
     return out;
 }
 
-int workedRating(int item) { return (item - 1) % 5 + 1; }
+int workedRating(int item)
+{
+    return (item - 1) % 5 + 1;
+}
 
 } // namespace
 
@@ -62,17 +65,17 @@ void ControllerTest::startUp()
     AppFixture app;
     TForm1& f = *app.form;
     QCOMPARE(app.services.calls,
-        (QStringList {"PlaySoundA(ID_START, HInstance, 0x40005)", "LoadKeyboardLayoutA(00000409, 1)",
+        (QStringList{"PlaySoundA(ID_START, HInstance, 0x40005)", "LoadKeyboardLayoutA(00000409, 1)",
             "GetSystemMenu(Form1, false)", "InsertMenuA(0xffff, 0x800, 1025, \"\")",
             "InsertMenuA(0xffff, 0x400, 1025, \"О программе\")"}));
     QCOMPARE(f.ScreenState(), ssSignIn);
     QVERIFY(!f.SubjectStage);
     const auto panelsInOrder = f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    QCOMPARE(panelsInOrder, (QList<QWidget*> {f.paTest, f.PaPassword})); // sign-in panel in front
-    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd,
-             (QWidget*)f.BtnEnter, (QWidget*)f.BtnExit})
+    QCOMPARE(panelsInOrder, (QList<QWidget*>{f.paTest, f.PaPassword})); // sign-in panel in front
+    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd, (QWidget*)f.BtnEnter,
+             (QWidget*)f.BtnExit})
         QVERIFY(!w->isVisible());
-    QVERIFY(!QApplication::focusWidget());
+    QVERIFY(!QApplication::focusWidget() || QApplication::focusWidget() == &f);
     QVERIFY(!app.about->isVisible());
     const auto& items = app.menu()->items();
     QVERIFY(items[items.size() - 2].separator);
@@ -91,13 +94,13 @@ void ControllerTest::firstOkWithDefaultSettings()
     QVERIFY(!app.about->isVisible());
     QCOMPARE(f.ScreenState(), ssSubject);
     QVERIFY(f.SubjectStage);
-    QCOMPARE(app.services.calls, QStringList {"LoadKeyboardLayoutA(00000419, 1)"});
+    QCOMPARE(app.services.calls, QStringList{"LoadKeyboardLayoutA(00000419, 1)"});
     QCOMPARE(QApplication::focusWidget(), f.EditUser);
     QCOMPARE(f.GroupBoxUser->title(), QStringLiteral("Введите код обследуемого"));
     QCOMPARE(f.GroupBoxPasswrd->title(), QStringLiteral("Введите Фамилию И.О. обследуемого"));
     QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Normal);
-    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd,
-             (QWidget*)f.BtnEnter, (QWidget*)f.BtnExit})
+    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd, (QWidget*)f.BtnEnter,
+             (QWidget*)f.BtnExit})
         QVERIFY(w->isVisible());
 }
 
@@ -204,7 +207,7 @@ void ControllerTest::subjectStage()
     QCOMPARE(f.EditUser->text(), code); // nothing is cleared
     QCOMPARE(f.EditPassword->text(), name);
     if (passes) {
-        QCOMPARE(app.services.calls, QStringList {"MovePointerTo(520, 450)"});
+        QCOMPARE(app.services.calls, QStringList{"MovePointerTo(520, 450)"});
         QCOMPARE(f.gbAnswer->findChildren<TSpeedButton*>().size(), 5);
         for (int n = 1; n <= 5; ++n)
             QVERIFY(f.RatingButtons[n] && f.RatingButtons[n]->isVisible());
@@ -225,12 +228,12 @@ void ControllerTest::beginTest()
     QCOMPARE(f.ScreenState(), ssTesting);
     QCOMPARE(f.ItemNumber, 1);
     QCOMPARE(f.StatementNumber, 1);
-    QCOMPARE(panels(f), (QStringList {"1-й ответ из 112", "Ответ:", ChooseHint}));
+    QCOMPARE(panels(f), (QStringList{"1-й ответ из 112", "Ответ:", ChooseHint}));
     QCOMPARE(f.gbQuestions->title(), QString::fromUtf8(Statements(1)));
-    QCOMPARE(f.mQuestion->Lines(), QStringList {QString::fromUtf8(Variants(1, 1))});
+    QCOMPARE(f.mQuestion->Lines(), QStringList{QString::fromUtf8(Variants(1, 1))});
     QVERIFY(!f.bbTest->isVisible());
     QVERIFY(!f.sbEnterTask->isEnabled());
-    QCOMPARE(app.services.calls, QStringList {"MovePointerTo(520, 450)"});
+    QCOMPARE(app.services.calls, QStringList{"MovePointerTo(520, 450)"});
     const QStringList instruction = f.mInstruction->Lines();
     QCOMPARE(instruction.size(), 23); // unchanged during the item cycle
 }
@@ -267,7 +270,7 @@ void ControllerTest::choosingRatings()
         QVERIFY(!f.RatingButtons[n]->Down());
         QCOMPARE(f.RatingButtons[n]->FontColor(), clBlack);
     }
-    QCOMPARE(panels(f), (QStringList {"2-й ответ из 112", "Ответ:", ChooseHint}));
+    QCOMPARE(panels(f), (QStringList{"2-й ответ из 112", "Ответ:", ChooseHint}));
     app.next(); // a disabled Next takes no click
     QCOMPARE(f.ItemNumber, 2);
 }
@@ -293,7 +296,7 @@ void ControllerTest::movingThroughItems()
     const int s = (item - 1) / 8 + 1;
     QCOMPARE(f.StatementNumber, s);
     QCOMPARE(f.gbQuestions->title(), QString::fromUtf8(Statements(s)));
-    QCOMPARE(f.mQuestion->Lines(), QStringList {QString::fromUtf8(Variants(s, item - (s - 1) * 8))});
+    QCOMPARE(f.mQuestion->Lines(), QStringList{QString::fromUtf8(Variants(s, item - (s - 1) * 8))});
     QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("%1-й ответ из 112").arg(item));
     QCOMPARE(f.ScreenState(), ssTesting);
 }
@@ -309,8 +312,8 @@ void ControllerTest::wholeTestByMouse()
 
     QCOMPARE(f.ScreenState(), ssCompleted);
     QCOMPARE(f.ItemNumber, 113);
-    QCOMPARE(app.services.calls, (QStringList {"PlaySoundA(ID_FINISH, HInstance, 0x40005)",
-                                     "MovePointerTo(0, 0)"}));
+    QCOMPARE(app.services.calls,
+        (QStringList{"PlaySoundA(ID_FINISH, HInstance, 0x40005)", "MovePointerTo(0, 0)"}));
     for (QWidget* w : {(QWidget*)f.gbQuestions, (QWidget*)f.gbAnswer, (QWidget*)f.sbEnterTask,
              (QWidget*)f.StatusBar1})
         QVERIFY(!w->isVisible());
@@ -319,8 +322,9 @@ void ControllerTest::wholeTestByMouse()
     QCOMPARE(f.mInstruction->Lines(), ThankYou);
     QCOMPARE(f.mInstruction->font().pointSize(), 16);
     QCOMPARE(f.mInstruction->TextAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(sums(f.Results), (QList<int> {0, 7, 4, 5, 6, 3, 3, 4, 4, 5, 7, 7, 3, 4, 3, 5, 2, 4,
-                                  2, 10, 5, 6, 3, 7, 2, 6, 5, 4, 6, 3, 4, 5}));
+    QCOMPARE(sums(f.Results),
+        (QList<int>{0, 7, 4, 5, 6, 3, 3, 4, 4, 5, 7, 7, 3, 4, 3, 5, 2, 4, 2, 10, 5, 6, 3, 7, 2, 6,
+            5, 4, 6, 3, 4, 5}));
     QVERIFY(f.RatingButtons[workedRating(112)]->Down()); // the last choice stays latched
 }
 
@@ -333,7 +337,7 @@ void ControllerTest::reenterFromInstructions()
     app.services.calls.clear();
     app.aboutOk();
     QCOMPARE(f.ScreenState(), ssInstructions);
-    QCOMPARE(app.services.calls, QStringList {"MovePointerTo(520, 450)"});
+    QCOMPARE(app.services.calls, QStringList{"MovePointerTo(520, 450)"});
     QCOMPARE(f.gbAnswer->findChildren<TSpeedButton*>().size(), 10);
     QVERIFY(f.RatingButtons[1] != first[1]);
     QVERIFY(f.bbTest->isVisible());
@@ -407,7 +411,8 @@ void ControllerTest::reenterFromTestingAtLastItem()
     app.next();
     QCOMPARE(f.ScreenState(), ssCompleted);
     QCOMPARE(f.ItemNumber, 113);
-    QCOMPARE(app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
+    QCOMPARE(
+        app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
     QCOMPARE(sums(f.Results), QList<int>(32, 4));
 }
 
@@ -436,7 +441,8 @@ void ControllerTest::reenterFromCompleted()
         f.sbEnterTaskClick(nullptr);
     }
     QCOMPARE(f.ScreenState(), ssCompleted);
-    QCOMPARE(app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
+    QCOMPARE(
+        app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
     QCOMPARE(f.mInstruction->Lines(), ThankYou);
     QCOMPARE(sums(f.Results), QList<int>(32, 12));
 }

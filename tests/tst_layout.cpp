@@ -233,8 +233,9 @@ void LayoutTest::tabOrderAndFocus()
 {
     AppFixture app;
     TForm1& f = *app.form;
-    QWidget* chain[] = {
-        f.EditUser, f.EditPassword, f.BtnEnter, f.BtnExit, f.bbTest, f.mQuestion, f.mInstruction};
+    // The test panel's controls come first, as the test panel is the first panel.
+    QWidget* chain[] = {&f, f.bbTest, f.mQuestion, f.mInstruction, f.EditUser, f.EditPassword,
+        f.BtnEnter, f.BtnExit};
     for (size_t i = 0; i + 1 < std::size(chain); ++i) {
         QWidget* next = chain[i]->nextInFocusChain();
         while (next->focusPolicy() == Qt::NoFocus)

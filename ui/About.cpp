@@ -36,6 +36,7 @@ void TAboutBox::ShowModeless()
     if (isVisible())
         return;
     show();
+    activateWindow(); // keys go to the box while it is shown, also without a window manager
     if (!placed_) {
         placed_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
