@@ -54,13 +54,16 @@ void ProgramTest::startsMaximisedWithCaption()
 void ProgramTest::closingEndsWithExitCodeZero_data()
 {
     QTest::addColumn<bool>("withAboutBox");
-    QTest::newRow("first screen") << false;
-    QTest::newRow("About box shown") << true;
+    QTest::addColumn<QString>("key");
+    QTest::newRow("first screen, Alt+F4") << false << "alt+F4";
+    QTest::newRow("first screen, Esc") << false << "Escape";
+    QTest::newRow("About box shown, Alt+F4") << true << "alt+F4";
 }
 
 void ProgramTest::closingEndsWithExitCodeZero()
 {
     QFETCH(bool, withAboutBox);
+    QFETCH(QString, key);
     ProgramRun run;
     QVERIFY(run.start());
     run.clickAt(600, 600);
@@ -72,7 +75,7 @@ void ProgramTest::closingEndsWithExitCodeZero()
                          .isEmpty());
         run.clickAt(100, 100); // back to the main window, the box stays shown
     }
-    run.keys({"alt+F4"});
+    run.keys({key});
     int code = -2;
     QVERIFY(run.ended(&code));
     QCOMPARE(code, 0);
