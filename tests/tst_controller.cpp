@@ -1,6 +1,7 @@
 // The test controller driven through the main window's controls, as a mouse user
 // drives it, from start to completion, including the About box's re-entry paths.
 #include "support/AppFixture.h"
+#include "support/ScoreList.h"
 
 #include <QLineEdit>
 
@@ -17,22 +18,6 @@ const QStringList ThankYou{"", "", "", "Анкета заполнена. Спа�
 QStringList panels(const TForm1& f)
 {
     return {f.StatusBar1->PanelText(1), f.StatusBar1->PanelText(2), f.StatusBar1->PanelText(3)};
-}
-
-QList<int> sums(const Scoring& s)
-{
-    QList<int> out;
-    for (int g = 1; g <= ScaleGroupCount; ++g)
-        for (int k = 1; k <= ScaleCount; ++k)
-            out << s.ScaleSums[g][k];
-    for (int p = 1; p <= ProfileCount; ++p)
-        out << s.ProfileSums[p];
-    return out;
-}
-
-int workedRating(int item)
-{
-    return (item - 1) % 5 + 1;
 }
 
 } // namespace
@@ -308,7 +293,7 @@ void ControllerTest::wholeTestByMouse()
     app.toInstructions();
     app.click(f.bbTest);
     app.services.calls.clear();
-    app.answerAll(workedRating);
+    app.answerAll(workedExampleRating);
 
     QCOMPARE(f.ScreenState(), ssCompleted);
     QCOMPARE(f.ItemNumber, 113);
@@ -322,10 +307,8 @@ void ControllerTest::wholeTestByMouse()
     QCOMPARE(f.mInstruction->Lines(), ThankYou);
     QCOMPARE(f.mInstruction->font().pointSize(), 16);
     QCOMPARE(f.mInstruction->TextAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(sums(f.Results),
-        (QList<int>{0, 7, 4, 5, 6, 3, 3, 4, 4, 5, 7, 7, 3, 4, 3, 5, 2, 4, 2, 10, 5, 6, 3, 7, 2, 6,
-            5, 4, 6, 3, 4, 5}));
-    QVERIFY(f.RatingButtons[workedRating(112)]->Down()); // the last choice stays latched
+    QCOMPARE(allSums(f.Results), WorkedExampleSums);
+    QVERIFY(f.RatingButtons[workedExampleRating(112)]->Down()); // the last choice stays latched
 }
 
 void ControllerTest::reenterFromInstructions()
@@ -413,7 +396,7 @@ void ControllerTest::reenterFromTestingAtLastItem()
     QCOMPARE(f.ItemNumber, 113);
     QCOMPARE(
         app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
-    QCOMPARE(sums(f.Results), QList<int>(32, 4));
+    QCOMPARE(allSums(f.Results), QList<int>(32, 4));
 }
 
 void ControllerTest::reenterFromCompleted()
@@ -422,7 +405,7 @@ void ControllerTest::reenterFromCompleted()
     TForm1& f = *app.form;
     app.toInstructions();
     app.click(f.bbTest);
-    app.answerAll(workedRating);
+    app.answerAll(workedExampleRating);
     QCOMPARE(f.ScreenState(), ssCompleted);
 
     app.aboutOk();
@@ -444,7 +427,7 @@ void ControllerTest::reenterFromCompleted()
     QCOMPARE(
         app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
     QCOMPARE(f.mInstruction->Lines(), ThankYou);
-    QCOMPARE(sums(f.Results), QList<int>(32, 12));
+    QCOMPARE(allSums(f.Results), QList<int>(32, 12));
 }
 
 void ControllerTest::exitButtonCloses()

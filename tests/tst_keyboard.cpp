@@ -4,6 +4,7 @@
 #include "support/AppFixture.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWindow>
 
 namespace {
@@ -68,6 +69,7 @@ private slots:
     void keysReachMapPastFocusedControl();
     void pushButtonsAndFocus();
     void tabStaysOnSignInPanel();
+    void keysForOtherWindowsDoNotReachMap();
 };
 
 void KeyboardTest::virtualKeys_data()
@@ -291,6 +293,27 @@ void KeyboardTest::tabStaysOnSignInPanel()
     QTest::mouseClick(f.PaPassword, Qt::LeftButton, {}, f.bbTest->geometry().center());
     QVERIFY(!f.bbTest->hasFocus());
     QCOMPARE(f.ScreenState(), ssSignIn);
+}
+
+void KeyboardTest::keysForOtherWindowsDoNotReachMap()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.chooseAbout();
+    QTest::keyClick(app.about->windowHandle(), Qt::Key_Escape); // Esc would end the program here
+    QVERIFY(f.isVisible());
+    QVERIFY(app.about->isVisible());
+    QTest::keyClick(app.about->windowHandle(), Qt::Key_Return); // OK, and the Enter action once
+    QCOMPARE(f.ScreenState(), ssSubject);
+    QVERIFY(f.isVisible());
+
+    app.menu()->popup();
+    QMenu* popup = app.menu()->openPopup();
+    QVERIFY(popup);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!app.menu()->openPopup());
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.ScreenState(), ssSubject);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -3,6 +3,7 @@
 // keys, auto-repeat, and a whole test taken from the keyboard alone, its finishing
 // sound recorded from the sound server's null sink.
 #include "support/AppFixture.h"
+#include "support/ScoreList.h"
 #include "support/XTools.h"
 
 #include <QFile>
@@ -156,19 +157,11 @@ void KeyboardX11Test::wholeTestFromKeyboard()
     QTRY_COMPARE(f.ScreenState(), ssTesting);
     QStringList keys;
     for (int item = 1; item <= Resource::ItemCount; ++item)
-        keys << digitKey((item - 1) % 5 + 1) << "Return";
+        keys << digitKey(workedExampleRating(item)) << "Return";
     runXTool(QStringLiteral("xdotool"), QStringList{"key", "--delay", "12"} + keys, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(f.ScreenState(), ssCompleted, 10000);
     QCOMPARE(f.ItemNumber, 113);
-    QList<int> sums;
-    for (int g = 1; g <= 4; ++g)
-        for (int k = 1; k <= 7; ++k)
-            sums << f.Results.ScaleSums[g][k];
-    for (int p = 1; p <= 4; ++p)
-        sums << f.Results.ProfileSums[p];
-    QCOMPARE(sums,
-        (QList<int>{0, 7, 4, 5, 6, 3, 3, 4, 4, 5, 7, 7, 3, 4, 3, 5, 2, 4, 2, 10, 5, 6, 3, 7, 2, 6,
-            5, 4, 6, 3, 4, 5}));
+    QCOMPARE(allSums(f.Results), WorkedExampleSums);
     QCOMPARE(
         f.mInstruction->Lines().value(3), QStringLiteral("Анкета заполнена. Спасибо за работу."));
 

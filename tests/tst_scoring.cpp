@@ -1,4 +1,5 @@
 #include "Scoring.h"
+#include "support/ScoreList.h"
 
 #include <QList>
 #include <QSet>
@@ -28,13 +29,7 @@ Scoring rateAll(const std::function<int(int)>& ratingOfItem)
 
 SumList sums(const Scoring& s)
 {
-    SumList out;
-    for (int g = 1; g <= ScaleGroupCount; ++g)
-        for (int k = 1; k <= ScaleCount; ++k)
-            out << s.ScaleSums[g][k];
-    for (int p = 1; p <= ProfileCount; ++p)
-        out << s.ProfileSums[p];
-    return out;
+    return allSums(s);
 }
 
 // The cells whose key names the item.
@@ -134,14 +129,7 @@ void ScoringTest::uniformRatings()
 
 void ScoringTest::workedExample()
 {
-    const SumList expected{
-        0, 7, 4, 5, 6, 3, 3, // group 1
-        4, 4, 5, 7, 7, 3, 4, // group 2
-        3, 5, 2, 4, 2, 10, 5, // group 3
-        6, 3, 7, 2, 6, 5, 4, // group 4
-        6, 3, 4, 5, // profiles
-    };
-    QCOMPARE(sums(rateAll([](int item) { return (item - 1) % 5 + 1; })), expected);
+    QCOMPARE(sums(rateAll(workedExampleRating)), SumList(WorkedExampleSums));
 }
 
 void ScoringTest::singleItem_data()

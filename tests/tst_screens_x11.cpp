@@ -2,6 +2,7 @@
 // typed text. Writes a screenshot of every screen into the build tree (screens/)
 // for people to look at, and checks what the X server and the pixels show.
 #include "support/AppFixture.h"
+#include "support/ScoreList.h"
 #include "support/XTools.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ void ScreensTest::wholeTestOnScreen()
 
     clickAt(f.sbEnterTask);
     QTRY_COMPARE(f.ItemNumber, 2);
-    app.answerAll([](int item) { return (item - 1) % 5 + 1; });
+    app.answerAll(workedExampleRating);
     QCOMPARE(f.ScreenState(), ssCompleted);
     image = shoot(QStringLiteral("6-thank-you"));
     QCOMPARE(countColour(image, area(f.RatingButtons[4]), clRed), 0); // the answer box is gone
