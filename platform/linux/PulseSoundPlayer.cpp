@@ -91,11 +91,11 @@ void PulseSoundPlayer::startStream()
     if (playing_.samples.empty() || playing_.sampleRate <= 0 || playing_.channels <= 0
         || playing_.channels > int(PA_CHANNELS_MAX))
         return;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = static_cast<uint32_t>(playing_.sampleRate);
-    spec.channels = static_cast<uint8_t>(playing_.channels);
-    stream_ = pa_stream_new(context_, "VELK-Q12 sound", &spec, nullptr);
+    pa_sample_spec sampleSpec{};
+    sampleSpec.format = PA_SAMPLE_S16NE;
+    sampleSpec.rate = static_cast<uint32_t>(playing_.sampleRate);
+    sampleSpec.channels = static_cast<uint8_t>(playing_.channels);
+    stream_ = pa_stream_new(context_, "VELK-Q12 sound", &sampleSpec, nullptr);
     if (!stream_)
         return;
     pa_stream_set_write_callback(stream_, &PulseSoundPlayer::onWrite, this);
@@ -103,7 +103,7 @@ void PulseSoundPlayer::startStream()
     // renders it in small steps instead of its default two-second chunks.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &spec));
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &sampleSpec));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
