@@ -2,6 +2,8 @@
 
 #include "Form1Layout.h"
 
+// Each button is fully set up, in the fixed order of its settings, before the next
+// is made; it has no parent until its group is set, so creating sends no group notice.
 void CreateRatingButtons(QWidget* answerBox, RatingButtonSet& buttons)
 {
     for (int n = 1; n <= 5; ++n) {
