@@ -95,6 +95,11 @@ void PlatformX11Test::layoutsFollowPhysicalKeys()
 
     xKeys({"BackSpace", "BackSpace"});
     QCOMPARE(edit.text(), QStringLiteral("йцухжэбю"));
+
+    // Caps Lock turns the letters, and Shift turns them back.
+    edit.clear();
+    xKeys({"Caps_Lock", "24", "34", "shift+24", "12", "Caps_Lock", "24"});
+    QCOMPARE(edit.text(), QStringLiteral("ЙХй3й"));
     runXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
 }
 

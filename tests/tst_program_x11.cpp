@@ -4,6 +4,28 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
+
+namespace {
+
+// What the screen shows of the test panel: the white instruction memo, and the
+// status bar along the bottom edge (its panels and texts bring many colours; the
+// covering sign-in panel shows only its face and bevel there).
+QString screenFacts()
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int white = 0, all = 0;
+    for (int y = 42; y < 337; y += 3)
+        for (int x = 24; x < 993; x += 3, ++all)
+            white += image.pixelColor(x, y) == Qt::white;
+    QSet<QRgb> bottom;
+    for (int x = 0; x < image.width(); ++x)
+        bottom.insert(image.pixel(x, image.height() - 12));
+    return QStringLiteral("memo %1, status bar %2")
+        .arg(white > all / 2 ? "shown" : "hidden", bottom.size() > 6 ? "shown" : "hidden");
+}
+
+} // namespace
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -53,30 +75,51 @@ void ProgramTest::startsMaximisedWithCaption()
 
 void ProgramTest::closingEndsWithExitCodeZero_data()
 {
+    QTest::addColumn<QStringList>("before"); // keys that bring the program to a state
     QTest::addColumn<bool>("withAboutBox");
     QTest::addColumn<QString>("key");
-    QTest::newRow("first screen, Alt+F4") << false << "alt+F4";
-    QTest::newRow("first screen, Esc") << false << "Escape";
-    QTest::newRow("About box shown, Alt+F4") << true << "alt+F4";
+    QTest::addColumn<QString>("facts"); // what the screen shows before the key
+    // The window menu from the keyboard: its last item is "О программе"; Return is OK.
+    const QStringList signIn{"alt+space", "Up", "Return", "Return"};
+    const QStringList testing
+        = signIn + QStringList{"1", "Tab", "2", "Return", "F1", "3", "Return"};
+    QStringList completed = testing;
+    for (int item = 2; item <= 112; ++item)
+        completed << "4"
+                  << "Return";
+    const QString covered = "memo hidden, status bar hidden";
+    QTest::newRow("first screen, Alt+F4") << QStringList{} << false << "alt+F4" << covered;
+    QTest::newRow("first screen, Esc") << QStringList{} << false << "Escape" << covered;
+    QTest::newRow("About box shown, Alt+F4") << QStringList{} << true << "alt+F4" << covered;
+    QTest::newRow("subject stage, Esc") << signIn << false << "Escape" << covered;
+    QTest::newRow("during the test, Alt+F4") << testing << false << "alt+F4"
+                                             << "memo shown, status bar shown";
+    QTest::newRow("after completion, Alt+F4") << completed << false << "alt+F4"
+                                              << "memo shown, status bar hidden";
 }
 
 void ProgramTest::closingEndsWithExitCodeZero()
 {
+    QFETCH(QStringList, before);
     QFETCH(bool, withAboutBox);
     QFETCH(QString, key);
+    QFETCH(QString, facts);
     ProgramRun run;
     QVERIFY(run.start());
     run.clickAt(600, 600);
+    if (!before.isEmpty())
+        runXTool(QStringLiteral("xdotool"), QStringList{"key", "--delay", "25"} + before, 60000);
     if (withAboutBox) {
-        // The window menu from the keyboard: its last item is "О программе".
         run.keys({"alt+space", "Up", "Return"});
         QTRY_VERIFY(!runXTool(
             QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^О программе$"})
                          .isEmpty());
         run.clickAt(100, 100); // back to the main window, the box stays shown
     }
-    run.keys({key});
     int code = -2;
+    QVERIFY(!run.ended(&code, 300)); // still running in that state
+    QTRY_COMPARE(screenFacts(), facts);
+    run.keys({key});
     QVERIFY(run.ended(&code));
     QCOMPARE(code, 0);
 }
