@@ -36,9 +36,6 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
     ApplyForm1Design(this);
-    StatusBar1->setPanelText(1, QStringLiteral("Номер утверждения"));
-    StatusBar1->setPanelText(2, QStringLiteral("Ответ"));
-    StatusBar1->setPanelText(3, QStringLiteral("Инструкция"));
 
     connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });

@@ -3,6 +3,7 @@
 #include "TBitBtn.h"
 #include "TMemo.h"
 #include "TSpeedButton.h"
+#include "TStatusBar.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -57,8 +58,7 @@ void setBackground(QWidget* w, const QColor& colour)
     w->setPalette(p);
 }
 
-} // namespace
-
+// Sets a control's text colour (captions, labels, edit and memo text).
 void SetTextColour(QWidget* control, const QColor& colour)
 {
     QPalette p = control->palette();
@@ -70,6 +70,8 @@ void SetTextColour(QWidget* control, const QColor& colour)
     }
     control->setPalette(p);
 }
+
+} // namespace
 
 void InstallFontStandIns()
 {
@@ -101,6 +103,10 @@ void ApplyForm1Design(QWidget* form)
     auto* statusBar = form->findChild<QWidget*>(QStringLiteral("StatusBar1"));
     statusBar->setFont(QApplication::font());
     SetTextColour(statusBar, windowText);
+    auto* panels = static_cast<TStatusBar*>(statusBar);
+    panels->setPanelText(1, QStringLiteral("Номер утверждения"));
+    panels->setPanelText(2, QStringLiteral("Ответ"));
+    panels->setPanelText(3, QStringLiteral("Инструкция"));
 
     auto* question = form->findChild<TMemo*>(QStringLiteral("mQuestion"));
     setBackground(question, form->palette().color(QPalette::Button));

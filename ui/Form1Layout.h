@@ -20,6 +20,3 @@ void ApplyForm1Design(QWidget* form);
 // Gives the layout's font families a metric-compatible stand-in where they are not
 // installed. Called once before the first window is created.
 void InstallFontStandIns();
-
-// Sets a control's text colour (captions, labels, edit and memo text).
-void SetTextColour(QWidget* control, const QColor& colour);

@@ -26,13 +26,6 @@ void TMemo::setLines(const QStringList& lines)
     setPlainText(lines.join(u'\n'));
 }
 
-void TMemo::AddLine(const QString& line)
-{
-    QStringList lines = Lines();
-    lines << line;
-    setLines(lines);
-}
-
 void TMemo::setTextAlignment(Qt::Alignment alignment)
 {
     QTextOption option = document()->defaultTextOption();

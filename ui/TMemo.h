@@ -15,7 +15,6 @@ public:
     QStringList Lines() const;
     void setLines(const QStringList& lines);
     void ClearLines() { setLines({}); }
-    void AddLine(const QString& line);
     void setTextAlignment(Qt::Alignment alignment);
     Qt::Alignment TextAlignment() const;
 };
