@@ -3,12 +3,12 @@
 #include "About.h"
 #include "Form1Layout.h"
 #include "OperatorSettings.h"
+#include "StartupFailure.h"
 #include "SystemServices.h"
 #include "VELKTarlenUnit.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QScreen>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,46 +16,41 @@
 namespace {
 
 bool startingUp = true;
+QStringList startupWarnings;
 QtMessageHandler defaultHandler = nullptr;
 
-// Until the application object exists, Qt's complaints about a missing display end
-// in an abort; say it in one line and leave cleanly instead.
+// Until the application object exists, Qt's complaints about the window system end
+// in an abort; say in one line what went wrong and leave cleanly instead.
 void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (startingUp) {
         if (type == QtFatalMsg) {
-            std::fputs("VELKTarlen: cannot open a window: no display is available "
-                       "(is DISPLAY or WAYLAND_DISPLAY set?)\n",
-                stderr);
+            const QString line
+                = QStringLiteral("VELKTarlen: cannot open a window: %1\n")
+                      .arg(StartupFailure(startupWarnings, message, qEnvironmentVariable("DISPLAY"),
+                          qEnvironmentVariable("WAYLAND_DISPLAY")));
+            std::fputs(line.toLocal8Bit().constData(), stderr);
             std::_Exit(1);
         }
-        if (QByteArray(context.category ? context.category : "").startsWith("qt.qpa"))
+        if (QByteArray(context.category ? context.category : "").startsWith("qt.qpa")) {
+            startupWarnings << message;
             return;
+        }
     }
     if (defaultHandler)
         defaultHandler(type, context, message);
-}
-
-// Where no window manager maximises the window (a bare X server), it takes the
-// screen's available area itself.
-void ensureMaximised(QWidget* window)
-{
-    QTimer::singleShot(500, window, [window] {
-        QScreen* screen = window->screen();
-        if (!screen || window->isMinimized() || !window->isMaximized())
-            return;
-        const QRect available = screen->availableGeometry();
-        if (window->frameGeometry().size() != available.size())
-            window->setGeometry(available);
-    });
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Qt reads its own options (-style, -reverse, -platform, ...) from the arguments it
+    // is given; it gets the program name alone, so that none of them acts.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     defaultHandler = qInstallMessageHandler(startupMessages);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv);
     startingUp = false;
     QApplication::setApplicationName(QStringLiteral("VELK-Q12 v.1.00"));
     InstallFontStandIns();
@@ -68,8 +63,7 @@ int main(int argc, char* argv[])
     aboutBox.hide();
     form1.setAboutBox(&aboutBox);
 
-    form1.showMaximized();
+    ShowMaximised(&form1);
     form1.activateWindow(); // takes the keyboard also where no window manager gives it
-    ensureMaximised(&form1);
     return app.exec();
 }

@@ -68,6 +68,13 @@ void TForm1::FormCreate()
     services_.InsertMenuA(menu, 0xFFFF, MF_BYPOSITION, cmAbout, "О программе");
 }
 
+void TForm1::setAboutBox(TAboutBox* aboutBox)
+{
+    aboutBox_ = aboutBox;
+    if (aboutBox_)
+        services_.GetSystemMenu(aboutBox_, false);
+}
+
 void TForm1::BtnEnterClick(QObject*)
 {
     const bool userFilled = !EditUser->text().isEmpty();
@@ -180,8 +187,10 @@ bool TForm1::event(QEvent* event)
 void TForm1::hideSignInPanel()
 {
     // The focus goes with the panel to the window itself: no control beneath it
-    // inherits it, now or when the window is next activated.
-    QWidget* focused = QApplication::focusWidget();
+    // inherits it, now or when the window is next activated. The window's own focus
+    // widget counts, not the application's: keys reach this window also while another
+    // window (the About box) or none is active.
+    QWidget* focused = focusWidget();
     if (focused && PaPassword->isAncestorOf(focused))
         setFocus(Qt::OtherFocusReason);
     PaPassword->hide();
@@ -231,9 +240,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         quint16 code = VirtualKeyOf(*key);
         // Enter on a focused push button is the button's own; every other key is
-        // seen here first and then goes on as usual.
-        const bool buttonTakesEnter
-            = code == 13 && qobject_cast<QPushButton*>(QApplication::focusWidget());
+        // seen here first and then goes on as usual. The key goes to this window's
+        // focus widget whichever window is active, so that is the one asked.
+        const bool buttonTakesEnter = code == 13 && qobject_cast<QPushButton*>(focusWidget());
         if (!buttonTakesEnter)
             FormKeyDown(this, code, key->modifiers());
         return false;

@@ -33,8 +33,9 @@ public:
     qint32 Tag() const { return tag_; }
     qint32 ScreenState() const { return tag_; }
 
-    // The About box that the window menu's "О программе" shows.
-    void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+    // The About box that the window menu's "О программе" shows. It gets a window
+    // menu of its own, so that Alt+Space and Alt+F4 there never reach its OK.
+    void setAboutBox(TAboutBox* aboutBox);
 
     // Test state.
     bool SubjectStage = false;

@@ -56,8 +56,17 @@ void DefaultSysCommand(QWidget* window, quint32 command)
 
 namespace {
 
-QList<WindowMenuItem> standardItems()
+// A window with a dialog frame (no minimise or maximise box) has only Move and
+// Close; every other window the full set.
+QList<WindowMenuItem> standardItems(const QWidget* window)
 {
+    const auto flags = window->windowFlags();
+    if (!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
+        return {
+            {SC_MOVE, QStringLiteral("Переместить"), {}, false},
+            {0, {}, {}, true},
+            {SC_CLOSE, QStringLiteral("Закрыть"), QStringLiteral("Alt+F4"), false},
+        };
     return {
         {SC_RESTORE, QStringLiteral("Восстановить"), {}, false},
         {SC_MOVE, QStringLiteral("Переместить"), {}, false},
@@ -74,7 +83,7 @@ QList<WindowMenuItem> standardItems()
 WindowMenu::WindowMenu(QWidget* window)
     : QObject(window)
     , window_(window)
-    , items_(standardItems())
+    , items_(standardItems(window))
 {
     setObjectName(QStringLiteral("WindowMenu"));
     qApp->installEventFilter(this);
@@ -94,7 +103,7 @@ WindowMenu* WindowMenu::forWindow(QWidget* window, bool revert)
 
 void WindowMenu::revert()
 {
-    items_ = standardItems();
+    items_ = standardItems(window_);
 }
 
 void WindowMenu::insert(quint32 position, quint32 flags, quint32 id, const QString& text)
@@ -188,6 +197,11 @@ bool WindowMenu::eventFilter(QObject* watched, QEvent* event)
             popup();
             return true;
         }
+    } else if (event->type() == QEvent::ContextMenu && belongsToWindow(watched)) {
+        // The right click opens the window menu alone: no control's own (English)
+        // context menu opens on top of it, nor by the keyboard's menu key.
+        event->accept();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -20,6 +20,25 @@ QStringList panels(const TForm1& f)
     return {f.StatusBar1->PanelText(1), f.StatusBar1->PanelText(2), f.StatusBar1->PanelText(3)};
 }
 
+// What the screen shows at the moment of a system call: the state, the sign-in
+// panel, the four controls that completion hides, and the instruction memo.
+QString screenOf(const TForm1& f)
+{
+    int shown = 0;
+    for (const QWidget* w : {(QWidget*)f.gbQuestions, (QWidget*)f.gbAnswer, (QWidget*)f.sbEnterTask,
+             (QWidget*)f.StatusBar1})
+        shown += w->isVisible();
+    return QStringLiteral("state %1, sign-in %2, test controls %3, memo %4")
+        .arg(f.ScreenState())
+        .arg(f.PaPassword->isVisible() ? "shown" : "hidden")
+        .arg(shown == 4      ? "shown"
+                : shown == 0 ? "hidden"
+                             : "partly shown")
+        .arg(f.mInstruction->Lines() == ThankYou    ? "thanks"
+                : f.mInstruction->Lines().isEmpty() ? "empty"
+                                                    : "instruction");
+}
+
 } // namespace
 
 class ControllerTest : public QObject {
@@ -52,7 +71,8 @@ void ControllerTest::startUp()
     QCOMPARE(app.services.calls,
         (QStringList{"PlaySoundA(ID_START, HInstance, 0x40005)", "LoadKeyboardLayoutA(00000409, 1)",
             "GetSystemMenu(Form1, false)", "InsertMenuA(0xffff, 0x800, 1025, \"\")",
-            "InsertMenuA(0xffff, 0x400, 1025, \"О программе\")"}));
+            "InsertMenuA(0xffff, 0x400, 1025, \"О программе\")",
+            "GetSystemMenu(AboutBox, false)"}));
     QCOMPARE(f.ScreenState(), ssSignIn);
     QVERIFY(!f.SubjectStage);
     const auto panelsInOrder = f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -186,13 +206,17 @@ void ControllerTest::subjectStage()
     f.EditPassword->setText(name);
     f.EditUser->setFocus();
     app.services.calls.clear();
+    app.services.describe = [&f] { return screenOf(f); };
     app.click(f.BtnEnter);
     QCOMPARE(f.ScreenState(), passes ? ssInstructions : ssSubject);
     QCOMPARE(f.PaPassword->isVisible(), !passes);
     QCOMPARE(f.EditUser->text(), code); // nothing is cleared
     QCOMPARE(f.EditPassword->text(), name);
     if (passes) {
-        QCOMPARE(app.services.calls, QStringList{"MovePointerTo(520, 450)"});
+        // The pointer moves once the instruction screen is up.
+        QCOMPARE(app.services.calls,
+            QStringList{"MovePointerTo(520, 450) @ state 2, sign-in hidden, test controls shown, "
+                        "memo instruction"});
         QCOMPARE(f.gbAnswer->findChildren<TSpeedButton*>().size(), 5);
         for (int n = 1; n <= 5; ++n)
             QVERIFY(f.RatingButtons[n] && f.RatingButtons[n]->isVisible());
@@ -293,12 +317,18 @@ void ControllerTest::wholeTestByMouse()
     app.toInstructions();
     app.click(f.bbTest);
     app.services.calls.clear();
+    app.services.describe = [&f] { return screenOf(f); };
     app.answerAll(workedExampleRating);
 
     QCOMPARE(f.ScreenState(), ssCompleted);
     QCOMPARE(f.ItemNumber, 113);
+    // The sound starts before anything changes; the pointer moves once the test
+    // controls are gone and the state is 4, before the memo is rewritten.
     QCOMPARE(app.services.calls,
-        (QStringList{"PlaySoundA(ID_FINISH, HInstance, 0x40005)", "MovePointerTo(0, 0)"}));
+        (QStringList{"PlaySoundA(ID_FINISH, HInstance, 0x40005) @ state 3, sign-in hidden, test "
+                     "controls shown, memo instruction",
+            "MovePointerTo(0, 0) @ state 4, sign-in hidden, test controls hidden, memo "
+            "instruction"}));
     for (QWidget* w : {(QWidget*)f.gbQuestions, (QWidget*)f.gbAnswer, (QWidget*)f.sbEnterTask,
              (QWidget*)f.StatusBar1})
         QVERIFY(!w->isVisible());

@@ -85,6 +85,8 @@ private slots:
     void statusBar();
     void resizingMovesOnlyPanels();
     void everyTextFitsCodePage1251();
+    void scaleLabelsFitTheirText_data();
+    void scaleLabelsFitTheirText();
 };
 
 void LayoutTest::controls_data()
@@ -152,7 +154,14 @@ void LayoutTest::controls()
     auto* w = app.form->findChild<QWidget*>(name);
     QVERIFY(w);
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->geometry(), geometry);
+    if (name.startsWith(QLatin1String("Label"))) {
+        // Sized to the text of the font in use, on the design's centre.
+        QCOMPARE(w->y(), geometry.y());
+        QVERIFY(qAbs(2 * w->x() + w->width() - (2 * geometry.x() + geometry.width())) <= 1);
+        QCOMPARE(w->size(), w->sizeHint().expandedTo(QSize(0, geometry.height())));
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
     QCOMPARE(textOf(w), text);
     QCOMPARE(w->font().family(), family);
     QCOMPARE(w->font().pixelSize(), pixelSize);
@@ -301,6 +310,36 @@ void LayoutTest::everyTextFitsCodePage1251()
         texts << item.text;
     for (const QString& t : texts)
         QVERIFY2(representableInCp1251(t.toStdString()), qPrintable(t));
+}
+
+void LayoutTest::scaleLabelsFitTheirText_data()
+{
+    QTest::addColumn<QString>("family"); // what stands in for Times New Roman
+    QTest::newRow("Liberation Serif") << "Liberation Serif";
+    QTest::newRow("DejaVu Serif") << "DejaVu Serif";
+    QTest::newRow("DejaVu Sans Mono") << "DejaVu Sans Mono";
+}
+
+void LayoutTest::scaleLabelsFitTheirText()
+{
+    QFETCH(QString, family);
+    const QString times = QStringLiteral("Times New Roman");
+    const QStringList before = QFont::substitutes(times);
+    QFont::removeSubstitutions(times);
+    QFont::insertSubstitution(times, family);
+    AppFixture app;
+    const char* const names[] = {"Label6", "Label7", "Label8", "Label9", "Label10"};
+    for (int n = 1; n <= 5; ++n) {
+        auto* l = app.form->findChild<QLabel*>(QString::fromLatin1(names[n - 1]));
+        QCOMPARE(QFontInfo(l->font()).family(), family);
+        const QFontMetrics fm(l->font());
+        QVERIFY2(l->width() >= fm.horizontalAdvance(l->text()), qPrintable(l->text()));
+        QVERIFY(l->height() >= fm.height());
+        // Still above its own rating button.
+        QVERIFY(qAbs(l->geometry().center().x() - (160 * n - 128 + 72)) <= 6);
+    }
+    QFont::removeSubstitutions(times);
+    QFont::insertSubstitutions(times, before);
 }
 
 QTEST_MAIN(LayoutTest)

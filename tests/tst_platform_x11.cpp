@@ -124,7 +124,7 @@ void PlatformX11Test::windowMenuOpensByKeyAndClick()
     xKeys({"Escape"});
     QTRY_VERIFY(!menu->openPopup());
 
-    xKeys({"alt+F4"});
+    xSend({"alt+F4"});
     QTRY_VERIFY(!window.isVisible());
 }
 

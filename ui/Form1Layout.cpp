@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <optional>
@@ -71,7 +72,32 @@ void SetTextColour(QWidget* control, const QColor& colour)
     control->setPalette(p);
 }
 
+// The scale labels of the answer box by the centre of their design places (above
+// the rating button of the same number).
+const struct {
+    const char* name;
+    int centreX;
+} ScaleLabels[] = {
+    {"Label6", 92 * 2 + 29},
+    {"Label7", 236 * 2 + 66},
+    {"Label8", 388 * 2 + 80},
+    {"Label9", 508 * 2 + 153},
+    {"Label10", 691 * 2 + 102},
+};
+
 } // namespace
+
+void SizeScaleLabels(QWidget* form)
+{
+    for (const auto& l : ScaleLabels) {
+        auto* label = form->findChild<QLabel*>(QString::fromLatin1(l.name));
+        Q_ASSERT(label);
+        const QSize text = label->sizeHint();
+        // centreX holds twice the centre, so that odd widths stay exact.
+        label->setGeometry((l.centreX - text.width() + 1) / 2, label->y(), text.width(),
+            std::max(label->height(), text.height()));
+    }
+}
 
 void InstallFontStandIns()
 {
@@ -100,7 +126,9 @@ void ApplyForm1Design(QWidget* form)
         w->setFont(designFont(d.family, d.pixelSize, d.bold));
         SetTextColour(w, d.colour.value_or(windowText));
     }
+    SizeScaleLabels(form);
     auto* statusBar = form->findChild<QWidget*>(QStringLiteral("StatusBar1"));
+    statusBar->raise(); // above every control of the test panel that reaches down to it
     statusBar->setFont(QApplication::font());
     SetTextColour(statusBar, windowText);
     auto* panels = static_cast<TStatusBar*>(statusBar);

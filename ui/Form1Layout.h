@@ -17,6 +17,10 @@ inline const QColor clWhite{255, 255, 255};
 // among them), applied to a form built from the layout.
 void ApplyForm1Design(QWidget* form);
 
+// Sizes the five scale labels of the answer box to their text in their current
+// font, each centred where the design centres it.
+void SizeScaleLabels(QWidget* form);
+
 // Gives the layout's font families a metric-compatible stand-in where they are not
 // installed. Called once before the first window is created.
 void InstallFontStandIns();

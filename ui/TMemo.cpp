@@ -1,5 +1,7 @@
 #include "TMemo.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTextOption>
 
 TMemo::TMemo(QWidget* parent)
@@ -12,6 +14,35 @@ TMemo::TMemo(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(false);
+    // A read-only text edit still inserts what an input method commits (a dead key
+    // and a letter, say); this memo takes none.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return false;
+    return QTextEdit::inputMethodQuery(query);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    event->ignore();
+}
+
+bool TMemo::event(QEvent* event)
+{
+    // Tab and Shift+Tab stay in the memo, which being read-only inserts nothing.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
 }
 
 QStringList TMemo::Lines() const

@@ -5,11 +5,15 @@
 TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent)
 {
+    // Opaque, bar and panels alike: controls that reach under the bar on a small
+    // window never show through it.
+    setAutoFillBackground(true);
     for (int i = 0; i < PanelCount; ++i) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
+        panel->setAutoFillBackground(true);
         panel->setTextFormat(Qt::PlainText);
         // Long texts are cut at the panel's edge instead of widening it.
         panel->setMinimumWidth(0);

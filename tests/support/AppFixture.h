@@ -30,7 +30,15 @@ struct AppFixture {
         about->hide();
         form->setAboutBox(about.get());
         form->show();
-        QApplication::setActiveWindow(form.get());
+        // On a real window system the window activates itself as the program's does,
+        // and the system decides; only the offscreen platform needs it forced.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            QApplication::setActiveWindow(form.get());
+        } else {
+            form->activateWindow();
+            // A test that needs the activation checks it itself.
+            (void)QTest::qWaitForWindowActive(form.get());
+        }
     }
     ~AppFixture()
     {

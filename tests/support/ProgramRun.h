@@ -26,7 +26,7 @@ struct ProgramRun {
         QTest::qWait(600); // past the start-up settling of the window's place
         return !window.isEmpty();
     }
-    void keys(const QStringList& k) const { xKeys(k); }
+    void keys(const QStringList& k) const { xSend(k); }
     void clickAt(int x, int y) const
     {
         runXTool(QStringLiteral("xdotool"),

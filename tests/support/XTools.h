@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
+#include <QWindow>
 
 // Runs an X tool (xdotool, setxkbmap, xprop, ...) against the test's own display and
 // returns its standard output; empty when it failed.
@@ -19,11 +23,58 @@ inline QString runXTool(const QString& program, const QStringList& args, int tim
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-// Sends X key events for the named keys (keysyms, or key codes of physical keys),
-// one after the other, and lets the program handle them.
-inline void xKeys(const QStringList& keys)
+// Counts the key releases that reach any window of this process, so that a test
+// can wait until the keys it sent have all been handled.
+class KeyReleaseCounter : public QObject {
+public:
+    KeyReleaseCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow*>(watched))
+            ++count;
+        return false;
+    }
+};
+
+// Sends X key events for the named keys (keysyms, or key codes of physical keys;
+// "alt+space" is one chord), one after the other, without waiting for them.
+inline void xSend(const QStringList& keys, int delayMs = 20)
 {
     runXTool(QStringLiteral("xdotool"),
-        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} + keys);
-    QTest::qWait(150);
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)}
+            + keys,
+        60000);
+}
+
+// Sends X key events as xSend does and waits until the program has
+// received the release of every key pressed. False when not all of them arrived
+// (a key that closes the window the keys went to, for example).
+inline bool xKeys(const QStringList& keys, int delayMs = 20)
+{
+    static KeyReleaseCounter* counter = new KeyReleaseCounter;
+    int expected = counter->count;
+    for (const QString& k : keys)
+        expected += int(k.count(u'+')) + 1;
+    xSend(keys, delayMs);
+    return QTest::qWaitFor([&] { return counter->count >= expected; }, 10000);
+}
+
+// Clicks mouse button `button` at a screen position with real pointer events.
+inline void xClickAt(QPoint global, int button = 1)
+{
+    runXTool(QStringLiteral("xdotool"),
+        {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
+            QString::number(button)});
+}
+
+// Puts the X keyboard focus on the root window: no window of the program is active
+// then, and keys go to the window under the pointer (as on a bare X server).
+inline void xFocusRoot()
+{
+    const QString info = runXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const auto m = QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(info);
+    runXTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), m.captured(1)});
 }

@@ -1,0 +1,29 @@
+#include "StartupFailure.h"
+
+#include <QRegularExpression>
+
+QString StartupFailure(const QStringList& warnings, const QString& fatal, const QString& display,
+    const QString& waylandDisplay)
+{
+    const QString said = warnings.join(u'\n') + u'\n' + fatal;
+    const auto missing
+        = QRegularExpression(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""))
+              .match(said);
+    if (missing.hasMatch()) {
+        const auto available
+            = QRegularExpression(QStringLiteral("Available platform plugins are: ([^\n]*)"))
+                  .match(said);
+        QString text = QStringLiteral("the window system \"%1\" (QT_QPA_PLATFORM) is not available")
+                           .arg(missing.captured(1));
+        if (available.hasMatch())
+            text += QStringLiteral("; available: %1").arg(available.captured(1).trimmed());
+        return text;
+    }
+    if (display.isEmpty() && waylandDisplay.isEmpty())
+        return QStringLiteral("no display is available (is DISPLAY or WAYLAND_DISPLAY set?)");
+    if (said.contains(QLatin1String("could not connect to display")))
+        return QStringLiteral("cannot connect to the X display \"%1\"").arg(display);
+    if (said.contains(QLatin1String("Failed to create wl_display")))
+        return QStringLiteral("cannot connect to the Wayland display \"%1\"").arg(waylandDisplay);
+    return fatal.section(u'\n', 0, 0).trimmed();
+}

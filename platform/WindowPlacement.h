@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+// Shows a top-level window maximised from its first frame. Where a window manager
+// runs, it maximises the window as it maps it; where none does (a bare X server, a
+// kiosk), the window takes the screen's available area before it is mapped, and
+// stays reported as maximised all the same.
+void ShowMaximised(QWidget* window);
+
+// True when a window manager runs on the display (always true where the windowing
+// system itself places windows).
+bool WindowManagerRuns();
