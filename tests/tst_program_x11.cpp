@@ -31,18 +31,44 @@ class ProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void noDisplayGivesOneClearLine();
+    void startupFailureNamesTheCause_data();
+    void startupFailureNamesTheCause();
+    void qtOptionsHaveNoEffect();
     void startsMaximisedWithCaption();
     void closingEndsWithExitCodeZero_data();
     void closingEndsWithExitCodeZero();
 };
 
-void ProgramTest::noDisplayGivesOneClearLine()
+void ProgramTest::startupFailureNamesTheCause_data()
 {
+    QTest::addColumn<QString>("display"); // empty: unset
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: unset
+    QTest::addColumn<QString>("says");
+    const QString ours = qEnvironmentVariable("DISPLAY");
+    QTest::newRow("no display") << ""
+                                << ""
+                                << "no display is available";
+    QTest::newRow("display that is not there") << ":4711"
+                                               << ""
+                                               << "cannot connect to the X display \":4711\"";
+    QTest::newRow("unknown window system")
+        << ours << "bogus"
+        << "the window system \"bogus\" (QT_QPA_PLATFORM) is not available";
+}
+
+void ProgramTest::startupFailureNamesTheCause()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QFETCH(QString, says);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELK_PROGRAM), {});
@@ -52,7 +78,16 @@ void ProgramTest::noDisplayGivesOneClearLine()
     const QStringList lines
         = QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].contains(QStringLiteral("no display")), qPrintable(lines[0]));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("VELKTarlen: cannot open a window: ") + says),
+        qPrintable(lines[0]));
+}
+
+// Qt's own options are not read: "-platform offscreen" still opens the window on X.
+void ProgramTest::qtOptionsHaveNoEffect()
+{
+    ProgramRun run;
+    QVERIFY(run.start(QProcessEnvironment::systemEnvironment(),
+        {"-platform", "offscreen", "-reverse", "-style", "windows"}));
 }
 
 void ProgramTest::startsMaximisedWithCaption()

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command with servers of its own, stopped afterwards:
 #   --x WxH   an Xvfb server of that size on a free display (DISPLAY is set)
+#   --wm      a window manager (openbox) on that server
 #   --pulse   a PulseAudio server with one null sink, in a runtime directory of its
 #             own (PULSE_SERVER is set; VELK_PULSE_MONITOR names the sink's monitor)
-# usage: with-servers.sh [--x WxH] [--pulse] -- command...
+# usage: with-servers.sh [--x WxH [--wm]] [--pulse] -- command...
 set -euo pipefail
 size=""
 pulse=0
+wm=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --x) size=$2; shift 2 ;;
     --pulse) pulse=1; shift ;;
+    --wm) wm=1; shift ;;
     --) shift; break ;;
     *) echo "with-servers.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -39,6 +42,16 @@ if [ -n "$size" ]; then
     [ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     export DISPLAY=":$display"
     export QT_QPA_PLATFORM=xcb
+    if [ "$wm" = 1 ]; then
+        openbox --sm-disable >"$work/wm.log" 2>&1 &
+        pids+=($!)
+        for _ in $(seq 200); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.05
+        done
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
+            || { echo "openbox did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
+    fi
 fi
 
 if [ "$pulse" = 1 ]; then

@@ -4,6 +4,7 @@
 #include "OperatorSettings.h"
 #include "VELKTarlenUnit.h"
 #include "WindowMenu.h"
+#include "WindowPlacement.h"
 #include "support/RecordingSystemServices.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ struct AppFixture {
     std::unique_ptr<TAboutBox> about;
 
     explicit AppFixture(const QString& user = {}, const QString& password = {},
-        SystemServices* otherServices = nullptr)
+        SystemServices* otherServices = nullptr, bool maximised = false)
     {
         settings.OperatorUserName = user;
         settings.setOperatorPassword(password);
@@ -29,7 +30,10 @@ struct AppFixture {
             *form, [f = form.get()](QObject* sender) { f->BtnEnterClick(sender); });
         about->hide();
         form->setAboutBox(about.get());
-        form->show();
+        if (maximised)
+            ShowMaximised(form.get()); // as start-up shows it
+        else
+            form->show();
         // On a real window system the window activates itself as the program's does,
         // and the system decides; only the offscreen platform needs it forced.
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {

@@ -10,10 +10,11 @@ struct ProgramRun {
     QProcess process;
     QString window; // X window id of the main window
 
-    bool start(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    bool start(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+        const QStringList& args = {})
     {
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VELK_PROGRAM), {});
+        process.start(QStringLiteral(VELK_PROGRAM), args);
         if (!process.waitForStarted())
             return false;
         for (int i = 0; i < 100 && window.isEmpty(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,12 +63,19 @@ inline bool xKeys(const QStringList& keys, int delayMs = 20)
     return QTest::qWaitFor([&] { return counter->count >= expected; }, 10000);
 }
 
+// Moves the pointer with a real pointer event and waits until it is there.
+inline bool xMoveTo(QPoint global)
+{
+    runXTool(QStringLiteral("xdotool"),
+        {"mousemove", QString::number(global.x()), QString::number(global.y())});
+    return QTest::qWaitFor([&] { return QCursor::pos() == global; }, 5000);
+}
+
 // Clicks mouse button `button` at a screen position with real pointer events.
 inline void xClickAt(QPoint global, int button = 1)
 {
-    runXTool(QStringLiteral("xdotool"),
-        {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
-            QString::number(button)});
+    xMoveTo(global);
+    runXTool(QStringLiteral("xdotool"), {"click", QString::number(button)});
 }
 
 // Puts the X keyboard focus on the root window: no window of the program is active

@@ -1,0 +1,91 @@
+// The main window as start-up shows it on a real X server, with and without a
+// window manager: maximised from its first frame, reported as maximised for as long
+// as it is, and a window menu whose greying follows the window's real state.
+#include "support/AppFixture.h"
+#include "support/XTools.h"
+
+#include <QMenu>
+#include <QScreen>
+
+using namespace sys;
+
+namespace {
+
+// The size of the main window when it is first exposed, that is, drawn.
+class FirstFrame : public QObject {
+public:
+    QSize size;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && size.isEmpty()) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (window && window->isExposed() && window->objectName().startsWith(u"Form1"))
+                size = window->size();
+        }
+        return false;
+    }
+};
+
+// Which of the menu's standard commands are enabled, as the popup offers them.
+QString enabledCommands(WindowMenu* menu)
+{
+    menu->popup();
+    QStringList out;
+    const QList<QAction*> actions = menu->openPopup()->actions();
+    const QStringList names{"restore", "move", "size", "minimise", "maximise"};
+    for (int i = 0; i < names.size(); ++i)
+        if (actions[i]->isEnabled())
+            out << names[i];
+    menu->openPopup()->close();
+    return out.join(u' ');
+}
+
+} // namespace
+
+class WindowX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void maximisedFromFirstFrame();
+};
+
+void WindowX11Test::maximisedFromFirstFrame()
+{
+    const bool wm = WindowManagerRuns();
+    QCOMPARE(wm,
+        !runXTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+             .contains(QStringLiteral("not found")));
+    FirstFrame first;
+    qApp->installEventFilter(&first);
+    AppFixture app({}, {}, nullptr, true);
+    TForm1& f = *app.form;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QTRY_VERIFY(!first.size.isEmpty());
+    QTRY_COMPARE(f.frameGeometry(), available);
+    QCOMPARE(first.size, f.size()); // no resize after the first frame
+    const QString id = QString::number(f.winId());
+    auto maximisedOnX = [&id] {
+        return runXTool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_STATE"})
+            .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
+    };
+    QTRY_VERIFY(maximisedOnX());
+    QVERIFY(f.isMaximized());
+    QCOMPARE(enabledCommands(app.menu()), QStringLiteral("restore minimise"));
+
+    // Where a window manager can restore it, the menu follows.
+    if (wm) {
+        app.menu()->choose(SC_RESTORE);
+        // Qt takes the new state at once; the window manager's answer follows.
+        QTRY_VERIFY(!maximisedOnX() && !f.isMaximized() && f.frameGeometry() != available);
+        QCOMPARE(enabledCommands(app.menu()), QStringLiteral("move size minimise maximise"));
+        app.menu()->choose(SC_MAXIMIZE);
+        QTRY_VERIFY(maximisedOnX() && f.isMaximized() && f.frameGeometry() == available);
+        QCOMPARE(enabledCommands(app.menu()), QStringLiteral("restore minimise"));
+    }
+}
+
+QTEST_MAIN(WindowX11Test)
+#include "tst_window_x11.moc"
