@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 class AboutTest : public QObject {
     Q_OBJECT
 
@@ -52,11 +54,11 @@ void AboutTest::controls()
         QCOMPARE(label->text(), text);
     if (auto* button = qobject_cast<QPushButton*>(w))
         QCOMPARE(button->text(), text);
-    if (name != "OKButton" && name != "Panel2")
+    if (name != u"OKButton"_s && name != u"Panel2"_s)
         QCOMPARE(w->parentWidget(), app.about->Panel2);
     QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(w->font().pixelSize(), 11);
-    QCOMPARE(w->font().bold(), name == "WebLabel");
+    QCOMPARE(w->font().bold(), name == u"WebLabel"_s);
 }
 
 void AboutTest::box()

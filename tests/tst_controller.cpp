@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+using namespace Qt::StringLiterals;
+
 using namespace Resource;
 
 namespace {
@@ -13,7 +15,8 @@ const QString ChooseHint
     = QStringLiteral("Для выбора ответа используйте клавиши [1]-[5], либо кнопки [1]-[5]");
 const QString NextHint
     = QStringLiteral("Для перехода к следующему заданию используйте клавишу [Enter]");
-const QStringList ThankYou{"", "", "", "Анкета заполнена. Спасибо за работу.", "", ""};
+const QStringList ThankYou{
+    u""_s, u""_s, u""_s, u"Анкета заполнена. Спасибо за работу."_s, u""_s, u""_s};
 
 QStringList panels(const TForm1& f)
 {
@@ -25,18 +28,18 @@ QStringList panels(const TForm1& f)
 QString screenOf(const TForm1& f)
 {
     int shown = 0;
-    for (const QWidget* w : {(QWidget*)f.gbQuestions, (QWidget*)f.gbAnswer, (QWidget*)f.sbEnterTask,
-             (QWidget*)f.StatusBar1})
+    for (const QWidget* w :
+        std::initializer_list<QWidget*>{f.gbQuestions, f.gbAnswer, f.sbEnterTask, f.StatusBar1})
         shown += w->isVisible();
     return QStringLiteral("state %1, sign-in %2, test controls %3, memo %4")
         .arg(f.ScreenState())
-        .arg(f.PaPassword->isVisible() ? "shown" : "hidden")
-        .arg(shown == 4      ? "shown"
-                : shown == 0 ? "hidden"
-                             : "partly shown")
-        .arg(f.mInstruction->Lines() == ThankYou    ? "thanks"
-                : f.mInstruction->Lines().isEmpty() ? "empty"
-                                                    : "instruction");
+        .arg(f.PaPassword->isVisible() ? u"shown"_s : u"hidden"_s)
+        .arg(shown == 4      ? u"shown"_s
+                : shown == 0 ? u"hidden"_s
+                             : u"partly shown"_s)
+        .arg(f.mInstruction->Lines() == ThankYou    ? u"thanks"_s
+                : f.mInstruction->Lines().isEmpty() ? u"empty"_s
+                                                    : u"instruction"_s);
 }
 
 } // namespace
@@ -69,16 +72,17 @@ void ControllerTest::startUp()
     AppFixture app;
     TForm1& f = *app.form;
     QCOMPARE(app.services.calls,
-        (QStringList{"PlaySoundA(ID_START, HInstance, 0x40005)", "LoadKeyboardLayoutA(00000409, 1)",
-            "GetSystemMenu(Form1, false)", "InsertMenuA(0xffff, 0x800, 1025, \"\")",
-            "InsertMenuA(0xffff, 0x400, 1025, \"О программе\")",
-            "GetSystemMenu(AboutBox, false)"}));
+        (QStringList{u"PlaySoundA(ID_START, HInstance, 0x40005)"_s,
+            u"LoadKeyboardLayoutA(00000409, 1)"_s, u"GetSystemMenu(Form1, false)"_s,
+            u"InsertMenuA(0xffff, 0x800, 1025, \"\")"_s,
+            u"InsertMenuA(0xffff, 0x400, 1025, \"О программе\")"_s,
+            u"GetSystemMenu(AboutBox, false)"_s}));
     QCOMPARE(f.ScreenState(), ssSignIn);
     QVERIFY(!f.SubjectStage);
     const auto panelsInOrder = f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(panelsInOrder, (QList<QWidget*>{f.paTest, f.PaPassword})); // sign-in panel in front
-    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd, (QWidget*)f.BtnEnter,
-             (QWidget*)f.BtnExit})
+    for (QWidget* w :
+        std::initializer_list<QWidget*>{f.GroupBoxUser, f.GroupBoxPasswrd, f.BtnEnter, f.BtnExit})
         QVERIFY(!w->isVisible());
     QVERIFY(!QApplication::focusWidget() || QApplication::focusWidget() == &f);
     QVERIFY(!app.about->isVisible());
@@ -99,13 +103,13 @@ void ControllerTest::firstOkWithDefaultSettings()
     QVERIFY(!app.about->isVisible());
     QCOMPARE(f.ScreenState(), ssSubject);
     QVERIFY(f.SubjectStage);
-    QCOMPARE(app.services.calls, QStringList{"LoadKeyboardLayoutA(00000419, 1)"});
+    QCOMPARE(app.services.calls, QStringList{u"LoadKeyboardLayoutA(00000419, 1)"_s});
     QCOMPARE(QApplication::focusWidget(), f.EditUser);
     QCOMPARE(f.GroupBoxUser->title(), QStringLiteral("Введите код обследуемого"));
     QCOMPARE(f.GroupBoxPasswrd->title(), QStringLiteral("Введите Фамилию И.О. обследуемого"));
     QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Normal);
-    for (QWidget* w : {(QWidget*)f.GroupBoxUser, (QWidget*)f.GroupBoxPasswrd, (QWidget*)f.BtnEnter,
-             (QWidget*)f.BtnExit})
+    for (QWidget* w :
+        std::initializer_list<QWidget*>{f.GroupBoxUser, f.GroupBoxPasswrd, f.BtnEnter, f.BtnExit})
         QVERIFY(w->isVisible());
 }
 
@@ -156,7 +160,7 @@ void ControllerTest::configuredCredentials()
         QCOMPARE(f.EditUser->text(), user);
         QCOMPARE(f.EditPassword->text(), QString());
         QCOMPARE(QApplication::focusWidget(), f.EditPassword);
-        QVERIFY(!app.services.calls.contains("LoadKeyboardLayoutA(00000419, 1)"));
+        QVERIFY(!app.services.calls.contains(u"LoadKeyboardLayoutA(00000419, 1)"_s));
     }
 }
 
@@ -215,8 +219,8 @@ void ControllerTest::subjectStage()
     if (passes) {
         // The pointer moves once the instruction screen is up.
         QCOMPARE(app.services.calls,
-            QStringList{"MovePointerTo(520, 450) @ state 2, sign-in hidden, test controls shown, "
-                        "memo instruction"});
+            QStringList{u"MovePointerTo(520, 450) @ state 2, sign-in hidden, test controls shown, "
+                        "memo instruction"_s});
         QCOMPARE(f.gbAnswer->findChildren<TSpeedButton*>().size(), 5);
         for (int n = 1; n <= 5; ++n)
             QVERIFY(f.RatingButtons[n] && f.RatingButtons[n]->isVisible());
@@ -237,12 +241,12 @@ void ControllerTest::beginTest()
     QCOMPARE(f.ScreenState(), ssTesting);
     QCOMPARE(f.ItemNumber, 1);
     QCOMPARE(f.StatementNumber, 1);
-    QCOMPARE(panels(f), (QStringList{"1-й ответ из 112", "Ответ:", ChooseHint}));
+    QCOMPARE(panels(f), (QStringList{u"1-й ответ из 112"_s, u"Ответ:"_s, ChooseHint}));
     QCOMPARE(f.gbQuestions->title(), QString::fromUtf8(Statements(1)));
     QCOMPARE(f.mQuestion->Lines(), QStringList{QString::fromUtf8(Variants(1, 1))});
     QVERIFY(!f.bbTest->isVisible());
     QVERIFY(!f.sbEnterTask->isEnabled());
-    QCOMPARE(app.services.calls, QStringList{"MovePointerTo(520, 450)"});
+    QCOMPARE(app.services.calls, QStringList{u"MovePointerTo(520, 450)"_s});
     const QStringList instruction = f.mInstruction->Lines();
     QCOMPARE(instruction.size(), 23); // unchanged during the item cycle
 }
@@ -279,7 +283,7 @@ void ControllerTest::choosingRatings()
         QVERIFY(!f.RatingButtons[n]->Down());
         QCOMPARE(f.RatingButtons[n]->FontColor(), clBlack);
     }
-    QCOMPARE(panels(f), (QStringList{"2-й ответ из 112", "Ответ:", ChooseHint}));
+    QCOMPARE(panels(f), (QStringList{u"2-й ответ из 112"_s, u"Ответ:"_s, ChooseHint}));
     app.next(); // a disabled Next takes no click
     QCOMPARE(f.ItemNumber, 2);
 }
@@ -325,12 +329,12 @@ void ControllerTest::wholeTestByMouse()
     // The sound starts before anything changes; the pointer moves once the test
     // controls are gone and the state is 4, before the memo is rewritten.
     QCOMPARE(app.services.calls,
-        (QStringList{"PlaySoundA(ID_FINISH, HInstance, 0x40005) @ state 3, sign-in hidden, test "
-                     "controls shown, memo instruction",
-            "MovePointerTo(0, 0) @ state 4, sign-in hidden, test controls hidden, memo "
-            "instruction"}));
-    for (QWidget* w : {(QWidget*)f.gbQuestions, (QWidget*)f.gbAnswer, (QWidget*)f.sbEnterTask,
-             (QWidget*)f.StatusBar1})
+        (QStringList{u"PlaySoundA(ID_FINISH, HInstance, 0x40005) @ state 3, sign-in hidden, test "
+                     "controls shown, memo instruction"_s,
+            u"MovePointerTo(0, 0) @ state 4, sign-in hidden, test controls hidden, memo "
+            "instruction"_s}));
+    for (QWidget* w :
+        std::initializer_list<QWidget*>{f.gbQuestions, f.gbAnswer, f.sbEnterTask, f.StatusBar1})
         QVERIFY(!w->isVisible());
     QVERIFY(f.gbInstr->isVisible());
     QCOMPARE(f.gbInstr->title(), QStringLiteral("Инструкция к заданию"));
@@ -350,7 +354,7 @@ void ControllerTest::reenterFromInstructions()
     app.services.calls.clear();
     app.aboutOk();
     QCOMPARE(f.ScreenState(), ssInstructions);
-    QCOMPARE(app.services.calls, QStringList{"MovePointerTo(520, 450)"});
+    QCOMPARE(app.services.calls, QStringList{u"MovePointerTo(520, 450)"_s});
     QCOMPARE(f.gbAnswer->findChildren<TSpeedButton*>().size(), 10);
     QVERIFY(f.RatingButtons[1] != first[1]);
     QVERIFY(f.bbTest->isVisible());

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QPoint centreOf(const QWidget* w)
@@ -59,7 +61,7 @@ void FocusX11Test::toSubjectStage(AppFixture& app)
     QTRY_VERIFY(app.form->isActiveWindow());
     app.chooseAbout();
     QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({"Return"});
+    xSend({u"Return"_s});
     QTRY_COMPARE(app.form->ScreenState(), ssSubject);
     QTRY_VERIFY(app.form->isActiveWindow());
     QTRY_COMPARE(QApplication::focusWidget(), app.form->EditUser);
@@ -67,9 +69,9 @@ void FocusX11Test::toSubjectStage(AppFixture& app)
 
 void FocusX11Test::typeSubject(AppFixture& app, bool withName)
 {
-    QVERIFY(xKeys({"4", "2", "Tab"}));
+    QVERIFY(xKeys({u"4"_s, u"2"_s, u"Tab"_s}));
     if (withName)
-        QVERIFY(xKeys({"b", "d"}));
+        QVERIFY(xKeys({u"b"_s, u"d"_s}));
     QCOMPARE(app.form->EditUser->text(), QStringLiteral("42"));
     // The recording services switch no layout: the keys type Latin letters.
     QCOMPARE(app.form->EditPassword->text(), withName ? QStringLiteral("bd") : QString());
@@ -105,7 +107,7 @@ void FocusX11Test::aboutOkLeavesNoButtonFocused()
     if (clickEnterButton)
         xClickAt(centreOf(f.BtnEnter));
     else
-        xSend({"Return"});
+        xSend({u"Return"_s});
     QTRY_COMPARE(f.ScreenState(), ssInstructions);
     if (!clickEnterButton)
         QTRY_VERIFY(!app.about->isVisible());
@@ -114,7 +116,7 @@ void FocusX11Test::aboutOkLeavesNoButtonFocused()
     // No push button holds the focus: Enter and Space do nothing here.
     QVERIFY2(!isPushButton(f.focusWidget()), qPrintable(f.focusWidget()->objectName()));
     QVERIFY(!isPushButton(QApplication::focusWidget()));
-    QVERIFY(xKeys({"Return", "space"}));
+    QVERIFY(xKeys({u"Return"_s, u"space"_s}));
     QCOMPARE(f.ScreenState(), ssInstructions);
     QVERIFY(f.bbTest->isVisible());
 }
@@ -125,12 +127,12 @@ void FocusX11Test::enterOnFocusedButtonWithoutActiveWindow()
     TForm1& f = *app.form;
     toSubjectStage(app);
     typeSubject(app, false);
-    QVERIFY(xKeys({"Tab", "Tab"}));
+    QVERIFY(xKeys({u"Tab"_s, u"Tab"_s}));
     QTRY_COMPARE(f.focusWidget(), f.BtnExit);
     leaveNoWindowActive(f);
 
     // Enter is the focused button's own: Exit, which closes the window.
-    xSend({"Return"});
+    xSend({u"Return"_s});
     QTRY_VERIFY(!f.isVisible());
     QCOMPARE(f.ScreenState(), ssSubject);
     QCOMPARE(f.focusWidget(), f.BtnExit);
@@ -144,10 +146,10 @@ void FocusX11Test::hiddenFieldsTakeNoKeys()
     typeSubject(app, true);
     leaveNoWindowActive(f);
 
-    QVERIFY(xKeys({"Return"}));
+    QVERIFY(xKeys({u"Return"_s}));
     QCOMPARE(f.ScreenState(), ssInstructions);
     QVERIFY(!f.PaPassword->isAncestorOf(f.focusWidget()));
-    QVERIFY(xKeys({"BackSpace", "x"}));
+    QVERIFY(xKeys({u"BackSpace"_s, u"x"_s}));
     QCOMPARE(f.EditPassword->text(), QStringLiteral("bd"));
     QCOMPARE(f.EditUser->text(), QStringLiteral("42"));
 
@@ -155,7 +157,7 @@ void FocusX11Test::hiddenFieldsTakeNoKeys()
     const RatingButtonSet first = f.RatingButtons;
     app.chooseAbout();
     QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({"Return"});
+    xSend({u"Return"_s});
     QTRY_VERIFY(f.RatingButtons[1] != first[1]);
     QCOMPARE(f.ScreenState(), ssInstructions);
 }
@@ -170,22 +172,22 @@ void FocusX11Test::aboutBoxHasItsOwnWindowMenu()
 
     app.chooseAbout();
     QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({"alt+space"});
+    xSend({u"alt+space"_s});
     QTRY_VERIFY(boxMenu->openPopup() && boxMenu->openPopup()->isVisible());
     QStringList texts;
     for (QAction* a : boxMenu->openPopup()->actions())
         texts << a->text();
-    QCOMPARE(texts, (QStringList{"Переместить", "", "Закрыть\tAlt+F4"}));
+    QCOMPARE(texts, (QStringList{u"Переместить"_s, u""_s, u"Закрыть\tAlt+F4"_s}));
     QVERIFY(app.about->isVisible());
     QVERIFY(!signInShown());
     QCOMPARE(f.ScreenState(), ssSignIn);
 
     // Close from the box's menu, and Alt+F4, hide the box and do nothing of OK's.
-    xSend({"Up", "Return"});
+    xSend({u"Up"_s, u"Return"_s});
     QTRY_VERIFY(!app.about->isVisible());
     app.chooseAbout();
     QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({"alt+F4"});
+    xSend({u"alt+F4"_s});
     QTRY_VERIFY(!app.about->isVisible());
     QVERIFY(!signInShown());
     QCOMPARE(f.ScreenState(), ssSignIn);
@@ -211,13 +213,13 @@ void FocusX11Test::memosKeepTabAndTakeNoText()
         QTRY_COMPARE(f.focusWidget(), memo);
         // A dead key and a letter make "é" through the input method (the dead acute
         // of the international US layout); then plain keys.
-        runXTool(QStringLiteral("setxkbmap"), {"us", "-variant", "intl"});
-        QVERIFY(xKeys({"48", "26"})); // dead_acute, e
-        runXTool(QStringLiteral("setxkbmap"), {"us"});
-        QVERIFY(xKeys({"x", "BackSpace", "Delete"}));
+        runXTool(QStringLiteral("setxkbmap"), {u"us"_s, u"-variant"_s, u"intl"_s});
+        QVERIFY(xKeys({u"48"_s, u"26"_s})); // dead_acute, e
+        runXTool(QStringLiteral("setxkbmap"), {u"us"_s});
+        QVERIFY(xKeys({u"x"_s, u"BackSpace"_s, u"Delete"_s}));
         QCOMPARE(f.mQuestion->Lines(), variant);
         QCOMPARE(f.mInstruction->Lines(), instruction);
-        for (const char* tab : {"Tab", "shift+Tab"}) {
+        for (const QString& tab : {u"Tab"_s, u"shift+Tab"_s}) {
             QVERIFY(xKeys({tab}));
             QCOMPARE(f.focusWidget(), memo);
         }
@@ -285,7 +287,7 @@ void FocusX11Test::rightClickOpensOnlyWindowMenu()
             QCOMPARE(w, app.menu()->openPopup());
 
     // From the bottom: "О программе", then "Закрыть".
-    xSend({"Up", "Up", "Return"});
+    xSend({u"Up"_s, u"Up"_s, u"Return"_s});
     QTRY_VERIFY(!f.isVisible());
 }
 

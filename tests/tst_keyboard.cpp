@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What the map can change, in one line.
@@ -20,36 +22,36 @@ QString summary(const TForm1& f)
         .arg(f.ItemNumber)
         .arg(downs)
         .arg(f.ItemNumber >= 1 && f.ItemNumber <= 112 ? int(f.Results.Answers[f.ItemNumber]) : -1)
-        .arg(f.sbEnterTask->isEnabled() ? "on" : "off")
-        .arg(f.isVisible() ? "open" : "closed");
+        .arg(f.sbEnterTask->isEnabled() ? u"on"_s : u"off"_s)
+        .arg(f.isVisible() ? u"open"_s : u"closed"_s);
 }
 
 // Brings the fixture to a named starting point.
 void setUp(AppFixture& app, const QString& where)
 {
     TForm1& f = *app.form;
-    if (where == "sign-in hidden")
+    if (where == u"sign-in hidden"_s)
         return;
-    if (where == "sign-in shown") { // configured credentials: the first OK stays here
+    if (where == u"sign-in shown"_s) { // configured credentials: the first OK stays here
         app.aboutOk();
         f.EditUser->setText(QStringLiteral("op"));
         f.EditPassword->setText(QStringLiteral("pw"));
         return;
     }
-    if (where == "subject") {
+    if (where == u"subject"_s) {
         app.aboutOk();
         f.EditUser->setText(QStringLiteral("7"));
         f.EditPassword->setText(QStringLiteral("Петров П.П."));
         return;
     }
     app.toInstructions();
-    if (where == "instructions")
+    if (where == u"instructions"_s)
         return;
     app.click(f.bbTest);
-    if (where == "testing")
+    if (where == u"testing"_s)
         return;
     app.rate(2);
-    if (where == "testing rated")
+    if (where == u"testing rated"_s)
         return;
     app.answerAll([](int) { return 3; });
 }
@@ -188,7 +190,7 @@ void KeyboardTest::keyMap()
     QFETCH(QString, where);
     QFETCH(int, key);
     QFETCH(QString, after);
-    const auto fixture = where == "sign-in shown"
+    const auto fixture = where == u"sign-in shown"_s
         ? std::make_unique<AppFixture>(QStringLiteral("op"), QStringLiteral("ok"))
         : std::make_unique<AppFixture>();
     AppFixture& app = *fixture;
@@ -198,7 +200,7 @@ void KeyboardTest::keyMap()
     app.form->FormKeyDown(app.form.get(), code, Qt::NoModifier);
     QCOMPARE(int(code), key); // the key is never changed
     QCOMPARE(summary(*app.form), after.isEmpty() ? before : after);
-    if (where == "testing rated" && key == 52)
+    if (where == u"testing rated"_s && key == 52)
         QCOMPARE(app.form->RatingButtons[2]->FontColor(), clBlack);
 }
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Counts key presses, and how many of them were auto-repeated, that reach a window.
@@ -66,7 +68,7 @@ void KeyboardX11Test::startAtItemOne(AppFixture& app)
     f.activateWindow();
     QTRY_VERIFY(f.isActiveWindow());
     app.toInstructions();
-    xKeys({"F1"});
+    xKeys({u"F1"_s});
     QTRY_COMPARE(f.ScreenState(), ssTesting);
 }
 
@@ -76,16 +78,16 @@ void KeyboardX11Test::ratingKeysFollowPhysicalKeys()
     TForm1& f = *app.form;
     startAtItemOne(app);
 
-    xKeys({"shift+" + digitKey(3)});
+    xKeys({u"shift+"_s + digitKey(3)});
     QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 3"));
     QCOMPARE(int(f.Results.Answers[1]), 1);
 
     // The keypad's 5, with Num Lock on and off, is no rating key.
     for (int pass = 0; pass < 2; ++pass) {
-        xKeys({"Num_Lock", "KP_5", "KP_Begin"});
+        xKeys({u"Num_Lock"_s, u"KP_5"_s, u"KP_Begin"_s});
         QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 3"));
     }
-    xKeys({"F1"}); // F1 does nothing in the item cycle
+    xKeys({u"F1"_s}); // F1 does nothing in the item cycle
     QCOMPARE(f.ItemNumber, 1);
     QCOMPARE(f.ScreenState(), ssTesting);
 
@@ -95,7 +97,7 @@ void KeyboardX11Test::ratingKeysFollowPhysicalKeys()
     QCOMPARE(int(f.Results.Answers[1]), 2);
     runXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
 
-    xKeys({"KP_Enter"});
+    xKeys({u"KP_Enter"_s});
     QCOMPARE(f.ItemNumber, 2);
 }
 
@@ -107,9 +109,9 @@ void KeyboardX11Test::heldEnterMovesOneItem()
     xKeys({digitKey(2)});
     KeyCounter counter;
     f.windowHandle()->installEventFilter(&counter);
-    runXTool(QStringLiteral("xdotool"), {"keydown", "Return"});
+    runXTool(QStringLiteral("xdotool"), {u"keydown"_s, u"Return"_s});
     QTest::qWait(1500);
-    runXTool(QStringLiteral("xdotool"), {"keyup", "Return"});
+    runXTool(QStringLiteral("xdotool"), {u"keyup"_s, u"Return"_s});
     QTest::qWait(200);
     QVERIFY2(counter.repeats > 0, "the X server sent no auto-repeat");
     QCOMPARE(f.ItemNumber, 2);
@@ -125,8 +127,8 @@ void KeyboardX11Test::wholeTestFromKeyboard()
     QProcess parec;
     parec.setStandardOutputFile(dir.filePath(QStringLiteral("rec.raw")));
     parec.start(QStringLiteral("parec"),
-        {"--raw", "--format=s16le", "--channels=1", "--rate=22050", "--latency-msec=20", "-d",
-            monitor});
+        {u"--raw"_s, u"--format=s16le"_s, u"--channels=1"_s, u"--rate=22050"_s,
+            u"--latency-msec=20"_s, u"-d"_s, monitor});
     QVERIFY(parec.waitForStarted());
 
     AppFixture app({}, {}, services.get());
@@ -136,29 +138,29 @@ void KeyboardX11Test::wholeTestFromKeyboard()
     QTest::qWait(3000); // the start sound plays out first
 
     // The window menu from the keyboard; its last item is "О программе".
-    xKeys({"alt+space"});
+    xKeys({u"alt+space"_s});
     QTRY_VERIFY(app.menu()->openPopup());
-    xKeys({"Up", "Return"});
+    xKeys({u"Up"_s, u"Return"_s});
     QTRY_VERIFY(app.about->isVisible());
     QTRY_VERIFY(app.about->isActiveWindow());
-    xKeys({"Return"});
+    xKeys({u"Return"_s});
     QTRY_COMPARE(f.ScreenState(), ssSubject);
     QTRY_VERIFY(f.isActiveWindow());
 
-    xKeys({digitKey(4), digitKey(2), "Return"}); // the name still missing: second field focused
+    xKeys({digitKey(4), digitKey(2), u"Return"_s}); // the name still missing: second field focused
     QCOMPARE(f.ScreenState(), ssSubject);
     QCOMPARE(QApplication::focusWidget(), f.EditPassword);
-    xKeys({"shift+b", "d", "f", "y", "j", "d", "Return"});
+    xKeys({u"shift+b"_s, u"d"_s, u"f"_s, u"y"_s, u"j"_s, u"d"_s, u"Return"_s});
     QCOMPARE(f.EditUser->text(), QStringLiteral("42"));
     QCOMPARE(f.EditPassword->text(), QStringLiteral("Иванов"));
     QTRY_COMPARE(f.ScreenState(), ssInstructions);
 
-    xKeys({"F1"});
+    xKeys({u"F1"_s});
     QTRY_COMPARE(f.ScreenState(), ssTesting);
     QStringList keys;
     for (int item = 1; item <= Resource::ItemCount; ++item)
-        keys << digitKey(workedExampleRating(item)) << "Return";
-    runXTool(QStringLiteral("xdotool"), QStringList{"key", "--delay", "12"} + keys, 60000);
+        keys << digitKey(workedExampleRating(item)) << u"Return"_s;
+    runXTool(QStringLiteral("xdotool"), QStringList{u"key"_s, u"--delay"_s, u"12"_s} + keys, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(f.ScreenState(), ssCompleted, 10000);
     QCOMPARE(f.ItemNumber, 113);
     QCOMPARE(allSums(f.Results), WorkedExampleSums);

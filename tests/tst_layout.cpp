@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString textOf(QWidget* w)
@@ -38,36 +40,36 @@ QColor colourOf(QWidget* w)
 }
 
 const QStringList Instruction{
-    "Вaшему вниманию пpeдлaгaютcя 14 утверждений, касающихся ваших жизненных стремлений и "
-    "некоторых сторон вашего",
-    "образа жизни. Просим вас высказать отношение к ним, используя 8 вариантов ответов (а, b, "
-    "c, d, e, f, g, h).",
-    "",
-    "Каждый вариант ответа следует оценить по 5-ти балльной шкале. Если Вы не согласны, нажмите "
-    "кнопку [1], используя курсор",
-    "\"мыши\", либо клавишу клавиатуры [1]. Если согласны - нажмите кнопку [5], используя курсор "
-    "\"мыши\", либок клавишу клавиатуры",
-    "[5].",
-    "",
-    "Для перехода к следующему варианту ответа нажмите на клавишу клавиатуры [Enter], или с "
-    "помощью курсора \"мыши\" на кнопку",
-    "[Enter]-Переход.",
-    "",
-    "",
-    "Старайтесь отвечать быстро, не задумывайтесь долго над ответами. На всю работу у вас должно "
-    "уйти не более 20 минут.",
-    "",
-    "",
-    "    Eсли у Вас нет вопросов, нажмите курсором \"мыши\" на кнопку [F1]-Тест или клавишу [F1], "
-    "и приступайте к ответам.",
-    "",
-    "",
-    " ",
-    "",
-    " ",
-    " ",
-    " ",
-    " ",
+    u"Вaшему вниманию пpeдлaгaютcя 14 утверждений, касающихся ваших жизненных стремлений и "
+    "некоторых сторон вашего"_s,
+    u"образа жизни. Просим вас высказать отношение к ним, используя 8 вариантов ответов (а, b, "
+    "c, d, e, f, g, h)."_s,
+    u""_s,
+    u"Каждый вариант ответа следует оценить по 5-ти балльной шкале. Если Вы не согласны, нажмите "
+    "кнопку [1], используя курсор"_s,
+    u"\"мыши\", либо клавишу клавиатуры [1]. Если согласны - нажмите кнопку [5], используя курсор "
+    "\"мыши\", либок клавишу клавиатуры"_s,
+    u"[5]."_s,
+    u""_s,
+    u"Для перехода к следующему варианту ответа нажмите на клавишу клавиатуры [Enter], или с "
+    "помощью курсора \"мыши\" на кнопку"_s,
+    u"[Enter]-Переход."_s,
+    u""_s,
+    u""_s,
+    u"Старайтесь отвечать быстро, не задумывайтесь долго над ответами. На всю работу у вас должно "
+    "уйти не более 20 минут."_s,
+    u""_s,
+    u""_s,
+    u"    Eсли у Вас нет вопросов, нажмите курсором \"мыши\" на кнопку [F1]-Тест или клавишу [F1], "
+    "и приступайте к ответам."_s,
+    u""_s,
+    u""_s,
+    u" "_s,
+    u""_s,
+    u" "_s,
+    u" "_s,
+    u" "_s,
+    u" "_s,
 };
 
 } // namespace
@@ -101,41 +103,44 @@ void LayoutTest::controls_data()
     QTest::addColumn<QString>("colour"); // "" = window text
     QTest::addColumn<bool>("shown"); // visible at creation, within its parent
     QTest::addColumn<bool>("enabled");
-    const QString maroon = "#800000", black = "#000000", tr = "Times New Roman";
+    const QString maroon = u"#800000"_s, black = u"#000000"_s, tr = u"Times New Roman"_s;
     auto row = [&](const char* name, const char* parent, QRect r, const QString& text,
                    const QString& family, int px, bool bold, const QString& colour, bool shown,
                    bool enabled = true) {
-        QTest::newRow(name) << QString(name) << QString(parent) << r << text << family << px << bold
-                            << colour << shown << enabled;
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << r << text
+                            << family << px << bold << colour << shown << enabled;
     };
-    row("bbTest", "paTest", {901, 374, 113, 30}, "F1 - Тест", tr, 24, true, "", true);
-    row("gbQuestions", "paTest", {40, 419, 921, 103}, "Утверждение", "Arial", 16, false, maroon,
+    row("bbTest", "paTest", {901, 374, 113, 30}, u"F1 - Тест"_s, tr, 24, true, u""_s, true);
+    row("gbQuestions", "paTest", {40, 419, 921, 103}, u"Утверждение"_s, u"Arial"_s, 16, false,
+        maroon, true);
+    row("mQuestion", "gbQuestions", {8, 32, 897, 57}, u"\n"_s, u"Courier New"_s, 21, false, u""_s,
         true);
-    row("mQuestion", "gbQuestions", {8, 32, 897, 57}, "\n", "Courier New", 21, false, "", true);
-    row("gbAnswer", "paTest", {72, 544, 849, 121}, " Шкала ответов ", "Arial", 16, false, maroon,
+    row("gbAnswer", "paTest", {72, 544, 849, 121}, u" Шкала ответов "_s, u"Arial"_s, 16, false,
+        maroon, true);
+    row("Label6", "gbAnswer", {92, 26, 29, 21}, u"Нет"_s, tr, 19, false, maroon, true);
+    row("Label7", "gbAnswer", {236, 26, 66, 21}, u"Не знаю"_s, tr, 19, false, maroon, true);
+    row("Label8", "gbAnswer", {388, 26, 80, 21}, u"Когда как"_s, tr, 19, false, maroon, true);
+    row("Label9", "gbAnswer", {508, 26, 153, 21}, u"Пожалуй, согласен"_s, tr, 19, false, maroon,
         true);
-    row("Label6", "gbAnswer", {92, 26, 29, 21}, "Нет", tr, 19, false, maroon, true);
-    row("Label7", "gbAnswer", {236, 26, 66, 21}, "Не знаю", tr, 19, false, maroon, true);
-    row("Label8", "gbAnswer", {388, 26, 80, 21}, "Когда как", tr, 19, false, maroon, true);
-    row("Label9", "gbAnswer", {508, 26, 153, 21}, "Пожалуй, согласен", tr, 19, false, maroon, true);
-    row("Label10", "gbAnswer", {691, 26, 102, 21}, "Да, согласен", tr, 19, false, maroon, true);
-    row("sbEnterTask", "paTest", {857, 681, 160, 30}, "Enter - Переход", tr, 19, true, maroon, true,
-        false);
-    row("gbInstr", "paTest", {8, 8, 1007, 345}, "Инструкция к заданию", "Arial", 16, false, maroon,
+    row("Label10", "gbAnswer", {691, 26, 102, 21}, u"Да, согласен"_s, tr, 19, false, maroon, true);
+    row("sbEnterTask", "paTest", {857, 681, 160, 30}, u"Enter - Переход"_s, tr, 19, true, maroon,
+        true, false);
+    row("gbInstr", "paTest", {8, 8, 1007, 345}, u"Инструкция к заданию"_s, u"Arial"_s, 16, false,
+        maroon, true);
+    row("mInstruction", "gbInstr", {16, 34, 969, 295}, Instruction.join(u'\n'), u"Arial"_s, 16,
+        false, u""_s, true);
+    row("GroupBoxUser", "PaPassword", {303, 208, 338, 73}, u"Введите имя пользователя"_s,
+        u"MS Sans Serif"_s, 16, false, maroon, false);
+    row("EditUser", "GroupBoxUser", {16, 28, 305, 28}, u""_s, u"MS Sans Serif"_s, 16, false, black,
         true);
-    row("mInstruction", "gbInstr", {16, 34, 969, 295}, Instruction.join(u'\n'), "Arial", 16, false,
-        "", true);
-    row("GroupBoxUser", "PaPassword", {303, 208, 338, 73}, "Введите имя пользователя",
-        "MS Sans Serif", 16, false, maroon, false);
-    row("EditUser", "GroupBoxUser", {16, 28, 305, 28}, "", "MS Sans Serif", 16, false, black, true);
-    row("GroupBoxPasswrd", "PaPassword", {303, 296, 338, 73}, "Введите пароль", "MS Sans Serif", 16,
-        false, maroon, false);
-    row("EditPassword", "GroupBoxPasswrd", {16, 28, 305, 28}, "", "MS Sans Serif", 16, false, black,
-        true);
-    row("BtnEnter", "PaPassword", {272, 408, 145, 33}, "Enter - Ввод", "MS Sans Serif", 16, false,
-        "", false);
-    row("BtnExit", "PaPassword", {528, 408, 145, 33}, "Esc - Выход", "MS Sans Serif", 16, false, "",
-        false);
+    row("GroupBoxPasswrd", "PaPassword", {303, 296, 338, 73}, u"Введите пароль"_s,
+        u"MS Sans Serif"_s, 16, false, maroon, false);
+    row("EditPassword", "GroupBoxPasswrd", {16, 28, 305, 28}, u""_s, u"MS Sans Serif"_s, 16, false,
+        black, true);
+    row("BtnEnter", "PaPassword", {272, 408, 145, 33}, u"Enter - Ввод"_s, u"MS Sans Serif"_s, 16,
+        false, u""_s, false);
+    row("BtnExit", "PaPassword", {528, 408, 145, 33}, u"Esc - Выход"_s, u"MS Sans Serif"_s, 16,
+        false, u""_s, false);
 }
 
 void LayoutTest::controls()
@@ -189,7 +194,8 @@ void LayoutTest::window()
     for (QWidget* w : f.paTest->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         order << w->objectName();
     QCOMPARE(order,
-        (QStringList{"sbEnterTask", "bbTest", "gbQuestions", "gbAnswer", "gbInstr", "StatusBar1"}));
+        (QStringList{u"sbEnterTask"_s, u"bbTest"_s, u"gbQuestions"_s, u"gbAnswer"_s, u"gbInstr"_s,
+            u"StatusBar1"_s}));
     QCOMPARE(f.PaPassword->frameShadow(), QFrame::Raised);
     QCOMPARE(f.PaPassword->lineWidth(), 1);
     QCOMPARE(f.paTest->frameShape(), QFrame::NoFrame);
@@ -208,7 +214,7 @@ void LayoutTest::instructionLines()
 {
     AppFixture app;
     QCOMPARE(app.form->mInstruction->Lines(), Instruction);
-    QCOMPARE(app.form->mQuestion->Lines(), (QStringList{"", ""}));
+    QCOMPARE(app.form->mQuestion->Lines(), (QStringList{u""_s, u""_s}));
 }
 
 void LayoutTest::memosAndEdits()

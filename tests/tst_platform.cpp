@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace sys;
 
 namespace {
@@ -235,21 +237,23 @@ void PlatformTest::insertPlacement_data()
     QTest::addColumn<quint32>("position");
     QTest::addColumn<quint32>("flags");
     QTest::addColumn<QStringList>("expected");
-    const QStringList standard{"f120", "f010", "f000", "f020", "f030", "-", "f060"};
+    const QStringList standard{
+        u"f120"_s, u"f010"_s, u"f000"_s, u"f020"_s, u"f030"_s, u"-"_s, u"f060"_s};
     auto with = [&](qsizetype at, const QString& entry) {
         QStringList s = standard;
         s.insert(at, entry);
         return s;
     };
-    QTest::newRow("separator appended by unknown id") << 0xFFFFu << MF_SEPARATOR << with(7, "-");
-    QTest::newRow("text appended past the end") << 0xFFFFu << MF_BYPOSITION << with(7, "401");
-    QTest::newRow("by position 0") << 0u << MF_BYPOSITION << with(0, "401");
-    QTest::newRow("by position 3") << 3u << MF_BYPOSITION << with(3, "401");
-    QTest::newRow("by position at the end") << 7u << MF_BYPOSITION << with(7, "401");
-    QTest::newRow("before the close item") << SC_CLOSE << 0u << with(6, "401");
-    QTest::newRow("before restore") << SC_RESTORE << 0u << with(0, "401");
-    QTest::newRow("separator before minimise") << SC_MINIMIZE << MF_SEPARATOR << with(3, "-");
-    QTest::newRow("separator by position") << 1u << (MF_SEPARATOR | MF_BYPOSITION) << with(1, "-");
+    QTest::newRow("separator appended by unknown id") << 0xFFFFu << MF_SEPARATOR << with(7, u"-"_s);
+    QTest::newRow("text appended past the end") << 0xFFFFu << MF_BYPOSITION << with(7, u"401"_s);
+    QTest::newRow("by position 0") << 0u << MF_BYPOSITION << with(0, u"401"_s);
+    QTest::newRow("by position 3") << 3u << MF_BYPOSITION << with(3, u"401"_s);
+    QTest::newRow("by position at the end") << 7u << MF_BYPOSITION << with(7, u"401"_s);
+    QTest::newRow("before the close item") << SC_CLOSE << 0u << with(6, u"401"_s);
+    QTest::newRow("before restore") << SC_RESTORE << 0u << with(0, u"401"_s);
+    QTest::newRow("separator before minimise") << SC_MINIMIZE << MF_SEPARATOR << with(3, u"-"_s);
+    QTest::newRow("separator by position")
+        << 1u << (MF_SEPARATOR | MF_BYPOSITION) << with(1, u"-"_s);
 }
 
 void PlatformTest::insertPlacement()
@@ -262,7 +266,7 @@ void PlatformTest::insertPlacement()
     WindowMenu* menu = services.GetSystemMenu(&window, false);
     QVERIFY(services.InsertMenuA(menu, position, flags, 1025, "Пункт"));
     QCOMPARE(describe(menu->items()), expected);
-    const auto& inserted = menu->items()[expected.indexOf(flags & MF_SEPARATOR ? "-" : "401")];
+    const auto& inserted = menu->items()[expected.indexOf(flags & MF_SEPARATOR ? u"-"_s : u"401"_s)];
     QCOMPARE(inserted.text, (flags & MF_SEPARATOR) ? QString() : QStringLiteral("Пункт"));
 }
 

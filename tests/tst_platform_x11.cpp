@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 using namespace sys;
 
 class PlatformX11Test : public QObject {
@@ -82,7 +84,8 @@ void PlatformX11Test::layoutsFollowPhysicalKeys()
     QLineEdit edit;
     focus(&edit);
     // The physical keys q w e [ ; ' , . by their X key codes, then Shift+q and digit 3.
-    const QStringList keys{"24", "25", "26", "34", "47", "48", "59", "60", "shift+24", "12"};
+    const QStringList keys{u"24"_s, u"25"_s, u"26"_s, u"34"_s, u"47"_s, u"48"_s, u"59"_s, u"60"_s,
+        u"shift+24"_s, u"12"_s};
 
     services.LoadKeyboardLayoutA("00000409", KLF_ACTIVATE);
     xKeys(keys);
@@ -93,12 +96,12 @@ void PlatformX11Test::layoutsFollowPhysicalKeys()
     xKeys(keys);
     QCOMPARE(edit.text(), QStringLiteral("йцухжэбюЙ3"));
 
-    xKeys({"BackSpace", "BackSpace"});
+    xKeys({u"BackSpace"_s, u"BackSpace"_s});
     QCOMPARE(edit.text(), QStringLiteral("йцухжэбю"));
 
     // Caps Lock turns the letters, and Shift turns them back.
     edit.clear();
-    xKeys({"Caps_Lock", "24", "34", "shift+24", "12", "Caps_Lock", "24"});
+    xKeys({u"Caps_Lock"_s, u"24"_s, u"34"_s, u"shift+24"_s, u"12"_s, u"Caps_Lock"_s, u"24"_s});
     QCOMPARE(edit.text(), QStringLiteral("ЙХй3й"));
     runXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
 }
@@ -112,19 +115,20 @@ void PlatformX11Test::windowMenuOpensByKeyAndClick()
     WindowMenu* menu = services.GetSystemMenu(&window, false);
     focus(edit);
 
-    xKeys({"alt+space"});
+    xKeys({u"alt+space"_s});
     QTRY_VERIFY(menu->openPopup() && menu->openPopup()->isVisible());
-    xKeys({"Escape"});
+    xKeys({u"Escape"_s});
     QTRY_VERIFY(!menu->openPopup());
 
     const QPoint inside = window.mapToGlobal(QPoint(200, 150));
     runXTool(QStringLiteral("xdotool"),
-        {"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "3"});
+        {u"mousemove"_s, QString::number(inside.x()), QString::number(inside.y()), u"click"_s,
+            u"3"_s});
     QTRY_VERIFY(menu->openPopup() && menu->openPopup()->isVisible());
-    xKeys({"Escape"});
+    xKeys({u"Escape"_s});
     QTRY_VERIFY(!menu->openPopup());
 
-    xSend({"alt+F4"});
+    xSend({u"alt+F4"_s});
     QTRY_VERIFY(!window.isVisible());
 }
 

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What the screen shows of the test panel: the white instruction memo, and the
@@ -22,7 +24,8 @@ QString screenFacts()
     for (int x = 0; x < image.width(); ++x)
         bottom.insert(image.pixel(x, image.height() - 12));
     return QStringLiteral("memo %1, status bar %2")
-        .arg(white > all / 2 ? "shown" : "hidden", bottom.size() > 6 ? "shown" : "hidden");
+        .arg(white > all / 2 ? u"shown"_s : u"hidden"_s,
+            bottom.size() > 6 ? u"shown"_s : u"hidden"_s);
 }
 
 } // namespace
@@ -87,7 +90,7 @@ void ProgramTest::qtOptionsHaveNoEffect()
 {
     ProgramRun run;
     QVERIFY(run.start(QProcessEnvironment::systemEnvironment(),
-        {"-platform", "offscreen", "-reverse", "-style", "windows"}));
+        {u"-platform"_s, u"offscreen"_s, u"-reverse"_s, u"-style"_s, u"windows"_s}));
 }
 
 void ProgramTest::startsMaximisedWithCaption()
@@ -95,16 +98,17 @@ void ProgramTest::startsMaximisedWithCaption()
     ProgramRun run;
     QVERIFY(run.start());
     QCOMPARE(
-        runXTool(QStringLiteral("xprop"), {"-id", run.window, "-notype", "_NET_WM_NAME"}).trimmed(),
+        runXTool(QStringLiteral("xprop"), {u"-id"_s, run.window, u"-notype"_s, u"_NET_WM_NAME"_s})
+            .trimmed(),
         QStringLiteral("_NET_WM_NAME = \"VELK - Анкета Тарлена\""));
-    const QString info = runXTool(QStringLiteral("xwininfo"), {"-id", run.window});
+    const QString info = runXTool(QStringLiteral("xwininfo"), {u"-id"_s, run.window});
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     QVERIFY2(info.contains(QStringLiteral("Width: %1").arg(screen.width()))
             && info.contains(QStringLiteral("Height: %1").arg(screen.height())),
         qPrintable(info));
-    QVERIFY(runXTool(QStringLiteral("xprop"), {"-id", run.window, "WM_CLASS"})
+    QVERIFY(runXTool(QStringLiteral("xprop"), {u"-id"_s, run.window, u"WM_CLASS"_s})
                 .contains(QStringLiteral("VELK-Q12 v.1.00")));
-    QVERIFY(runXTool(QStringLiteral("xprop"), {"-id", run.window, "_NET_WM_ICON"})
+    QVERIFY(runXTool(QStringLiteral("xprop"), {u"-id"_s, run.window, u"_NET_WM_ICON"_s})
                 .contains(QStringLiteral("32")));
 }
 
@@ -115,14 +119,13 @@ void ProgramTest::closingEndsWithExitCodeZero_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("facts"); // what the screen shows before the key
     // The window menu from the keyboard: its last item is "О программе"; Return is OK.
-    const QStringList signIn{"alt+space", "Up", "Return", "Return"};
+    const QStringList signIn{u"alt+space"_s, u"Up"_s, u"Return"_s, u"Return"_s};
     const QStringList testing
-        = signIn + QStringList{"1", "Tab", "2", "Return", "F1", "3", "Return"};
+        = signIn + QStringList{u"1"_s, u"Tab"_s, u"2"_s, u"Return"_s, u"F1"_s, u"3"_s, u"Return"_s};
     QStringList completed = testing;
     for (int item = 2; item <= 112; ++item)
-        completed << "4"
-                  << "Return";
-    const QString covered = "memo hidden, status bar hidden";
+        completed << u"4"_s << u"Return"_s;
+    const QString covered = u"memo hidden, status bar hidden"_s;
     QTest::newRow("first screen, Alt+F4") << QStringList{} << false << "alt+F4" << covered;
     QTest::newRow("first screen, Esc") << QStringList{} << false << "Escape" << covered;
     QTest::newRow("About box shown, Alt+F4") << QStringList{} << true << "alt+F4" << covered;
@@ -143,11 +146,12 @@ void ProgramTest::closingEndsWithExitCodeZero()
     QVERIFY(run.start());
     run.clickAt(600, 600);
     if (!before.isEmpty())
-        runXTool(QStringLiteral("xdotool"), QStringList{"key", "--delay", "25"} + before, 60000);
+        runXTool(QStringLiteral("xdotool"), QStringList{u"key"_s, u"--delay"_s, u"25"_s} + before,
+            60000);
     if (withAboutBox) {
-        run.keys({"alt+space", "Up", "Return"});
-        QTRY_VERIFY(!runXTool(
-            QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^О программе$"})
+        run.keys({u"alt+space"_s, u"Up"_s, u"Return"_s});
+        QTRY_VERIFY(!runXTool(QStringLiteral("xdotool"),
+            {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^О программе$"_s})
                          .isEmpty());
         run.clickAt(100, 100); // back to the main window, the box stays shown
     }

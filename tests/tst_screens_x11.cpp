@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int countColour(const QImage& image, const QRect& area, const QColor& colour)
@@ -58,7 +60,7 @@ void ScreensTest::clickAt(QWidget* w, QPoint local)
         local = w->rect().center();
     const QPoint p = w->mapToGlobal(local);
     runXTool(QStringLiteral("xdotool"),
-        {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        {u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s, u"1"_s});
     QTest::qWait(150);
 }
 
@@ -71,9 +73,10 @@ void ScreensTest::wholeTestOnScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
 
     const QString id = QString::number(f.winId());
-    QCOMPARE(runXTool(QStringLiteral("xprop"), {"-id", id, "-notype", "_NET_WM_NAME"}).trimmed(),
+    QCOMPARE(runXTool(QStringLiteral("xprop"), {u"-id"_s, id, u"-notype"_s, u"_NET_WM_NAME"_s})
+                 .trimmed(),
         QStringLiteral("_NET_WM_NAME = \"VELK - Анкета Тарлена\""));
-    QVERIFY(runXTool(QStringLiteral("xprop"), {"-id", id, "WM_NAME"})
+    QVERIFY(runXTool(QStringLiteral("xprop"), {u"-id"_s, id, u"WM_NAME"_s})
                 .contains(QStringLiteral("\"VELK - Анкета Тарлена\"")));
 
     QImage image = shoot(QStringLiteral("1-sign-in"));
@@ -83,7 +86,7 @@ void ScreensTest::wholeTestOnScreen()
 
     // The window menu by a right click, "О программе" by a click on it.
     clickAt(&f, QPoint(500, 500));
-    runXTool(QStringLiteral("xdotool"), {"click", "3"});
+    runXTool(QStringLiteral("xdotool"), {u"click"_s, u"3"_s});
     QTRY_VERIFY(app.menu()->openPopup());
     QMenu* popup = app.menu()->openPopup();
     QAction* about = popup->actions().last();
@@ -96,9 +99,9 @@ void ScreensTest::wholeTestOnScreen()
     clickAt(app.about->OKButton);
     QTRY_COMPARE(f.ScreenState(), ssSubject);
     QTRY_VERIFY(f.EditUser->hasFocus());
-    runXTool(QStringLiteral("xdotool"), {"type", "--delay", "30", "123"});
+    runXTool(QStringLiteral("xdotool"), {u"type"_s, u"--delay"_s, u"30"_s, u"123"_s});
     clickAt(f.EditPassword);
-    runXTool(QStringLiteral("xdotool"), {"type", "--delay", "30", "bdfyjd"});
+    runXTool(QStringLiteral("xdotool"), {u"type"_s, u"--delay"_s, u"30"_s, u"bdfyjd"_s});
     QTRY_COMPARE(f.EditPassword->text(), QStringLiteral("иванов"));
     QCOMPARE(f.EditUser->text(), QStringLiteral("123"));
     shoot(QStringLiteral("3-subject"));

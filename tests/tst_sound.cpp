@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace sys;
 
 namespace {
@@ -45,7 +47,7 @@ double audibleSecondsOf(const char* resource)
 int serverStreams(const char* kind)
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {"list", "short", kind});
+    pactl.start(QStringLiteral("pactl"), {u"list"_s, u"short"_s, QString::fromLatin1(kind)});
     pactl.waitForFinished();
     return int(pactl.readAllStandardOutput().count('\n'));
 }
@@ -78,8 +80,8 @@ void SoundTest::record(const std::function<void()>& play, int milliseconds, QByt
     QProcess parec;
     parec.setStandardOutputFile(file);
     parec.start(QStringLiteral("parec"),
-        {"--raw", "--format=s16le", "--channels=1", QStringLiteral("--rate=%1").arg(Rate),
-            "--latency-msec=20", "--process-time-msec=20", "-d",
+        {u"--raw"_s, u"--format=s16le"_s, u"--channels=1"_s, QStringLiteral("--rate=%1").arg(Rate),
+            u"--latency-msec=20"_s, u"--process-time-msec=20"_s, u"-d"_s,
             qEnvironmentVariable("VELK_PULSE_MONITOR")});
     QVERIFY(parec.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(serverStreams("source-outputs") == 1, 5000);

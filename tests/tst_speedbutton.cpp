@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A parent with five grouped buttons, like the answer box.
@@ -19,7 +21,7 @@ struct Group {
         CreateRatingButtons(&parent, buttons);
         const TSpeedButton::ClickHandler handler = [this](QObject* sender) {
             auto* b = static_cast<TSpeedButton*>(sender);
-            clicks << b->Caption() + (b->Down() ? ":down" : ":up");
+            clicks << b->Caption() + (b->Down() ? u":down"_s : u":up"_s);
         };
         ResetRatingButtons(buttons, &handler);
         parent.show();
@@ -56,13 +58,16 @@ void SpeedButtonTest::programmaticDown_data()
     // on button 1 to true/false.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("downs");
-    QTest::newRow("latch one") << QStringList{"3"} << "--3--";
-    QTest::newRow("latching another raises the first") << QStringList{"3", "5"} << "----5";
-    QTest::newRow("latched cannot be raised") << QStringList{"2", "-2"} << "-2---";
-    QTest::newRow("raised with all-up allowed") << QStringList{"2", "A", "-2"} << "-----";
-    QTest::newRow("still exclusive with all-up") << QStringList{"A", "1", "4"} << "---4-";
-    QTest::newRow("rule back after all-up") << QStringList{"A", "1", "a", "-1"} << "1----";
-    QTest::newRow("same key twice") << QStringList{"4", "4"} << "---4-";
+    QTest::newRow("latch one") << QStringList{u"3"_s} << u"--3--"_s;
+    QTest::newRow("latching another raises the first") << QStringList{u"3"_s, u"5"_s} << u"----5"_s;
+    QTest::newRow("latched cannot be raised") << QStringList{u"2"_s, u"-2"_s} << u"-2---"_s;
+    QTest::newRow("raised with all-up allowed")
+        << QStringList{u"2"_s, u"A"_s, u"-2"_s} << u"-----"_s;
+    QTest::newRow("still exclusive with all-up")
+        << QStringList{u"A"_s, u"1"_s, u"4"_s} << u"---4-"_s;
+    QTest::newRow("rule back after all-up")
+        << QStringList{u"A"_s, u"1"_s, u"a"_s, u"-1"_s} << u"1----"_s;
+    QTest::newRow("same key twice") << QStringList{u"4"_s, u"4"_s} << u"---4-"_s;
 }
 
 void SpeedButtonTest::programmaticDown()
@@ -71,8 +76,8 @@ void SpeedButtonTest::programmaticDown()
     QFETCH(QString, downs);
     Group g;
     for (const QString& step : steps) {
-        if (step == "A" || step == "a")
-            g.buttons[1]->setAllowAllUp(step == "A");
+        if (step == u"A"_s || step == u"a"_s)
+            g.buttons[1]->setAllowAllUp(step == u"A"_s);
         else if (step.startsWith(u'-'))
             g.buttons[step.mid(1).toInt()]->setDown(false);
         else
@@ -137,15 +142,16 @@ void SpeedButtonTest::mouse_data()
     QTest::addColumn<QString>("downs");
     QTest::addColumn<QStringList>("clicks");
     QTest::newRow("click latches, handler sees it down")
-        << QStringList{"2"} << "-2---" << QStringList{"2:down"};
+        << QStringList{u"2"_s} << u"-2---"_s << QStringList{u"2:down"_s};
     QTest::newRow("click on latched stays, fires again")
-        << QStringList{"2", "2"} << "-2---" << QStringList{"2:down", "2:down"};
+        << QStringList{u"2"_s, u"2"_s} << u"-2---"_s << QStringList{u"2:down"_s, u"2:down"_s};
     QTest::newRow("click another")
-        << QStringList{"2", "4"} << "---4-" << QStringList{"2:down", "4:down"};
-    QTest::newRow("released outside") << QStringList{"3>"} << "-----" << QStringList{};
+        << QStringList{u"2"_s, u"4"_s} << u"---4-"_s << QStringList{u"2:down"_s, u"4:down"_s};
+    QTest::newRow("released outside") << QStringList{u"3>"_s} << u"-----"_s << QStringList{};
     QTest::newRow("released outside keeps latched")
-        << QStringList{"1", "3>"} << "1----" << QStringList{"1:down"};
-    QTest::newRow("right button does nothing") << QStringList{"5R"} << "-----" << QStringList{};
+        << QStringList{u"1"_s, u"3>"_s} << u"1----"_s << QStringList{u"1:down"_s};
+    QTest::newRow("right button does nothing")
+        << QStringList{u"5R"_s} << u"-----"_s << QStringList{};
 }
 
 void SpeedButtonTest::mouse()
@@ -252,7 +258,7 @@ void SpeedButtonTest::stackedSets()
     QVERIFY(!first[4]->Down());
     QTest::mouseClick(g.buttons[3], Qt::LeftButton);
     QVERIFY(g.buttons[3]->Down() && !g.buttons[2]->Down());
-    QCOMPARE(g.clicks, QStringList{"4:down"}); // the fresh ones have no click action yet
+    QCOMPARE(g.clicks, QStringList{u"4:down"_s}); // the fresh ones have no click action yet
 }
 
 QTEST_MAIN(SpeedButtonTest)

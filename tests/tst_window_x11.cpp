@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 using namespace sys;
 
 namespace {
@@ -34,7 +36,7 @@ QString enabledCommands(WindowMenu* menu)
     menu->popup();
     QStringList out;
     const QList<QAction*> actions = menu->openPopup()->actions();
-    const QStringList names{"restore", "move", "size", "minimise", "maximise"};
+    const QStringList names{u"restore"_s, u"move"_s, u"size"_s, u"minimise"_s, u"maximise"_s};
     for (int i = 0; i < names.size(); ++i)
         if (actions[i]->isEnabled())
             out << names[i];
@@ -55,7 +57,7 @@ void WindowX11Test::maximisedFromFirstFrame()
 {
     const bool wm = WindowManagerRuns();
     QCOMPARE(wm,
-        !runXTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+        !runXTool(QStringLiteral("xprop"), {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s})
              .contains(QStringLiteral("not found")));
     FirstFrame first;
     qApp->installEventFilter(&first);
@@ -68,7 +70,7 @@ void WindowX11Test::maximisedFromFirstFrame()
     QCOMPARE(first.size, f.size()); // no resize after the first frame
     const QString id = QString::number(f.winId());
     auto maximisedOnX = [&id] {
-        return runXTool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_STATE"})
+        return runXTool(QStringLiteral("xprop"), {u"-id"_s, id, u"_NET_WM_STATE"_s})
             .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
     };
     QTRY_VERIFY(maximisedOnX());

@@ -19,8 +19,10 @@ struct ProgramRun {
             return false;
         for (int i = 0; i < 100 && window.isEmpty(); ++i) {
             QTest::qWait(100);
-            window = runXTool(
-                QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^VELK - "}, 2000)
+            window = runXTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QStringLiteral("^VELK - ")},
+                2000)
                          .section(u'\n', 0, 0)
                          .trimmed();
         }
@@ -31,7 +33,8 @@ struct ProgramRun {
     void clickAt(int x, int y) const
     {
         runXTool(QStringLiteral("xdotool"),
-            {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+            {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                QStringLiteral("click"), QStringLiteral("1")});
         QTest::qWait(200);
     }
     bool ended(int* exitCode, int ms = 5000)

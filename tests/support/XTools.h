@@ -67,7 +67,7 @@ inline bool xKeys(const QStringList& keys, int delayMs = 20)
 inline bool xMoveTo(QPoint global)
 {
     runXTool(QStringLiteral("xdotool"),
-        {"mousemove", QString::number(global.x()), QString::number(global.y())});
+        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     return QTest::qWaitFor([&] { return QCursor::pos() == global; }, 5000);
 }
 
@@ -75,7 +75,7 @@ inline bool xMoveTo(QPoint global)
 inline void xClickAt(QPoint global, int button = 1)
 {
     xMoveTo(global);
-    runXTool(QStringLiteral("xdotool"), {"click", QString::number(button)});
+    runXTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)});
 }
 
 // Puts the X keyboard focus on the root window: no window of the program is active
