@@ -59,7 +59,7 @@ int main(int argc, char* argv[])
     const OperatorSettings settings;
 
     TForm1 form1(*services, settings);
-    TAboutBox aboutBox(form1, [&form1](QObject* sender) { form1.BtnEnterClick(sender); });
+    TAboutBox aboutBox([&form1](QObject* sender) { form1.AboutBoxOk(sender); });
     aboutBox.hide();
     form1.setAboutBox(&aboutBox);
 

@@ -35,7 +35,7 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
-    ApplyForm1Design(this);
+    ApplyForm1Design(*this, *this);
 
     connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
@@ -100,6 +100,17 @@ void TForm1::BtnEnterClick(QObject*)
         EditPassword->clear();
         EditPassword->setFocus();
     }
+}
+
+void TForm1::AboutBoxOk(QObject*)
+{
+    // The main window takes the keyboard back, also where no window manager hands it over.
+    activateWindow();
+    GroupBoxUser->setVisible(true);
+    GroupBoxPasswrd->setVisible(true);
+    BtnExit->setVisible(true);
+    BtnEnter->setVisible(true);
+    BtnEnterClick(BtnEnter);
 }
 
 void TForm1::BtnExitClick(QObject*)
@@ -168,8 +179,8 @@ void TForm1::sbEnterTaskClick(QObject*)
 void TForm1::showItem()
 {
     StatementNumber = Resource::StatementOfItem(ItemNumber);
-    mQuestion->setLines({QString::fromUtf8(Resource::Variants(
-        StatementNumber, ItemNumber - (StatementNumber - 1) * Resource::VariantCount))});
+    mQuestion->setLines({QString::fromUtf8(
+        Resource::Variants(StatementNumber, Resource::VariantOfItem(ItemNumber)))});
     gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(StatementNumber)));
 }
 
@@ -209,17 +220,17 @@ bool TForm1::signInControlsShown() const
 void TForm1::FormKeyDown(QObject*, quint16& Key, Qt::KeyboardModifiers)
 {
     const auto state = static_cast<quint32>(ScreenState());
-    const quint8 digit = static_cast<quint8>((Key & 0xFF) - 49);
+    const quint8 digit = static_cast<quint8>((Key & 0xFF) - VK_1);
     const int rating = digit < 5 ? digit + 1 : 0;
     if (state < ssInstructions) {
-        if (Key == 13) {
+        if (Key == VK_RETURN) {
             if (state != ssSignIn || signInControlsShown())
                 BtnEnterClick(this);
-        } else if (Key == 27) {
+        } else if (Key == VK_ESCAPE) {
             BtnExitClick(this);
         }
     } else if (state == ssInstructions) {
-        if (Key == 112)
+        if (Key == VK_F1)
             bbTestClick(this);
         if (rating)
             RatingButtons[rating]->setDown(true);
@@ -227,7 +238,7 @@ void TForm1::FormKeyDown(QObject*, quint16& Key, Qt::KeyboardModifiers)
         if (rating) {
             RatingButtons[rating]->setDown(true);
             sbAnswerSelectClick(this);
-        } else if (Key == 13) {
+        } else if (Key == VK_RETURN) {
             if (sbEnterTask->isEnabled())
                 sbEnterTaskClick(this);
         }
@@ -242,7 +253,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Enter on a focused push button is the button's own; every other key is
         // seen here first and then goes on as usual. The key goes to this window's
         // focus widget whichever window is active, so that is the one asked.
-        const bool buttonTakesEnter = code == 13 && qobject_cast<QPushButton*>(focusWidget());
+        const bool buttonTakesEnter
+            = code == VK_RETURN && qobject_cast<QPushButton*>(focusWidget());
         if (!buttonTakesEnter)
             FormKeyDown(this, code, key->modifiers());
         return false;

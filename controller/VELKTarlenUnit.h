@@ -51,6 +51,10 @@ public:
     void sbAnswerSelectClick(QObject* sender);
     void sbEnterTaskClick(QObject* sender);
 
+    // What the About box's OK does here once the box is hidden: the four sign-in
+    // controls shown, in this order, then the Enter action.
+    void AboutBoxOk(QObject* sender);
+
     // The keyboard map: every key press for this window comes here first, with the
     // virtual-key code of its physical key, and then goes on to the focused control.
     void FormKeyDown(QObject* sender, quint16& Key, Qt::KeyboardModifiers Shift);

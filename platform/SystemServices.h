@@ -46,15 +46,16 @@ public:
     // coordinates 0..65535 of the primary screen.
     virtual void MovePointerTo(quint16 x, quint16 y) = 0;
 
-    // The window's own window menu; `revert` restores the standard items.
-    virtual WindowMenu* GetSystemMenu(QWidget* window, bool revert) = 0;
+    // The window's own window menu; `revert` restores the standard items. By default
+    // the program's own menu (WindowMenu), for systems whose windows have none a
+    // program can add to.
+    virtual WindowMenu* GetSystemMenu(QWidget* window, bool revert);
 
     // Inserts a text item or a separator (MF_SEPARATOR); `position` is an index with
     // MF_BYPOSITION, otherwise the command id of the item to insert before. Positions
     // past the end and unknown ids append. `text` is UTF-8.
     virtual bool InsertMenuA(
-        WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text)
-        = 0;
+        WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text);
 };
 
 #include <memory>

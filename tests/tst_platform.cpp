@@ -266,7 +266,8 @@ void PlatformTest::insertPlacement()
     WindowMenu* menu = services.GetSystemMenu(&window, false);
     QVERIFY(services.InsertMenuA(menu, position, flags, 1025, "Пункт"));
     QCOMPARE(describe(menu->items()), expected);
-    const auto& inserted = menu->items()[expected.indexOf(flags & MF_SEPARATOR ? u"-"_s : u"401"_s)];
+    const auto& inserted
+        = menu->items()[expected.indexOf(flags & MF_SEPARATOR ? u"-"_s : u"401"_s)];
     QCOMPARE(inserted.text, (flags & MF_SEPARATOR) ? QString() : QStringLiteral("Пункт"));
 }
 

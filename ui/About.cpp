@@ -1,14 +1,11 @@
 #include "About.h"
 
-#include "Form1Layout.h"
-
 #include <QKeyEvent>
 #include <QScreen>
 
-TAboutBox::TAboutBox(Ui::TForm1& mainWindow, Action enterAction, QWidget* parent)
+TAboutBox::TAboutBox(Action okAction, QWidget* parent)
     : QDialog(parent)
-    , mainWindow_(mainWindow)
-    , enterAction_(std::move(enterAction))
+    , okAction_(std::move(okAction))
 {
     setupUi(this);
     setObjectName(QStringLiteral("AboutBox"));
@@ -50,13 +47,8 @@ void TAboutBox::ShowModeless()
 void TAboutBox::OKButtonClick(QObject*)
 {
     setVisible(false);
-    // The main window takes the keyboard back, also where no window manager hands it over.
-    mainWindow_.PaPassword->window()->activateWindow();
-    mainWindow_.GroupBoxUser->setVisible(true);
-    mainWindow_.GroupBoxPasswrd->setVisible(true);
-    mainWindow_.BtnExit->setVisible(true);
-    mainWindow_.BtnEnter->setVisible(true);
-    enterAction_(mainWindow_.BtnEnter);
+    if (okAction_)
+        okAction_(OKButton);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

@@ -6,20 +6,17 @@
 
 #include <functional>
 
-namespace Ui {
-class TForm1;
-}
-
 // The About box: names the product, its version and the questionnaire. Modeless,
-// hidden at start; its OK shows the main window's sign-in controls and runs the main
-// window's Enter action. Esc does nothing; the close box only hides it.
+// hidden at start; its OK hides the box and then runs the OK action it was given
+// (the main window's: show the sign-in controls, run the Enter action). Esc does
+// nothing; the close box only hides it.
 class TAboutBox : public QDialog, public Ui::TAboutBox {
     Q_OBJECT
 
 public:
     using Action = std::function<void(QObject* sender)>;
 
-    TAboutBox(Ui::TForm1& mainWindow, Action enterAction, QWidget* parent = nullptr);
+    explicit TAboutBox(Action okAction, QWidget* parent = nullptr);
 
     // Shows the box unless it is shown already: centred on the screen the first
     // time, where it was left every later time.
@@ -32,7 +29,6 @@ protected:
     void reject() override;
 
 private:
-    Ui::TForm1& mainWindow_;
-    Action enterAction_;
+    Action okAction_;
     bool placed_ = false;
 };

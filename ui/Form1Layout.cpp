@@ -16,32 +16,11 @@ namespace {
 
 // No colour: the system's window text colour.
 struct ControlDesign {
-    const char* name;
+    QWidget* control;
     const char* family;
     int pixelSize;
     bool bold;
     std::optional<QColor> colour;
-};
-
-const ControlDesign Designs[] = {
-    {"bbTest", "Times New Roman", 24, true, {}},
-    {"gbQuestions", "Arial", 16, false, clMaroon},
-    {"mQuestion", "Courier New", 21, false, {}},
-    {"gbAnswer", "Arial", 16, false, clMaroon},
-    {"Label6", "Times New Roman", 19, false, clMaroon},
-    {"Label7", "Times New Roman", 19, false, clMaroon},
-    {"Label8", "Times New Roman", 19, false, clMaroon},
-    {"Label9", "Times New Roman", 19, false, clMaroon},
-    {"Label10", "Times New Roman", 19, false, clMaroon},
-    {"sbEnterTask", "Times New Roman", 19, true, clMaroon},
-    {"gbInstr", "Arial", 16, false, clMaroon},
-    {"mInstruction", "Arial", 16, false, {}},
-    {"GroupBoxUser", "MS Sans Serif", 16, false, clMaroon},
-    {"EditUser", "MS Sans Serif", 16, false, clBlack},
-    {"GroupBoxPasswrd", "MS Sans Serif", 16, false, clMaroon},
-    {"EditPassword", "MS Sans Serif", 16, false, clBlack},
-    {"BtnEnter", "MS Sans Serif", 16, false, {}},
-    {"BtnExit", "MS Sans Serif", 16, false, {}},
 };
 
 QFont designFont(const char* family, int pixelSize, bool bold)
@@ -72,29 +51,21 @@ void SetTextColour(QWidget* control, const QColor& colour)
     control->setPalette(p);
 }
 
-// The scale labels of the answer box by the centre of their design places (above
-// the rating button of the same number).
-const struct {
-    const char* name;
-    int centreX;
-} ScaleLabels[] = {
-    {"Label6", 92 * 2 + 29},
-    {"Label7", 236 * 2 + 66},
-    {"Label8", 388 * 2 + 80},
-    {"Label9", 508 * 2 + 153},
-    {"Label10", 691 * 2 + 102},
-};
-
 } // namespace
 
-void SizeScaleLabels(QWidget* form)
+void SizeScaleLabels(Ui::TForm1& f)
 {
-    for (const auto& l : ScaleLabels) {
-        auto* label = form->findChild<QLabel*>(QString::fromLatin1(l.name));
-        Q_ASSERT(label);
+    // Each label by twice the centre of its design place, so that odd widths stay exact.
+    const std::pair<QLabel*, int> labels[] = {
+        {f.Label6, 92 * 2 + 29},
+        {f.Label7, 236 * 2 + 66},
+        {f.Label8, 388 * 2 + 80},
+        {f.Label9, 508 * 2 + 153},
+        {f.Label10, 691 * 2 + 102},
+    };
+    for (const auto& [label, centre2] : labels) {
         const QSize text = label->sizeHint();
-        // centreX holds twice the centre, so that odd widths stay exact.
-        label->setGeometry((l.centreX - text.width() + 1) / 2, label->y(), text.width(),
+        label->setGeometry((centre2 - text.width() + 1) / 2, label->y(), text.width(),
             std::max(label->height(), text.height()));
     }
 }
@@ -113,40 +84,51 @@ void InstallFontStandIns()
     }
 }
 
-void ApplyForm1Design(QWidget* form)
+void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
 {
     const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    form->setFont(designFont("MS Sans Serif", 11, false));
+    form.setFont(designFont("MS Sans Serif", 11, false));
     // Both panels paint their button-face background, so the one in front hides the other.
-    for (const char* panel : {"paTest", "PaPassword"})
-        form->findChild<QWidget*>(QString::fromLatin1(panel))->setAutoFillBackground(true);
-    for (const auto& d : Designs) {
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(d.name));
-        Q_ASSERT(w);
-        w->setFont(designFont(d.family, d.pixelSize, d.bold));
-        SetTextColour(w, d.colour.value_or(windowText));
+    f.paTest->setAutoFillBackground(true);
+    f.PaPassword->setAutoFillBackground(true);
+    const ControlDesign designs[] = {
+        {f.bbTest, "Times New Roman", 24, true, {}},
+        {f.gbQuestions, "Arial", 16, false, clMaroon},
+        {f.mQuestion, "Courier New", 21, false, {}},
+        {f.gbAnswer, "Arial", 16, false, clMaroon},
+        {f.Label6, "Times New Roman", 19, false, clMaroon},
+        {f.Label7, "Times New Roman", 19, false, clMaroon},
+        {f.Label8, "Times New Roman", 19, false, clMaroon},
+        {f.Label9, "Times New Roman", 19, false, clMaroon},
+        {f.Label10, "Times New Roman", 19, false, clMaroon},
+        {f.sbEnterTask, "Times New Roman", 19, true, clMaroon},
+        {f.gbInstr, "Arial", 16, false, clMaroon},
+        {f.mInstruction, "Arial", 16, false, {}},
+        {f.GroupBoxUser, "MS Sans Serif", 16, false, clMaroon},
+        {f.EditUser, "MS Sans Serif", 16, false, clBlack},
+        {f.GroupBoxPasswrd, "MS Sans Serif", 16, false, clMaroon},
+        {f.EditPassword, "MS Sans Serif", 16, false, clBlack},
+        {f.BtnEnter, "MS Sans Serif", 16, false, {}},
+        {f.BtnExit, "MS Sans Serif", 16, false, {}},
+    };
+    for (const auto& d : designs) {
+        d.control->setFont(designFont(d.family, d.pixelSize, d.bold));
+        SetTextColour(d.control, d.colour.value_or(windowText));
     }
-    SizeScaleLabels(form);
-    auto* statusBar = form->findChild<QWidget*>(QStringLiteral("StatusBar1"));
-    statusBar->raise(); // above every control of the test panel that reaches down to it
-    statusBar->setFont(QApplication::font());
-    SetTextColour(statusBar, windowText);
-    auto* panels = static_cast<TStatusBar*>(statusBar);
-    panels->setPanelText(1, QStringLiteral("Номер утверждения"));
-    panels->setPanelText(2, QStringLiteral("Ответ"));
-    panels->setPanelText(3, QStringLiteral("Инструкция"));
+    SizeScaleLabels(f);
+    f.StatusBar1->raise(); // above every control of the test panel that reaches down to it
+    f.StatusBar1->setFont(QApplication::font());
+    SetTextColour(f.StatusBar1, windowText);
+    f.StatusBar1->setPanelText(1, QStringLiteral("Номер утверждения"));
+    f.StatusBar1->setPanelText(2, QStringLiteral("Ответ"));
+    f.StatusBar1->setPanelText(3, QStringLiteral("Инструкция"));
 
-    auto* question = form->findChild<TMemo*>(QStringLiteral("mQuestion"));
-    setBackground(question, form->palette().color(QPalette::Button));
-    question->setLines({QString(), QString()}); // two empty lines, which a layout file drops
-    auto* instruction = form->findChild<TMemo*>(QStringLiteral("mInstruction"));
-    setBackground(instruction, clWhite);
+    setBackground(f.mQuestion, form.palette().color(QPalette::Button));
+    f.mQuestion->setLines({QString(), QString()}); // two empty lines, which a layout file drops
+    setBackground(f.mInstruction, clWhite);
 
-    form->findChild<QLineEdit*>(QStringLiteral("EditPassword"))
-        ->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    form->findChild<TBitBtn*>(QStringLiteral("BtnEnter"))
-        ->setGlyph(QPixmap(QStringLiteral(":/images/GreenTick.bmp")));
-    form->findChild<TBitBtn*>(QStringLiteral("BtnExit"))
-        ->setGlyph(QPixmap(QStringLiteral(":/images/RedTick.bmp")));
-    form->setWindowIcon(QIcon(QStringLiteral(":/images/VELKTarlen.bmp")));
+    f.EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    f.BtnEnter->setGlyph(QPixmap(QStringLiteral(":/images/GreenTick.bmp")));
+    f.BtnExit->setGlyph(QPixmap(QStringLiteral(":/images/RedTick.bmp")));
+    form.setWindowIcon(QIcon(QStringLiteral(":/images/VELKTarlen.bmp")));
 }

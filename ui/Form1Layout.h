@@ -15,11 +15,11 @@ inline const QColor clWhite{255, 255, 255};
 
 // The fonts, colours and pictures that a layout file cannot state (pixel font sizes
 // among them), applied to a form built from the layout.
-void ApplyForm1Design(QWidget* form);
+void ApplyForm1Design(QWidget& form, Ui::TForm1& controls);
 
 // Sizes the five scale labels of the answer box to their text in their current
 // font, each centred where the design centres it.
-void SizeScaleLabels(QWidget* form);
+void SizeScaleLabels(Ui::TForm1& controls);
 
 // Gives the layout's font families a metric-compatible stand-in where they are not
 // installed. Called once before the first window is created.

@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+using namespace sys;
+
 namespace {
 
 constexpr quint32 NumLockMask = 0x10; // X11 Mod2, where Num Lock sits
@@ -16,17 +18,17 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey Keypad[] = {
-    {90, 96, 45}, // 0 / Insert
-    {87, 97, 35}, // 1 / End
-    {88, 98, 40}, // 2 / Down
-    {89, 99, 34}, // 3 / Page Down
-    {83, 100, 37}, // 4 / Left
-    {84, 101, 12}, // 5 / Clear
-    {85, 102, 39}, // 6 / Right
-    {79, 103, 36}, // 7 / Home
-    {80, 104, 38}, // 8 / Up
-    {81, 105, 33}, // 9 / Page Up
-    {91, 110, 46}, // decimal point / Delete
+    {90, VK_NUMPAD0 + 0, VK_INSERT},
+    {87, VK_NUMPAD0 + 1, VK_END},
+    {88, VK_NUMPAD0 + 2, VK_DOWN},
+    {89, VK_NUMPAD0 + 3, VK_NEXT},
+    {83, VK_NUMPAD0 + 4, VK_LEFT},
+    {84, VK_NUMPAD0 + 5, VK_CLEAR},
+    {85, VK_NUMPAD0 + 6, VK_RIGHT},
+    {79, VK_NUMPAD0 + 7, VK_HOME},
+    {80, VK_NUMPAD0 + 8, VK_UP},
+    {81, VK_NUMPAD0 + 9, VK_PRIOR},
+    {91, VK_DECIMAL, VK_DELETE},
 };
 
 // Letters in their rows on the keyboard, by key code.
@@ -38,9 +40,9 @@ constexpr struct {
 quint16 fromScanCode(quint32 code, quint32 nativeModifiers)
 {
     if (code >= 10 && code <= 18)
-        return quint16(49 + (code - 10)); // 1..9
+        return quint16(VK_1 + (code - 10)); // 1..9
     if (code == 19)
-        return 48; // 0
+        return VK_0;
     for (const auto& k : Keypad)
         if (k.scanCode == code)
             return (nativeModifiers & NumLockMask) ? k.numLockOn : k.numLockOff;
@@ -50,51 +52,51 @@ quint16 fromScanCode(quint32 code, quint32 nativeModifiers)
             return quint16(row.letters[code - row.first]);
     }
     if (code >= 67 && code <= 76)
-        return quint16(112 + (code - 67)); // F1..F10
+        return quint16(VK_F1 + (code - 67)); // F1..F10
     switch (code) {
     case 95:
-        return 122; // F11
+        return VK_F11;
     case 96:
-        return 123; // F12
+        return VK_F12;
     case 9:
-        return 27; // Esc
+        return VK_ESCAPE;
     case 36:
     case 104:
-        return 13; // Return, keypad Enter
+        return VK_RETURN; // Return, keypad Enter
     case 65:
-        return 32; // Space
+        return VK_SPACE;
     case 23:
-        return 9; // Tab
+        return VK_TAB;
     case 22:
-        return 8; // Backspace
+        return VK_BACK;
     case 111:
-        return 38;
+        return VK_UP;
     case 116:
-        return 40;
+        return VK_DOWN;
     case 113:
-        return 37;
+        return VK_LEFT;
     case 114:
-        return 39;
+        return VK_RIGHT;
     case 110:
-        return 36; // Home
+        return VK_HOME;
     case 115:
-        return 35; // End
+        return VK_END;
     case 112:
-        return 33; // Page Up
+        return VK_PRIOR;
     case 117:
-        return 34; // Page Down
+        return VK_NEXT;
     case 118:
-        return 45; // Insert
+        return VK_INSERT;
     case 119:
-        return 46; // Delete
+        return VK_DELETE;
     case 106:
-        return 111; // keypad /
+        return VK_DIVIDE;
     case 63:
-        return 106; // keypad *
+        return VK_MULTIPLY;
     case 82:
-        return 109; // keypad -
+        return VK_SUBTRACT;
     case 86:
-        return 107; // keypad +
+        return VK_ADD;
     default:
         return 0;
     }

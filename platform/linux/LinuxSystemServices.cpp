@@ -60,20 +60,6 @@ void LinuxSystemServices::MovePointerTo(quint16 x, quint16 y)
     QCursor::setPos(screen, screen->geometry().topLeft() + pixel);
 }
 
-WindowMenu* LinuxSystemServices::GetSystemMenu(QWidget* window, bool revert)
-{
-    return WindowMenu::forWindow(window, revert);
-}
-
-bool LinuxSystemServices::InsertMenuA(
-    WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text)
-{
-    if (!menu)
-        return false;
-    menu->insert(position, flags, static_cast<quint32>(id), QString::fromUtf8(text ? text : ""));
-    return true;
-}
-
 std::unique_ptr<SystemServices> CreateSystemServices()
 {
     return std::make_unique<LinuxSystemServices>();

@@ -18,9 +18,6 @@ public:
     bool PlaySoundA(const char* name, sys::ModuleHandle module, quint32 flags) override;
     quintptr LoadKeyboardLayoutA(const char* layoutId, quint32 flags) override;
     void MovePointerTo(quint16 x, quint16 y) override;
-    WindowMenu* GetSystemMenu(QWidget* window, bool revert) override;
-    bool InsertMenuA(
-        WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text) override;
 
 private:
     std::unique_ptr<PulseSoundPlayer> sound_;

@@ -27,7 +27,7 @@ struct AppFixture {
         settings.setOperatorPassword(password);
         form = std::make_unique<TForm1>(otherServices ? *otherServices : services, settings);
         about = std::make_unique<TAboutBox>(
-            *form, [f = form.get()](QObject* sender) { f->BtnEnterClick(sender); });
+            [f = form.get()](QObject* sender) { f->AboutBoxOk(sender); });
         about->hide();
         form->setAboutBox(about.get());
         if (maximised)

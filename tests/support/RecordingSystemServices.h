@@ -8,8 +8,9 @@
 
 #include <functional>
 
-// Records every call as one line of text, in order, for tests to compare; window
-// menus are the real ones so that their items can be chosen. With `describe` set,
+// Records every call as one line of text, in order, for tests and benchmarks;
+// nothing is played, loaded or moved, while window menus are the real ones so that
+// their items can be chosen. With `describe` set,
 // each line ends in what it says of the program at the moment of the call
 // (" @ state 4, ..."), so that a test sees the order of calls and screen changes.
 class RecordingSystemServices : public SystemServices {
@@ -42,7 +43,7 @@ public:
         record(QStringLiteral("GetSystemMenu(%1, %2)")
                    .arg(window ? window->objectName() : QStringLiteral("null"),
                        revert ? QStringLiteral("true") : QStringLiteral("false")));
-        return WindowMenu::forWindow(window, revert);
+        return SystemServices::GetSystemMenu(window, revert);
     }
     bool InsertMenuA(
         WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text) override
@@ -51,9 +52,7 @@ public:
                    .arg(QString::number(position, 16), QString::number(flags, 16))
                    .arg(id)
                    .arg(QString::fromUtf8(text)));
-        if (menu)
-            menu->insert(position, flags, static_cast<quint32>(id), QString::fromUtf8(text));
-        return menu != nullptr;
+        return SystemServices::InsertMenuA(menu, position, flags, id, text);
     }
 
 private:
