@@ -4,31 +4,30 @@
 // sound recorded from the sound server's null sink.
 #include "support/AppFixture.h"
 #include "support/ScoreList.h"
+#include "support/SoundRecording.h"
 #include "support/XTools.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Counts key presses, and how many of them were auto-repeated, that reach a window.
+// Counts the auto-repeated key presses that reach a window, and the key's last
+// release.
 class KeyCounter : public QObject {
 public:
-    int presses = 0;
     int repeats = 0;
+    bool released = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            ++presses;
-            if (static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                ++repeats;
-        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && key->isAutoRepeat())
+            ++repeats;
+        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+            released = true;
         return false;
     }
 };
@@ -110,32 +109,24 @@ void KeyboardX11Test::heldEnterMovesOneItem()
     KeyCounter counter;
     f.windowHandle()->installEventFilter(&counter);
     runXTool(QStringLiteral("xdotool"), {u"keydown"_s, u"Return"_s});
-    QTest::qWait(1500);
+    QTRY_VERIFY2(counter.repeats >= 10, "the X server sent no auto-repeat");
     runXTool(QStringLiteral("xdotool"), {u"keyup"_s, u"Return"_s});
-    QTest::qWait(200);
-    QVERIFY2(counter.repeats > 0, "the X server sent no auto-repeat");
+    QTRY_VERIFY(counter.released);
     QCOMPARE(f.ItemNumber, 2);
     QCOMPARE(int(f.Results.Answers[1]), 0);
 }
 
 void KeyboardX11Test::wholeTestFromKeyboard()
 {
-    const QString monitor = qEnvironmentVariable("VELK_PULSE_MONITOR");
-    if (monitor.isEmpty())
+    SoundRecording rec;
+    if (!rec.start())
         QSKIP("needs the sound server of with-servers.sh --pulse");
-    QTemporaryDir dir;
-    QProcess parec;
-    parec.setStandardOutputFile(dir.filePath(QStringLiteral("rec.raw")));
-    parec.start(QStringLiteral("parec"),
-        {u"--raw"_s, u"--format=s16le"_s, u"--channels=1"_s, u"--rate=22050"_s,
-            u"--latency-msec=20"_s, u"-d"_s, monitor});
-    QVERIFY(parec.waitForStarted());
 
     AppFixture app({}, {}, services.get());
     TForm1& f = *app.form;
-    f.activateWindow();
     QTRY_VERIFY(f.isActiveWindow());
-    QTest::qWait(3000); // the start sound plays out first
+    QVERIFY(rec.waitForSound(1.5) > 1.5); // the start sound, played out
+    rec.skipRecorded();
 
     // The window menu from the keyboard; its last item is "О программе".
     xKeys({u"alt+space"_s});
@@ -143,7 +134,7 @@ void KeyboardX11Test::wholeTestFromKeyboard()
     xKeys({u"Up"_s, u"Return"_s});
     QTRY_VERIFY(app.about->isVisible());
     QTRY_VERIFY(app.about->isActiveWindow());
-    xKeys({u"Return"_s});
+    xSend({u"Return"_s}); // OK; the box is gone before the key's release
     QTRY_COMPARE(f.ScreenState(), ssSubject);
     QTRY_VERIFY(f.isActiveWindow());
 
@@ -167,28 +158,9 @@ void KeyboardX11Test::wholeTestFromKeyboard()
     QCOMPARE(
         f.mInstruction->Lines().value(3), QStringLiteral("Анкета заполнена. Спасибо за работу."));
 
-    // The finishing sound reached the sound server: the last audible stretch of the
-    // recording lasts as long as the sound.
-    QTest::qWait(4500);
-    parec.terminate();
-    parec.waitForFinished();
-    QFile file(dir.filePath(QStringLiteral("rec.raw")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray raw = file.readAll();
-    const auto* s = reinterpret_cast<const qint16*>(raw.constData());
-    qsizetype last = -1, first = -1;
-    for (qsizetype i = raw.size() / 2 - 1; i >= 0; --i) {
-        const bool loud = std::abs(int(s[i])) > 600;
-        if (loud && last < 0)
-            last = i;
-        if (last >= 0) {
-            if (loud)
-                first = i;
-            else if (first - i > 22050 / 2)
-                break; // half a second of silence before it: the start of this sound
-        }
-    }
-    const double seconds = last < 0 ? 0.0 : double(last - first + 1) / 22050;
+    // The finishing sound reached the sound server: the sound recorded after the
+    // start sound lasts as long as the finishing sound.
+    const double seconds = rec.waitForSound(1.0);
     QVERIFY2(seconds > 1.7 && seconds < 2.0, qPrintable(QString::number(seconds)));
 }
 

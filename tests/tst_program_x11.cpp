@@ -155,9 +155,9 @@ void ProgramTest::closingEndsWithExitCodeZero()
                          .isEmpty());
         run.clickAt(100, 100); // back to the main window, the box stays shown
     }
-    int code = -2;
-    QVERIFY(!run.ended(&code, 300)); // still running in that state
     QTRY_COMPARE(screenFacts(), facts);
+    QCOMPARE(run.process.state(), QProcess::Running); // still running in that state
+    int code = -2;
     run.keys({key});
     QVERIFY(run.ended(&code));
     QCOMPARE(code, 0);

@@ -48,8 +48,7 @@ void ScreensTest::initTestCase()
 
 QImage ScreensTest::shoot(const QString& name)
 {
-    QTest::qWait(300);
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage image = settledScreen();
     image.save(dir.filePath(name + QStringLiteral(".png")));
     return image;
 }
@@ -58,10 +57,7 @@ void ScreensTest::clickAt(QWidget* w, QPoint local)
 {
     if (local.x() < 0)
         local = w->rect().center();
-    const QPoint p = w->mapToGlobal(local);
-    runXTool(QStringLiteral("xdotool"),
-        {u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s, u"1"_s});
-    QTest::qWait(150);
+    xClickAt(w->mapToGlobal(local));
 }
 
 void ScreensTest::wholeTestOnScreen()
@@ -93,7 +89,6 @@ void ScreensTest::wholeTestOnScreen()
     QCOMPARE(about->text(), QStringLiteral("О программе"));
     clickAt(popup, popup->actionGeometry(about).center());
     QTRY_VERIFY(app.about->isVisible());
-    QTest::qWait(200);
     image = shoot(QStringLiteral("2-about"));
 
     clickAt(app.about->OKButton);

@@ -2,6 +2,7 @@
 // with-servers.sh), recorded from the sink's monitor with parec.
 #include "LinuxSystemServices.h"
 #include "WaveSound.h"
+#include "support/SoundRecording.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,11 +32,6 @@ double audibleSeconds(const qint16* s, qsizetype n)
     return first < 0 ? 0.0 : double(last - first + 1) / Rate;
 }
 
-double audibleSeconds(const QByteArray& raw)
-{
-    return audibleSeconds(reinterpret_cast<const qint16*>(raw.constData()), raw.size() / 2);
-}
-
 double audibleSecondsOf(const char* resource)
 {
     const auto sound = DecodeWave(WaveResource(resource));
@@ -63,7 +59,6 @@ private slots:
     void newSoundReplacesPlayingOne();
 
 private:
-    void record(const std::function<void()>& play, int milliseconds, QByteArray* recording);
     QTemporaryDir dir;
 };
 
@@ -74,44 +69,17 @@ void SoundTest::initTestCase()
     QVERIFY(dir.isValid());
 }
 
-void SoundTest::record(const std::function<void()>& play, int milliseconds, QByteArray* recording)
-{
-    const QString file = dir.filePath(QStringLiteral("rec.raw"));
-    QProcess parec;
-    parec.setStandardOutputFile(file);
-    parec.start(QStringLiteral("parec"),
-        {u"--raw"_s, u"--format=s16le"_s, u"--channels=1"_s, QStringLiteral("--rate=%1").arg(Rate),
-            u"--latency-msec=20"_s, u"--process-time-msec=20"_s, u"-d"_s,
-            qEnvironmentVariable("VELK_PULSE_MONITOR")});
-    QVERIFY(parec.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(serverStreams("source-outputs") == 1, 5000);
-    QTest::qWait(200);
-    // The null sink hands its monitor data in blocks of up to two seconds, so the
-    // caller waits that long past the sound's end before the recording stops.
-    play();
-    QTest::qWait(milliseconds);
-    parec.terminate();
-    parec.waitForFinished();
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    *recording = f.readAll();
-}
-
 void SoundTest::finishingSoundPlaysWhileProgramGoesOn()
 {
     LinuxSystemServices services;
-    qint64 callMs = -1;
-    QByteArray raw;
-    record(
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            QVERIFY(services.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC));
-            callMs = t.elapsed();
-        },
-        5000, &raw);
-    QVERIFY(!raw.isEmpty());
-    const double seconds = audibleSeconds(raw);
+    SoundRecording rec;
+    QVERIFY(rec.start());
+    QTRY_VERIFY_WITH_TIMEOUT(serverStreams("source-outputs") == 1, 5000);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(services.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC));
+    const qint64 callMs = t.elapsed();
+    const double seconds = rec.waitForSound(1.0);
     const double expected = audibleSecondsOf("ID_FINISH");
     qInfo("PlaySoundA returned after %lld ms; %.2f s of sound recorded, %.2f s expected", callMs,
         seconds, expected);
@@ -123,22 +91,16 @@ void SoundTest::finishingSoundPlaysWhileProgramGoesOn()
 void SoundTest::newSoundReplacesPlayingOne()
 {
     LinuxSystemServices services;
-    int streamsWhileStarting = -1, streamsAfterReplacing = -1;
-    QByteArray raw;
-    record(
-        [&] {
-            services.PlaySoundA("ID_START", HInstance(), SND_RESOURCE | SND_ASYNC);
-            QTest::qWait(300);
-            streamsWhileStarting = serverStreams("sink-inputs");
-            services.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC);
-            QTest::qWait(300);
-            streamsAfterReplacing = serverStreams("sink-inputs");
-        },
-        5000, &raw);
-    QCOMPARE(streamsWhileStarting, 1);
-    QCOMPARE(streamsAfterReplacing, 1);
-    // The old stream is gone; the new sound plays to its end.
-    const double seconds = audibleSeconds(raw);
+    SoundRecording rec;
+    QVERIFY(rec.start());
+    QTRY_VERIFY_WITH_TIMEOUT(serverStreams("source-outputs") == 1, 5000);
+    services.PlaySoundA("ID_START", HInstance(), SND_RESOURCE | SND_ASYNC);
+    QTRY_COMPARE(serverStreams("sink-inputs"), 1);
+    services.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC);
+    // The old stream goes; one stream plays the new sound, to its end.
+    QTRY_COMPARE(serverStreams("sink-inputs"), 1);
+    QVERIFY(serverStreams("sink-inputs") <= 1);
+    const double seconds = rec.waitForSound(1.0);
     QVERIFY2(seconds > audibleSecondsOf("ID_FINISH") - 0.15, qPrintable(QString::number(seconds)));
 }
 

@@ -17,26 +17,21 @@ struct ProgramRun {
         process.start(QStringLiteral(VELK_PROGRAM), args);
         if (!process.waitForStarted())
             return false;
-        for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-            QTest::qWait(100);
-            window = runXTool(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), QStringLiteral("^VELK - ")},
-                2000)
-                         .section(u'\n', 0, 0)
-                         .trimmed();
-        }
-        QTest::qWait(600); // past the start-up settling of the window's place
+        (void)QTest::qWaitFor(
+            [this] {
+                window = runXTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), QStringLiteral("^VELK - ")},
+                    2000)
+                             .section(u'\n', 0, 0)
+                             .trimmed();
+                return !window.isEmpty();
+            },
+            10000);
         return !window.isEmpty();
     }
     void keys(const QStringList& k) const { xSend(k); }
-    void clickAt(int x, int y) const
-    {
-        runXTool(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-                QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(200);
-    }
+    void clickAt(int x, int y) const { xClickAt(QPoint(x, y)); }
     bool ended(int* exitCode, int ms = 5000)
     {
         if (process.state() != QProcess::NotRunning && !process.waitForFinished(ms))

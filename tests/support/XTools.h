@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QWindow>
@@ -85,4 +88,21 @@ inline void xFocusRoot()
     const QString info = runXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
     const auto m = QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(info);
     runXTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), m.captured(1)});
+}
+
+// The whole screen once it has stopped changing: the program has handled what was
+// pending and two grabs in a row, with events handled between them, are alike.
+inline QImage settledScreen()
+{
+    QImage last;
+    QImage now;
+    int grabs = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            last = now;
+            now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return ++grabs > 2 && now == last;
+        },
+        5000);
+    return now;
 }
