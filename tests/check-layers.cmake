@@ -1,0 +1,59 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks which layer may include which: run as
+#   cmake -DSOURCE_DIR=<tree> -P check-layers.cmake
+# content/   plain C++: no Qt, nothing of the other layers
+# platform/  Qt and itself: nothing of ui/ or controller/
+# ui/        Qt, content/ and platform/: nothing of controller/
+# controller/, app/  anything below them
+# Fails listing every include that breaks the rule.
+
+function(headers_of layer out)
+    file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}/${layer} ${SOURCE_DIR}/${layer}/*.h)
+    set(names)
+    foreach(h IN LISTS found)
+        get_filename_component(name ${h} NAME)
+        list(APPEND names ${name})
+    endforeach()
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+headers_of(ui ui_headers)
+headers_of(controller controller_headers)
+headers_of(platform platform_headers)
+# The forms' generated headers belong to ui/.
+list(APPEND ui_headers ui_VELKTarlenUnit.h ui_About.h)
+
+set(problems)
+function(check layer)
+    cmake_parse_arguments(ARG "NO_QT" "" "FORBIDDEN" ${ARGN})
+    file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+    foreach(src IN LISTS sources)
+        file(STRINGS ${src} includes REGEX "^[ \t]*#[ \t]*include")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
+            get_filename_component(name "${inc}" NAME)
+            set(bad "")
+            if(ARG_NO_QT AND (inc MATCHES "^Q" OR inc MATCHES "^qt"))
+                set(bad "Qt")
+            endif()
+            if(name IN_LIST ARG_FORBIDDEN)
+                set(bad "a header of another layer")
+            endif()
+            if(bad)
+                file(RELATIVE_PATH rel ${SOURCE_DIR} ${src})
+                list(APPEND problems "${rel}: #include ${inc} (${bad})")
+            endif()
+        endforeach()
+    endforeach()
+    set(problems ${problems} PARENT_SCOPE)
+endfunction()
+
+check(content NO_QT FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers})
+check(platform FORBIDDEN ${ui_headers} ${controller_headers})
+check(ui FORBIDDEN ${controller_headers})
+
+if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "Includes across the layers:\n  ${text}")
+endif()
+message(STATUS "Layers: every include within its rules")
