@@ -1,14 +1,16 @@
 // Program entry: brings the application up, creates the main window and then the
 // About box, and runs the event loop until the main window closes.
 #include "About.h"
+#include "CommandLine.h"
 #include "Form1Layout.h"
-#include "OperatorSettings.h"
+#include "SettingsFile.h"
 #include "StartupFailure.h"
 #include "SystemServices.h"
 #include "VELKTarlenUnit.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 namespace {
 
 bool startingUp = true;
+bool settingsRefused = false; // the reason is out already; no window is needed for it
 QStringList startupWarnings;
 QtMessageHandler defaultHandler = nullptr;
 
@@ -24,6 +27,8 @@ QtMessageHandler defaultHandler = nullptr;
 void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (startingUp) {
+        if (type == QtFatalMsg && settingsRefused)
+            std::_Exit(2);
         if (type == QtFatalMsg) {
             const QString line
                 = QStringLiteral("VELKTarlen: cannot open a window: %1\n")
@@ -41,10 +46,44 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
         defaultHandler(type, context, message);
 }
 
+void print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    if (!commandLine.error.isEmpty()) {
+        print(stderr, QStringLiteral("VELKTarlen: %1\n\n%2").arg(commandLine.error, UsageText()));
+        return 2;
+    }
+    if (commandLine.help) {
+        print(stdout, UsageText());
+        return 0;
+    }
+    if (commandLine.version) {
+        print(stdout, QStringLiteral("VELK-Q12 v.1.00\n"));
+        return 0;
+    }
+    if (!commandLine.startsProgram())
+        return RunSettingsCommands(commandLine);
+
+    // The settings are read once, before any window: settings that cannot be used
+    // stop the program with one message, on stderr and in a message box.
+    const SettingsLoad load = LoadSettings(SettingsFileInUse(commandLine.config));
+    for (const QString& warning : load.warnings)
+        print(stderr, QStringLiteral("VELKTarlen: %1\n").arg(warning));
+    if (!load.error.isEmpty()) {
+        print(stderr, QStringLiteral("VELKTarlen: %1\n").arg(load.error));
+        settingsRefused = true;
+    }
+
     // Qt reads its own options (-style, -reverse, -platform, ...) from the arguments it
     // is given; it gets the program name alone, so that none of them acts.
     int qtArgc = argc > 0 ? 1 : 0;
@@ -54,9 +93,13 @@ int main(int argc, char* argv[])
     startingUp = false;
     QApplication::setApplicationName(QStringLiteral("VELK-Q12 v.1.00"));
     InstallFontStandIns();
+    if (settingsRefused) {
+        QMessageBox::critical(nullptr, QStringLiteral("VELK-Q12"), load.error);
+        return 2;
+    }
 
     const auto services = CreateSystemServices();
-    const OperatorSettings settings;
+    const OperatorSettings& settings = load.settings.operatorSettings;
 
     TForm1 form1(*services, settings);
     TAboutBox aboutBox([&form1](QObject* sender) { form1.AboutBoxOk(sender); });

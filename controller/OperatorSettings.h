@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <optional>
+
 // The operator credentials of the sign-in panel. Both are empty by default, so that
 // two empty fields pass. A configured password is never kept in the clear: only its
 // Argon2id verifier is stored and compared.
@@ -14,14 +17,25 @@ public:
     // password is empty.
     void setOperatorPasswordVerifier(const QByteArray& verifier) { verifier_ = verifier; }
     QByteArray OperatorPasswordVerifier() const { return verifier_; }
-    // Sets the password from its text, keeping only the verifier.
-    void setOperatorPassword(const QString& password) { verifier_ = MakeVerifier(password); }
+    // Sets the password from its text, keeping only the verifier. When no verifier
+    // can be made, no password at all matches any more (false).
+    bool setOperatorPassword(const QString& password);
 
     // True when both texts match the settings exactly.
     bool Matches(const QString& userName, const QString& password) const;
 
-    // An Argon2id verifier of the password; empty for an empty password.
-    static QByteArray MakeVerifier(const QString& password);
+    // An Argon2id verifier of the password (UTF-8); empty for an empty password;
+    // none when the hashing library cannot be used.
+    static std::optional<QByteArray> MakeVerifier(const char* password, std::size_t length);
+    static std::optional<QByteArray> MakeVerifier(const QString& password);
+
+    // Overwrites a buffer that held a password, so that the compiler cannot skip it.
+    static void Wipe(void* data, std::size_t length);
+
+    // Whether the hashing library can be used at all.
+    static bool HashingAvailable();
+    // Whether `verifier` is an Argon2id verifier string the library can check.
+    static bool IsWellFormedVerifier(const QByteArray& verifier);
 
 private:
     QByteArray verifier_;

@@ -2,9 +2,11 @@
 // how it ends; and what it says where there is no display.
 #include "support/ProgramRun.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +38,8 @@ class ProgramTest : public QObject {
 private slots:
     void startupFailureNamesTheCause_data();
     void startupFailureNamesTheCause();
-    void qtOptionsHaveNoEffect();
+    void settingsRefusedInAMessageBox();
+    void operatorSignsInWithRealKeys();
     void startsMaximisedWithCaption();
     void closingEndsWithExitCodeZero_data();
     void closingEndsWithExitCodeZero();
@@ -85,12 +88,93 @@ void ProgramTest::startupFailureNamesTheCause()
         qPrintable(lines[0]));
 }
 
-// Qt's own options are not read: "-platform offscreen" still opens the window on X.
-void ProgramTest::qtOptionsHaveNoEffect()
+// Settings that cannot be used: a message box says why, the program then ends with 2.
+void ProgramTest::settingsRefusedInAMessageBox()
 {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"bad.conf"_s);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Operator]\nPassword=s3cret\n");
+    f.close();
     ProgramRun run;
-    QVERIFY(run.start(QProcessEnvironment::systemEnvironment(),
-        {u"-platform"_s, u"offscreen"_s, u"-reverse"_s, u"-style"_s, u"windows"_s}));
+    run.process.start(QStringLiteral(VELK_PROGRAM), {u"--config"_s, file});
+    QString box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = runXTool(u"xdotool"_s,
+                                   {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK-Q12$"_s})
+                                         .trimmed())
+                                  .isEmpty(),
+        10000);
+    QVERIFY(runXTool(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^VELK - "_s}).isEmpty());
+    runXTool(u"xdotool"_s, {u"windowfocus"_s, box.section(u'\n', 0, 0)});
+    run.keys({u"Return"_s});
+    int code = -1;
+    QVERIFY(run.ended(&code));
+    QCOMPARE(code, 2);
+    const QString err = QString::fromLocal8Bit(run.process.readAllStandardError());
+    QVERIFY2(err.contains(u"settings file "_s + file + u" holds a password in the clear"_s),
+        qPrintable(err));
+}
+
+// An operator set from the command line; the real program then takes exactly those
+// credentials, typed on the physical keys.
+void ProgramTest::operatorSignsInWithRealKeys()
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    env.insert(u"XDG_CONFIG_DIRS"_s, home.filePath(u"none"_s));
+    QProcess set;
+    set.setProcessEnvironment(env);
+    set.start(QStringLiteral(VELK_PROGRAM), {u"--set-operator"_s, u"op"_s});
+    set.write("s3cret\n");
+    set.closeWriteChannel();
+    QVERIFY(set.waitForFinished(20000));
+    QCOMPARE(set.exitCode(), 0);
+
+    ProgramRun run;
+    QVERIFY(run.start(env));
+    // The second field of the sign-in panel, on screen: dark pixels are its text.
+    const QRect field(303 + 16 + 4, 296 + 28 + 4, 305 - 8, 28 - 8);
+    auto fieldText = [&field] {
+        const QImage image = settledScreen();
+        int dark = 0;
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            for (int x = field.left(); x <= field.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 96;
+        return dark;
+    };
+    const QString covered = u"memo hidden, status bar hidden"_s;
+
+    run.clickAt(600, 600);
+    run.keys({u"alt+space"_s, u"Up"_s, u"Return"_s});
+    QTRY_VERIFY(
+        !runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^О программе$"_s})
+             .isEmpty());
+    run.keys({u"Return"_s}); // OK: the empty sign-in is refused
+    QTRY_VERIFY(fieldText() == 0 && screenFacts() == covered);
+
+    run.keys({u"shift+Tab"_s, u"o"_s, u"p"_s, u"Tab"_s, u"w"_s, u"r"_s, u"o"_s, u"n"_s, u"g"_s});
+    QTRY_VERIFY(fieldText() > 0);
+    run.keys({u"Return"_s}); // a wrong password is refused and cleared
+    QTRY_VERIFY(fieldText() == 0 || screenFacts() != covered);
+    QCOMPARE(screenFacts(), covered);
+
+    run.keys({u"s"_s, u"3"_s, u"c"_s, u"r"_s, u"e"_s, u"t"_s});
+    QTRY_VERIFY(fieldText() > 0);
+    run.keys({u"Return"_s}); // the operator passes: the subject's fields, empty
+    QTRY_VERIFY(fieldText() == 0 || screenFacts() != covered);
+    QCOMPARE(screenFacts(), covered);
+
+    run.keys({u"4"_s, u"2"_s, u"Tab"_s, u"b"_s, u"d"_s});
+    QTRY_VERIFY(fieldText() > 0);
+    run.keys({u"Return"_s}); // the subject stage passes: the instruction shows
+    QTRY_COMPARE(screenFacts(), u"memo shown, status bar shown"_s);
+
+    run.keys({u"alt+F4"_s});
+    int code = -1;
+    QVERIFY(run.ended(&code));
+    QCOMPARE(code, 0);
 }
 
 void ProgramTest::startsMaximisedWithCaption()

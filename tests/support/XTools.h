@@ -20,6 +20,8 @@ inline QString runXTool(const QString& program, const QStringList& args, int tim
     p.start(program, args);
     if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit
         || p.exitCode() != 0) {
+        if (args.value(0) == QLatin1String("search"))
+            return {}; // nothing found is an answer, not a failure
         qWarning("%s %s failed: %s", qPrintable(program), qPrintable(args.join(u' ')),
             p.readAllStandardError().constData());
         return {};

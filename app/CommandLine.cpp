@@ -1,0 +1,225 @@
+#include "CommandLine.h"
+
+#include "OperatorSettings.h"
+#include "SettingsFile.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void printTo(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// A password of at most this many bytes, read into a buffer of its own.
+constexpr std::size_t SecretSize = 1024;
+
+struct Secret {
+    char data[SecretSize] = {};
+    std::size_t length = 0;
+    ~Secret() { OperatorSettings::Wipe(data, sizeof data); }
+};
+
+// Reads one line from standard input into `secret`, byte by byte (nothing stays in a
+// stream buffer), without echo when standard input is a terminal. False on end of
+// input before a line, or a line too long.
+bool readSecret(const char* prompt, Secret* secret)
+{
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal) {
+        std::fputs(prompt, stderr);
+        std::fflush(stderr);
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    bool ended = false, fits = true;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n <= 0 || c == '\n') {
+            ended = n > 0 || secret->length > 0;
+            break;
+        }
+        if (secret->length + 1 >= SecretSize)
+            fits = false;
+        else
+            secret->data[secret->length++] = c;
+        c = 0;
+    }
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (secret->length > 0 && secret->data[secret->length - 1] == '\r')
+        secret->data[--secret->length] = 0;
+    return ended && fits;
+}
+
+// The password for --set-operator: twice on a terminal, once from a pipe.
+int askPassword(QByteArray* verifier)
+{
+    Secret first, second;
+    if (!readSecret("Password: ", &first)) {
+        printTo(stderr,
+            QStringLiteral("VELKTarlen: no password was given (at most %1 bytes)\n")
+                .arg(SecretSize - 1));
+        return 2;
+    }
+    if (isatty(STDIN_FILENO) == 1) {
+        if (!readSecret("Password again: ", &second) || second.length != first.length
+            || std::memcmp(first.data, second.data, first.length) != 0) {
+            printTo(
+                stderr, QStringLiteral("VELKTarlen: the passwords differ; nothing was changed\n"));
+            return 2;
+        }
+    }
+    const auto made = OperatorSettings::MakeVerifier(first.data, first.length);
+    if (!made) {
+        printTo(stderr,
+            QStringLiteral("VELKTarlen: the password library (libsodium) cannot be used; "
+                           "nothing was changed\n"));
+        return 2;
+    }
+    *verifier = *made;
+    return 0;
+}
+
+int showSettings(const QString& configOption)
+{
+    const QString file = SettingsFileInUse(configOption);
+    const SettingsLoad load = LoadSettings(file);
+    QString text = file.isEmpty() ? QStringLiteral("Settings file: none (the built-in defaults)\n")
+                                  : QStringLiteral("Settings file: %1\n").arg(file);
+    const ProgramSettings& s = load.settings;
+    text += QStringLiteral("Operator/UserName: %1\n").arg(s.operatorSettings.OperatorUserName);
+    text += QStringLiteral("Operator/PasswordVerifier: %1\n")
+                .arg(s.operatorSettings.OperatorPasswordVerifier().isEmpty()
+                        ? QStringLiteral("not set (an empty password)")
+                        : QStringLiteral("set"));
+    text += QStringLiteral("Results/Directory: %1\n")
+                .arg(s.resultsDirectory.isEmpty()
+                        ? QStringLiteral("not set (results are not stored)")
+                        : s.resultsDirectory);
+    printTo(stdout, text);
+    for (const QString& warning : load.warnings)
+        printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(warning));
+    if (!load.error.isEmpty()) {
+        printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(load.error));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: VELKTarlen [--config FILE] [OPTION...]\n"
+        "Administers the questionnaire in a window. The options below change or show the\n"
+        "settings and end without opening a window.\n"
+        "\n"
+        "  --config FILE          read (or write) this settings file instead of the user's\n"
+        "                         (%1)\n"
+        "                         or the system-wide one (/etc/xdg/VELK/VELK-Q12.conf)\n"
+        "  --set-operator NAME    set the operator's name and password; the password is\n"
+        "                         asked twice on the terminal, or read as one line from\n"
+        "                         standard input; only its Argon2id verifier is stored\n"
+        "  --clear-operator       back to empty operator credentials\n"
+        "  --results-dir DIR      keep each test's results in DIR; an empty DIR turns it off\n"
+        "  --show-settings        the settings file in use and its values\n"
+        "  -h, --help             this text\n"
+        "  -v, --version          the program's version\n"
+        "\n"
+        "Exit codes: 0 done, 1 no window could be opened, 2 usage error, unusable\n"
+        "settings or settings that could not be written.\n")
+        .arg(UserSettingsPath());
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine cl;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption config(QStringLiteral("config"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption setOperator(
+        QStringLiteral("set-operator"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption clearOperator(QStringLiteral("clear-operator"));
+    const QCommandLineOption resultsDir(QStringLiteral("results-dir"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption show(QStringLiteral("show-settings"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({config, setOperator, clearOperator, resultsDir, show, help, version});
+    if (!parser.parse(arguments)) {
+        cl.error = parser.errorText();
+        return cl;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        cl.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+        return cl;
+    }
+    cl.help = parser.isSet(help);
+    cl.version = parser.isSet(version);
+    cl.config = parser.value(config);
+    if (parser.isSet(config) && cl.config.isEmpty())
+        cl.error = QStringLiteral("--config needs a file name.");
+    if (parser.isSet(setOperator))
+        cl.setOperator = parser.value(setOperator);
+    cl.clearOperator = parser.isSet(clearOperator);
+    if (parser.isSet(resultsDir))
+        cl.resultsDirectory = parser.value(resultsDir);
+    cl.showSettings = parser.isSet(show);
+    if (cl.setOperator && cl.clearOperator)
+        cl.error = QStringLiteral("--set-operator and --clear-operator exclude each other.");
+    return cl;
+}
+
+int RunSettingsCommands(const CommandLine& cl)
+{
+    if (cl.setOperator || cl.clearOperator || cl.resultsDirectory) {
+        const QString file = cl.config.isEmpty() ? UserSettingsPath() : cl.config;
+        SettingsValues values;
+        QString error;
+        if (!ReadSettingsValues(file, &values, &error)) {
+            printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(error));
+            return 2;
+        }
+        if (cl.setOperator) {
+            values.userName = *cl.setOperator;
+            if (const int rc = askPassword(&values.passwordVerifier); rc != 0)
+                return rc;
+        }
+        if (cl.clearOperator)
+            values = SettingsValues{{}, {}, values.resultsDirectory};
+        if (cl.resultsDirectory) {
+            values.resultsDirectory = cl.resultsDirectory->isEmpty()
+                ? QString()
+                : QFileInfo(*cl.resultsDirectory).absoluteFilePath();
+            if (const QString reason = CheckResultsFolder(values.resultsDirectory);
+                !reason.isEmpty()) {
+                printTo(
+                    stderr, QStringLiteral("VELKTarlen: %1; nothing was changed\n").arg(reason));
+                return 2;
+            }
+        }
+        if (!WriteSettings(file, values, &error)) {
+            printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(error));
+            return 2;
+        }
+        printTo(stdout, QStringLiteral("Settings written to %1\n").arg(file));
+    }
+    if (cl.showSettings)
+        return showSettings(cl.config);
+    return 0;
+}
