@@ -1,9 +1,14 @@
 #include "CommandLine.h"
 
 #include "OperatorSettings.h"
+#include "ProfileReport.h"
+#include "ResultsTable.h"
+#include "ResultsWriter.h"
 #include "SettingsFile.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -139,6 +144,10 @@ QString UsageText()
         "  --clear-operator       back to empty operator credentials\n"
         "  --results-dir DIR      keep each test's results in DIR; an empty DIR turns it off\n"
         "  --show-settings        the settings file in use and its values\n"
+        "  --report FILE.csv [--row N] --out FILE.pdf|FILE.png\n"
+        "                         the report of row N of a results table (1 is the first\n"
+        "                         row under the header; the last by default), or its\n"
+        "                         profile chart as a picture\n"
         "  -h, --help             this text\n"
         "  -v, --version          the program's version\n"
         "\n"
@@ -158,9 +167,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption clearOperator(QStringLiteral("clear-operator"));
     const QCommandLineOption resultsDir(QStringLiteral("results-dir"), {}, QStringLiteral("DIR"));
     const QCommandLineOption show(QStringLiteral("show-settings"));
+    const QCommandLineOption report(QStringLiteral("report"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption row(QStringLiteral("row"), {}, QStringLiteral("N"));
+    const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("FILE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({config, setOperator, clearOperator, resultsDir, show, help, version});
+    parser.addOptions(
+        {config, setOperator, clearOperator, resultsDir, show, report, row, out, help, version});
     if (!parser.parse(arguments)) {
         cl.error = parser.errorText();
         return cl;
@@ -182,6 +195,23 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     cl.showSettings = parser.isSet(show);
     if (cl.setOperator && cl.clearOperator)
         cl.error = QStringLiteral("--set-operator and --clear-operator exclude each other.");
+    cl.report = parser.value(report);
+    cl.out = parser.value(out);
+    if (parser.isSet(row)) {
+        bool ok = false;
+        cl.row = parser.value(row).toInt(&ok);
+        if (!ok || cl.row < 1)
+            cl.error = QStringLiteral("--row needs a row number from 1.");
+    }
+    if (parser.isSet(report) != parser.isSet(out) || (parser.isSet(row) && !parser.isSet(report)))
+        cl.error
+            = QStringLiteral("--report FILE.csv and --out FILE go together (--row with them).");
+    else if (parser.isSet(out) && !cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+        && !cl.out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        cl.error = QStringLiteral("--out names a .pdf or a .png file.");
+    else if (parser.isSet(report)
+        && (cl.setOperator || cl.clearOperator || cl.resultsDirectory || cl.showSettings))
+        cl.error = QStringLiteral("--report goes with no other option.");
     return cl;
 }
 
@@ -221,5 +251,41 @@ int RunSettingsCommands(const CommandLine& cl)
     }
     if (cl.showSettings)
         return showSettings(cl.config);
+    return 0;
+}
+
+int RunReportCommand(const CommandLine& cl)
+{
+    auto fail = [](const QString& why) {
+        printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(why));
+        return 2;
+    };
+    QFile in(cl.report);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1 (%2)").arg(cl.report, in.errorString()));
+    const QByteArray contents = in.readAll();
+    QList<QStringList> lines;
+    QString error;
+    if (!ResultsTable::HasOurHeader(contents) || !ResultsTable::Parse(contents, &lines, &error))
+        return fail(QStringLiteral("%1 is not a results table of this program").arg(cl.report));
+    const int rows = int(lines.size()) - 1;
+    const int n = cl.row == 0 ? rows : cl.row;
+    if (n < 1 || n > rows)
+        return fail(QStringLiteral("%1 has no row %2 (it has %3)").arg(cl.report).arg(n).arg(rows));
+    const auto record = ResultsTable::RecordFromRow(lines[n], &error);
+    if (!record)
+        return fail(QStringLiteral("row %1 of %2: %3").arg(n).arg(cl.report, error));
+    const QByteArray bytes = [&] {
+        if (cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            return RenderReportPdf(*record);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        RenderProfileChart(*record).save(&buffer, "PNG");
+        return png;
+    }();
+    FileWriter writer;
+    if (bytes.isEmpty() || !writer.write(cl.out, bytes, &error))
+        return fail(error.isEmpty() ? QStringLiteral("the report could not be made") : error);
     return 0;
 }

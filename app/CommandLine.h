@@ -16,11 +16,14 @@ struct CommandLine {
     bool clearOperator = false;
     std::optional<QString> resultsDirectory; // --results-dir DIR ("" turns storing off)
     bool showSettings = false;
+    QString report; // --report FILE.csv
+    int row = 0; // --row N, 1 the first under the header; 0 the last
+    QString out; // --out FILE.pdf|FILE.png
 
     bool startsProgram() const
     {
         return !help && !version && !setOperator && !clearOperator && !resultsDirectory
-            && !showSettings;
+            && !showSettings && report.isEmpty();
     }
 };
 
@@ -31,3 +34,7 @@ QString UsageText();
 
 // Carries out the options that change or show the settings; returns the exit code.
 int RunSettingsCommands(const CommandLine& commandLine);
+
+// Renders the report (or the chart as PNG) of a row of a results table; needs a
+// QGuiApplication (the offscreen platform will do). Returns the exit code.
+int RunReportCommand(const CommandLine& commandLine);

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "CommandLine.h"
 #include "Form1Layout.h"
+#include "ResultsKeeper.h"
 #include "SettingsFile.h"
 #include "StartupFailure.h"
 #include "SystemServices.h"
@@ -68,8 +69,17 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (commandLine.version) {
-        print(stdout, QStringLiteral("VELK-Q12 v.1.00\n"));
+        print(stdout, ProgramVersion + u'\n');
         return 0;
+    }
+    // Qt reads its own options (-style, -reverse, -platform, ...) from the arguments it
+    // is given; it gets the program name alone, so that none of them acts.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    if (!commandLine.report.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // a report needs fonts, not a display
+        QGuiApplication app(qtArgc, qtArgv);
+        return RunReportCommand(commandLine);
     }
     if (!commandLine.startsProgram())
         return RunSettingsCommands(commandLine);
@@ -84,14 +94,10 @@ int main(int argc, char* argv[])
         settingsRefused = true;
     }
 
-    // Qt reads its own options (-style, -reverse, -platform, ...) from the arguments it
-    // is given; it gets the program name alone, so that none of them acts.
-    int qtArgc = argc > 0 ? 1 : 0;
-    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     defaultHandler = qInstallMessageHandler(startupMessages);
     QApplication app(qtArgc, qtArgv);
     startingUp = false;
-    QApplication::setApplicationName(QStringLiteral("VELK-Q12 v.1.00"));
+    QApplication::setApplicationName(ProgramVersion);
     InstallFontStandIns();
     if (settingsRefused) {
         QMessageBox::critical(nullptr, QStringLiteral("VELK-Q12"), load.error);
@@ -105,6 +111,12 @@ int main(int argc, char* argv[])
     TAboutBox aboutBox([&form1](QObject* sender) { form1.AboutBoxOk(sender); });
     aboutBox.hide();
     form1.setAboutBox(&aboutBox);
+    // Results are kept only where the settings name a folder for them.
+    std::unique_ptr<ResultsKeeper> keeper;
+    if (!load.settings.resultsDirectory.isEmpty()) {
+        keeper = std::make_unique<ResultsKeeper>(load.settings.resultsDirectory, &form1);
+        keeper->attachTo(form1);
+    }
 
     ShowMaximised(&form1);
     form1.activateWindow(); // takes the keyboard also where no window manager gives it

@@ -5,10 +5,11 @@
 #include "SystemServices.h"
 #include "WindowMenu.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWindow>
 
 using namespace sys;
@@ -125,6 +126,7 @@ void TForm1::bbTestClick(QObject*)
     ResetRatingButtons(RatingButtons, &select);
     sbEnterTask->setEnabled(false);
     services_.MovePointerTo(520, 450);
+    testStarted_ = QDateTime::currentDateTime();
     ItemNumber = 1;
     StatementNumber = 1;
     gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(1)));
@@ -142,6 +144,8 @@ void TForm1::sbAnswerSelectClick(QObject*)
     if (!rating)
         return; // nothing chosen: nothing to record or confirm
     Results.RecordRating(ItemNumber, *rating);
+    if (ItemNumber >= 1 && ItemNumber <= Resource::ItemCount)
+        ChosenRatings[ItemNumber] = *rating;
     StatusBar1->setPanelText(2, QStringLiteral("Ответ: %1").arg(*rating));
     sbEnterTask->setEnabled(true);
     StatusBar1->setPanelText(3, NextHint);
@@ -166,6 +170,13 @@ void TForm1::sbEnterTaskClick(QObject*)
         mInstruction->setLines({QString(), QString(), QString(),
             QStringLiteral("Анкета заполнена. Спасибо за работу."), QString(), QString()});
         Results.ComputeScores();
+        if (OnCompleted) {
+            // The record is handed on once the thank-you text is on the screen.
+            QTimer::singleShot(0, this, [this, r = record()] {
+                repaint();
+                OnCompleted(r);
+            });
+        }
         return;
     }
     ResetRatingButtons(RatingButtons);
@@ -174,6 +185,35 @@ void TForm1::sbEnterTaskClick(QObject*)
     StatusBar1->setPanelText(3, ChooseHint);
     StatusBar1->setPanelText(1, itemCounter(ItemNumber));
     showItem();
+}
+
+TestRecord TForm1::record() const
+{
+    TestRecord r;
+    r.started = testStarted_;
+    r.completed = QDateTime::currentDateTime();
+    // The sign-in fields still hold the entries with which the subject stage passed.
+    r.subjectCode = EditUser->text();
+    r.subjectName = EditPassword->text();
+    r.operatorName = settings_.OperatorUserName;
+    r.programVersion = ProgramVersion;
+    for (int item = 1; item <= Resource::ItemCount; ++item)
+        r.ratings[size_t(item - 1)] = ChosenRatings[item];
+    for (int g = 1; g <= Resource::ScaleGroupCount; ++g)
+        for (int k = 1; k <= Resource::ScaleCount; ++k)
+            r.scaleSums[size_t(g - 1)][size_t(k - 1)] = Results.ScaleSums[g][k];
+    for (int p = 1; p <= Resource::ProfileCount; ++p)
+        r.profileSums[size_t(p - 1)] = Results.ProfileSums[p];
+    return r;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (CanClose && !CanClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::showItem()

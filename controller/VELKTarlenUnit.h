@@ -4,8 +4,12 @@
 #include "OperatorSettings.h"
 #include "RatingButtons.h"
 #include "Scoring.h"
+#include "TestRecord.h"
 
+#include <QDateTime>
 #include <QWidget>
+
+#include <functional>
 
 class SystemServices;
 class TAboutBox;
@@ -18,6 +22,9 @@ enum ScreenStateValue : qint32 {
     ssTesting = 3,
     ssCompleted = 4,
 };
+
+// The program's name and version, as the application and every record carry it.
+inline const QString ProgramVersion = QStringLiteral("VELK-Q12 v.1.00");
 
 // The window-menu command of "О программе".
 inline constexpr quint32 cmAbout = 1025;
@@ -42,7 +49,14 @@ public:
     qint32 ItemNumber = 0;
     qint32 StatementNumber = 0;
     Scoring Results; // Answers, ScaleSums, ProfileSums
+    OneBased<qint32, Resource::ItemCount> ChosenRatings{}; // the rating 1..5 behind each answer
     RatingButtonSet RatingButtons{};
+
+    // Called, when set, with the record of each completed test once the thank-you
+    // text has been painted (keeping results is an option of the settings).
+    std::function<void(const TestRecord&)> OnCompleted;
+    // Asked, when set, whether the window may close now.
+    std::function<bool()> CanClose;
 
     // The actions; the sender is not used.
     void BtnEnterClick(QObject* sender);
@@ -61,6 +75,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -68,6 +83,7 @@ private:
     void FormCreate();
     void setTag(qint32 value) { tag_ = value; }
     void showItem();
+    TestRecord record() const;
     void hideSignInPanel();
     bool signInControlsShown() const;
 
@@ -75,4 +91,5 @@ private:
     const OperatorSettings& settings_;
     TAboutBox* aboutBox_ = nullptr;
     qint32 tag_ = 0;
+    QDateTime testStarted_;
 };

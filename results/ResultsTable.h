@@ -1,0 +1,39 @@
+#pragma once
+
+#include "TestRecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// The results table, results.csv: one row per completed test, written for the
+// spreadsheets psychologists use. UTF-8 with a byte-order mark, ";" between cells,
+// CRLF line ends, RFC 4180 quoting; a cell that a spreadsheet would run as a formula
+// starts with "'".
+namespace ResultsTable {
+
+// The column names, in order: completion, start, duration, code, name, operator,
+// version; the 112 ratings "1a".."14h"; the 28 scale sums "1 П".."4 ОД"; the 4
+// profile sums.
+QStringList Header();
+// The cells of a record's row, as texts.
+QStringList Row(const TestRecord& record);
+
+// One line of cells, quoted where needed, with its CRLF.
+QByteArray EncodeLine(const QStringList& cells);
+// A new table: byte-order mark, header line.
+QByteArray NewFile();
+
+// The lines of a table (header first), cells unquoted and formula guards removed.
+// False with the reason when the text is not a table of ";"-separated cells.
+bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error);
+
+// Whether a table file starts with this program's header.
+bool HasOurHeader(const QByteArray& contents);
+
+// The record that a row of a table holds.
+std::optional<TestRecord> RecordFromRow(const QStringList& row, QString* error);
+
+} // namespace ResultsTable

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Resource.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+
+// The record of one completed test: who, when, the 112 ratings as chosen and the
+// sums computed from them.
+struct TestRecord {
+    QDateTime started; // the begin-test action (F1), local time
+    QDateTime completed; // the last item confirmed, local time
+    QString subjectCode;
+    QString subjectName;
+    QString operatorName;
+    QString programVersion;
+    std::array<int, Resource::ItemCount> ratings{}; // item n at n - 1; 1..5
+    std::array<std::array<int, Resource::ScaleCount>, Resource::ScaleGroupCount> scaleSums{};
+    std::array<int, Resource::ProfileCount> profileSums{};
+
+    qint64 durationSeconds() const { return started.secsTo(completed); }
+    bool operator==(const TestRecord&) const = default;
+};

@@ -1,0 +1,19 @@
+// Writes COUNT records with the subject codes NAME-1.. into FOLDER, one after the
+// other, as a program keeping results does: for the test of two programs writing
+// into one folder at once.
+#include "ResultsWriter.h"
+#include "support/SampleRecord.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 4)
+        return 2;
+    for (int i = 1; i <= args[3].toInt(); ++i)
+        if (!SaveRecord(args[1], SampleRecord(QStringLiteral("%1-%2").arg(args[2]).arg(i))).saved)
+            return 1;
+    return 0;
+}

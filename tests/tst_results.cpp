@@ -1,0 +1,324 @@
+// The results record without a window: the table's format and columns, awkward
+// names, a foreign table, two programs writing at once, failures that must leave the
+// old table whole, the report and the chart, and the report from the command line.
+#include "ProfileReport.h"
+#include "ResultsTable.h"
+#include "ResultsWriter.h"
+#include "support/SampleRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QStringList> tableOf(const QString& path)
+{
+    QList<QStringList> lines;
+    QString error;
+    ResultsTable::Parse(readAll(path), &lines, &error);
+    return lines;
+}
+
+// Writes nothing: the file system is full.
+class FullDisk : public FileWriter {
+public:
+    bool write(const QString& path, const QByteArray&, QString* error) override
+    {
+        *error = u"файл %1 не записан (No space left on device)"_s.arg(path);
+        return false;
+    }
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+} // namespace
+
+class ResultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void columns();
+    void awkwardNames_data();
+    void awkwardNames();
+    void rowsAppendUnderOneHeader();
+    void foreignTableIsNeverRewritten();
+    void twoProgramsKeepBothRows();
+    void failuresLeaveTheOldTable_data();
+    void failuresLeaveTheOldTable();
+    void reportAndChart();
+    void reportFromTheCommandLine();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder() const { return dir->filePath(u"results"_s); }
+};
+
+void ResultsTest::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(folder()));
+}
+
+void ResultsTest::columns()
+{
+    const QStringList h = ResultsTable::Header();
+    QCOMPARE(h.size(), 7 + 112 + 28 + 4);
+    QCOMPARE(h.mid(0, 7),
+        (QStringList{u"Окончание (дата и время)"_s, u"Начало теста"_s, u"Длительность, с"_s,
+            u"Код обследуемого"_s, u"Фамилия И.О. обследуемого"_s, u"Оператор"_s,
+            u"Версия программы"_s}));
+    QCOMPARE(h[7], u"1a"_s);
+    QCOMPARE(h[7 + 8], u"2a"_s);
+    QCOMPARE(h[7 + 111], u"14h"_s);
+    QCOMPARE(h[119], u"1 П"_s);
+    QCOMPARE(h[119 + 5], u"1 ДР"_s);
+    QCOMPARE(h[119 + 27], u"4 ОД"_s);
+    QCOMPARE(h.last(), u"Профиль 4"_s);
+
+    const QStringList row = ResultsTable::Row(SampleRecord());
+    QCOMPARE(row[0], u"2026-12-22T10:25:41"_s + row[0].mid(19)); // with its offset
+    QVERIFY(row[0].size() > 19);
+    QCOMPARE(row[2], u"1025"_s);
+    QList<int> sums;
+    for (const QString& cell : row.mid(119))
+        sums << cell.toInt();
+    QCOMPARE(sums, WorkedExampleSums);
+}
+
+void ResultsTest::awkwardNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("semicolon") << u"Иванов; Петров"_s;
+    QTest::newRow("quotes") << u"Иванов \"Ваня\" И."_s;
+    QTest::newRow("line break") << u"Иванов\r\nПетров"_s;
+    QTest::newRow("formula") << u"=HYPERLINK(\"http://x\";\"y\")"_s;
+    QTest::newRow("plus, minus, at") << u"+1-2@3"_s;
+    QTest::newRow("leading tab") << u"\tИванов"_s;
+    QTest::newRow("Cyrillic") << u"Ёлкина Щ.Ъ."_s;
+    QTest::newRow("1000 characters") << QString(1000, u'Ж');
+}
+
+void ResultsTest::awkwardNames()
+{
+    QFETCH(QString, name);
+    const TestRecord record = SampleRecord(name.left(60), name);
+    const SaveOutcome out = SaveRecord(folder(), record);
+    QVERIFY2(out.saved, qPrintable(out.error));
+    const QByteArray raw = readAll(out.tableFile);
+    QVERIFY(raw.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(raw.endsWith("\r\n"));
+
+    const QList<QStringList> lines = tableOf(out.tableFile);
+    QCOMPARE(lines.size(), 2); // the header and one row, whatever the name holds
+    QCOMPARE(lines[0], ResultsTable::Header());
+    QCOMPARE(lines[1].size(), ResultsTable::Header().size());
+    QCOMPARE(lines[1][4], name);
+    QString error;
+    QCOMPARE(
+        ResultsTable::RecordFromRow(lines[1], &error).value_or(TestRecord()).subjectName, name);
+    if (QStringLiteral("=+-@\t").contains(name[0]))
+        QVERIFY(raw.contains(";'" + name.left(3).toUtf8()) || raw.contains(";\"'"));
+
+    // The report beside it, its name cleaned of what a file name cannot hold.
+    QVERIFY2(QFileInfo::exists(out.reportFile), qPrintable(out.reportError));
+    const QString file = QFileInfo(out.reportFile).fileName();
+    QVERIFY(file.startsWith(u"2026-12-22_10-25-41_"_s));
+    QVERIFY(file.size() < 80);
+    for (const QChar c : file)
+        QVERIFY(c.category() != QChar::Other_Control && c != u'/');
+}
+
+void ResultsTest::rowsAppendUnderOneHeader()
+{
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"1"_s)).saved);
+    const SaveOutcome second = SaveRecord(folder(), SampleRecord(u"2"_s));
+    QVERIFY(second.saved);
+    QCOMPARE(second.tableFile, QDir(folder()).filePath(u"results.csv"_s));
+    const QList<QStringList> lines = tableOf(second.tableFile);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1][3], u"1"_s);
+    QCOMPARE(lines[2][3], u"2"_s);
+    QCOMPARE(QFile(second.tableFile).permissions() & QFile::Permissions(0x7077),
+        QFile::ReadOwner | QFile::WriteOwner);
+    // Two reports of the same second and code do not overwrite each other.
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"2"_s)).reportFile.endsWith(u"_2-2.pdf"_s));
+}
+
+void ResultsTest::foreignTableIsNeverRewritten()
+{
+    const QString table = QDir(folder()).filePath(u"results.csv"_s);
+    QFile f(table);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Name;Score\r\nSomeone;3\r\n");
+    f.close();
+    const SaveOutcome out = SaveRecord(folder(), SampleRecord());
+    QVERIFY(out.saved);
+    QVERIFY(out.besideForeignTable);
+    QCOMPARE(out.tableFile, QDir(folder()).filePath(u"results-2.csv"_s));
+    QCOMPARE(readAll(table), QByteArray("Name;Score\r\nSomeone;3\r\n"));
+    QVERIFY(SaveRecord(folder(), SampleRecord()).tableFile.endsWith(u"results-2.csv"_s));
+    QCOMPARE(tableOf(out.tableFile).size(), 3);
+}
+
+void ResultsTest::twoProgramsKeepBothRows()
+{
+    QProcess a, b;
+    const QString helper = QStringLiteral(VELK_RESULTS_WRITER);
+    a.start(helper, {folder(), u"A"_s, u"25"_s});
+    b.start(helper, {folder(), u"B"_s, u"25"_s});
+    QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+    const QList<QStringList> lines = tableOf(QDir(folder()).filePath(u"results.csv"_s));
+    QCOMPARE(lines.size(), 51);
+    QSet<QString> codes;
+    for (const QStringList& row : lines.mid(1))
+        codes.insert(row[3]);
+    QCOMPARE(codes.size(), 50);
+}
+
+void ResultsTest::failuresLeaveTheOldTable_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("folder removed after start") << "removed";
+    QTest::newRow("a file where the folder should be") << "file";
+    QTest::newRow("full file system") << "full";
+}
+
+void ResultsTest::failuresLeaveTheOldTable()
+{
+    QFETCH(QString, failure);
+    const QString table = QDir(folder()).filePath(u"results.csv"_s);
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"old"_s)).saved);
+    const QByteArray before = readAll(table);
+    FullDisk fullDisk;
+    FileWriter* writer = nullptr;
+    QString where = folder();
+    bool mounted = false;
+    if (failure == u"removed") {
+        QVERIFY(QDir(folder()).removeRecursively());
+    } else if (failure == u"file") {
+        QVERIFY(QDir(folder()).removeRecursively());
+        QFile f(folder());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else {
+        // A small file system of its own, filled up, where the machine allows it;
+        // otherwise a writer that reports the full disk.
+        where = dir->filePath(u"small"_s);
+        QVERIFY(QDir().mkpath(where));
+        mounted = mount("tmpfs", where.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") == 0;
+        if (mounted) {
+            QVERIFY(SaveRecord(where, SampleRecord(u"old"_s)).saved);
+            QFile filler(where + u"/filler"_s);
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) { }
+        } else {
+            qInfo("no file system could be mounted here; a full disk is simulated");
+            writer = &fullDisk;
+            where = folder();
+        }
+    }
+    const QString whereTable = QDir(where).filePath(u"results.csv"_s);
+    const QByteArray old = readAll(whereTable);
+    const SaveOutcome out = SaveRecord(where, SampleRecord(u"new"_s), writer);
+    QVERIFY(!out.saved);
+    QVERIFY2(out.error.contains(where), qPrintable(out.error));
+    QCOMPARE(readAll(whereTable), old); // the old table, whole
+    if (failure == u"full")
+        QVERIFY(tableOf(whereTable).size() == 2);
+    else
+        QVERIFY(!before.isEmpty());
+
+    // "Сохранить как…" keeps the record elsewhere.
+    const QString elsewhere = dir->filePath(u"elsewhere.csv"_s);
+    const SaveOutcome saved = SaveRecordAs(elsewhere, SampleRecord(u"new"_s));
+    QVERIFY(saved.saved);
+    QCOMPARE(tableOf(elsewhere).value(1).value(3), u"new"_s);
+    if (mounted)
+        QCOMPARE(umount(where.toLocal8Bit().constData()), 0);
+}
+
+void ResultsTest::reportAndChart()
+{
+    const TestRecord record = SampleRecord(u"A-17"_s, u"Смирнова О.П."_s);
+    const QString pdf = dir->filePath(u"report.pdf"_s);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray bytes = RenderReportPdf(record);
+    QVERIFY(bytes.startsWith("%PDF"));
+    f.write(bytes);
+    f.close();
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(u"A-17"_s) && text.contains(u"Смирнова О.П."_s), qPrintable(text));
+    QVERIFY(text.contains(u"Петрова"_s));
+    for (int k = 1; k <= Resource::ScaleCount; ++k)
+        QVERIFY2(
+            text.contains(QString::fromUtf8(Resource::ScaleNames(k))), Resource::ScaleNames(k));
+    // Group 3 of the worked example: 3 5 2 4 2 10 5, and the profile sums.
+    QVERIFY(text.contains(u"Профильные суммы"_s));
+    QVERIFY(text.contains(u"1: 6"_s) && text.contains(u"4: 5"_s));
+    QVERIFY(text.contains(u"10"_s));
+    QVERIFY(text.contains(u"17 мин 5 с"_s));
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    QVERIFY(info.waitForFinished());
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                .contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
+
+    const QImage chart = RenderProfileChart(record);
+    QSet<QRgb> colours;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            colours.insert(chart.pixel(x, y));
+    for (const QColor& c : ProfileChartColours())
+        QVERIFY2(colours.contains(c.rgb()), qPrintable(c.name()));
+}
+
+void ResultsTest::reportFromTheCommandLine()
+{
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"first"_s)).saved);
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"second"_s)).saved);
+    const QString table = QDir(folder()).filePath(u"results.csv"_s);
+    auto run = [](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELK_PROGRAM), args);
+        return p.waitForFinished(30000) ? p.exitCode() : -1;
+    };
+    const QString pdf = dir->filePath(u"row1.pdf"_s);
+    QCOMPARE(run({u"--report"_s, table, u"--row"_s, u"1"_s, u"--out"_s, pdf}), 0);
+    QVERIFY(pdfText(pdf).contains(u"Код обследуемого: first"_s));
+    const QString last = dir->filePath(u"last.pdf"_s);
+    QCOMPARE(run({u"--report"_s, table, u"--out"_s, last}), 0);
+    QVERIFY(pdfText(last).contains(u"Код обследуемого: second"_s));
+    const QString png = dir->filePath(u"chart.png"_s);
+    QCOMPARE(run({u"--report"_s, table, u"--out"_s, png}), 0);
+    QCOMPARE(QImage(png).size(), QSize(1200, 800));
+    QCOMPARE(run({u"--report"_s, table, u"--row"_s, u"3"_s, u"--out"_s, pdf}), 2);
+    QCOMPARE(run({u"--report"_s, table}), 2);
+}
+
+QTEST_MAIN(ResultsTest)
+#include "tst_results.moc"

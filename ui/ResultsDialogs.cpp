@@ -1,0 +1,87 @@
+#include "ResultsDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* addButton(
+    QMessageBox& box, const QString& text, QMessageBox::ButtonRole role, const char* name)
+{
+    QPushButton* b = box.addButton(text, role);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+bool ask(QWidget* parent, const char* name, const QString& text)
+{
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("VELK-Q12"), text, QMessageBox::NoButton, parent);
+    box.setObjectName(QString::fromLatin1(name));
+    QPushButton* yes = addButton(box, QStringLiteral("Да"), QMessageBox::YesRole, "Yes");
+    QPushButton* no = addButton(box, QStringLiteral("Нет"), QMessageBox::NoRole, "No");
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace
+
+SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("VELK-Q12"),
+        QStringLiteral("Результаты теста не сохранены: %1.\n\nСохраните их в другой файл или "
+                       "повторите попытку.")
+            .arg(reason),
+        QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ResultsSaveFailed"));
+    QPushButton* saveAs
+        = addButton(box, QStringLiteral("Сохранить как…"), QMessageBox::AcceptRole, "SaveAs");
+    QPushButton* retry
+        = addButton(box, QStringLiteral("Повторить"), QMessageBox::ActionRole, "Retry");
+    addButton(box, QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole, "Discard");
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(saveAs); // Esc never throws a record away
+    box.exec();
+    if (box.clickedButton() == saveAs)
+        return SaveFailureChoice::SaveAs;
+    if (box.clickedButton() == retry)
+        return SaveFailureChoice::Retry;
+    return SaveFailureChoice::Discard;
+}
+
+QString AskResultsFile(QWidget* parent, const QString& folder)
+{
+    QFileDialog dialog(parent, QStringLiteral("Сохранить результаты как"), folder,
+        QStringLiteral("Таблица результатов (*.csv)"));
+    dialog.setObjectName(QStringLiteral("ResultsSaveAs"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // a table is added to, never replaced
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool ConfirmDiscard(QWidget* parent)
+{
+    return ask(parent, "ResultsDiscard",
+        QStringLiteral("Результаты этого теста будут потеряны. Не сохранять их?"));
+}
+
+bool ConfirmCloseUnsaved(QWidget* parent)
+{
+    return ask(parent, "ResultsUnsaved",
+        QStringLiteral("Результаты теста ещё не сохранены. Закрыть программу и потерять их?"));
+}
+
+void TellResultsNotice(QWidget* parent, const QString& text)
+{
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("VELK-Q12"), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ResultsNotice"));
+    box.exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The operator's dialogs around keeping a test's results. Each is modal, in Russian,
+// and names its objects so that tests can find them.
+enum class SaveFailureChoice { SaveAs, Retry, Discard };
+
+// The results could not be written: why, and what now ("Сохранить как…", retry,
+// discard). Dialog "ResultsSaveFailed", buttons "SaveAs", "Retry", "Discard".
+SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason);
+
+// A table file for "Сохранить как…" (dialog "ResultsSaveAs"); empty when cancelled.
+QString AskResultsFile(QWidget* parent, const QString& folder);
+
+// Asks before the record is given up (dialog "ResultsDiscard"); true to discard.
+bool ConfirmDiscard(QWidget* parent);
+
+// Asks before the program closes with a record unsaved (dialog "ResultsUnsaved").
+bool ConfirmCloseUnsaved(QWidget* parent);
+
+// Tells where the row went when results.csv was another program's table, and that
+// the report failed while the row was kept (dialog "ResultsNotice").
+void TellResultsNotice(QWidget* parent, const QString& text);
