@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_DIR=<tree> -P check-layers.cmake
 # content/   plain C++: no Qt, nothing of the other layers
 # platform/  Qt and itself: nothing of ui/ or controller/
-# ui/        Qt, content/ and platform/: nothing of controller/
+# results/   Qt Core and Gui and content/: no widgets, nothing of the other layers
+# ui/        Qt, content/ and platform/: nothing of controller/ or results/
 # controller/, app/  anything below them
 # Fails listing every include that breaks the rule.
 
@@ -20,6 +21,7 @@ endfunction()
 headers_of(ui ui_headers)
 headers_of(controller controller_headers)
 headers_of(platform platform_headers)
+headers_of(results results_headers)
 # The forms' generated headers belong to ui/.
 list(APPEND ui_headers ui_VELKTarlenUnit.h ui_About.h)
 
@@ -48,9 +50,12 @@ function(check layer)
     set(problems ${problems} PARENT_SCOPE)
 endfunction()
 
-check(content NO_QT FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers})
-check(platform FORBIDDEN ${ui_headers} ${controller_headers})
-check(ui FORBIDDEN ${controller_headers})
+check(content NO_QT FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers}
+    ${results_headers})
+check(platform FORBIDDEN ${ui_headers} ${controller_headers} ${results_headers})
+check(results FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers} QWidget
+    QApplication QtWidgets)
+check(ui FORBIDDEN ${controller_headers} ${results_headers})
 
 if(problems)
     list(JOIN problems "\n  " text)

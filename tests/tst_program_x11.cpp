@@ -2,6 +2,7 @@
 // how it ends; and what it says where there is no display.
 #include "support/ProgramRun.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,6 +41,7 @@ private slots:
     void startupFailureNamesTheCause();
     void settingsRefusedInAMessageBox();
     void operatorSignsInWithRealKeys();
+    void noSettingsWritesNothing();
     void startsMaximisedWithCaption();
     void closingEndsWithExitCodeZero_data();
     void closingEndsWithExitCodeZero();
@@ -175,6 +177,40 @@ void ProgramTest::operatorSignsInWithRealKeys()
     int code = -1;
     QVERIFY(run.ended(&code));
     QCOMPARE(code, 0);
+}
+
+// With no settings a whole test leaves no file anywhere under the user's folders.
+void ProgramTest::noSettingsWritesNothing()
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home.path());
+    for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.insert(QString::fromLatin1(xdg), home.filePath(QString::fromLatin1(xdg)));
+    env.insert(u"XDG_CONFIG_DIRS"_s, home.filePath(u"etc"_s));
+    // As on a desktop session, which always has its runtime folder (without one the
+    // sound library keeps a link to its own under the configuration folder).
+    QTemporaryDir runtime;
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    ProgramRun run;
+    QVERIFY(run.start(env));
+    run.clickAt(600, 600);
+    QStringList keys{u"alt+space"_s, u"Up"_s, u"Return"_s, u"Return"_s, u"1"_s, u"Tab"_s, u"2"_s,
+        u"Return"_s, u"F1"_s};
+    for (int item = 1; item <= 112; ++item)
+        keys << u"4"_s << u"Return"_s;
+    runXTool(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"20"_s} + keys, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(screenFacts(), u"memo shown, status bar hidden"_s, 10000);
+    run.keys({u"alt+F4"_s});
+    int code = -1;
+    QVERIFY(run.ended(&code));
+    QCOMPARE(code, 0);
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator::Subdirectories);
+    QStringList made;
+    while (it.hasNext())
+        made << it.next();
+    QVERIFY2(made.isEmpty(), qPrintable(made.join(u' ')));
 }
 
 void ProgramTest::startsMaximisedWithCaption()

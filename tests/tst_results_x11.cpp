@@ -1,0 +1,244 @@
+// Keeping results on a real X server with real keys and clicks: two whole tests into
+// a results folder, and the operator's dialogs when the folder has gone.
+#include "ResultsKeeper.h"
+#include "ResultsTable.h"
+#include "support/AppFixture.h"
+#include "support/ScoreList.h"
+#include "support/XTools.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPoint centreOf(const QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+QList<QStringList> tableOf(const QString& path)
+{
+    QFile f(path);
+    QList<QStringList> lines;
+    QString error;
+    if (f.open(QIODevice::ReadOnly))
+        ResultsTable::Parse(f.readAll(), &lines, &error);
+    return lines;
+}
+
+// Plays the operator's part in modal dialogs: each step waits for its dialog to be
+// the active modal window and then acts on it, with real clicks and keys.
+class DialogDriver : public QObject {
+public:
+    using Step = std::function<bool(QWidget* modal)>; // true once it has acted
+    QList<Step> steps;
+    QStringList seen; // the object names of the dialogs acted on, in order
+
+    DialogDriver()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start(50);
+    }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (steps.isEmpty() || !modal || !modal->isVisible() || !modal->isActiveWindow())
+            return;
+        const QString name = modal->objectName();
+        if (steps.first()(modal)) {
+            seen << name;
+            steps.removeFirst();
+        }
+    }
+    QTimer timer_;
+};
+
+DialogDriver::Step clickButton(const QString& dialog, const QString& button)
+{
+    return [dialog, button](QWidget* modal) {
+        if (modal->objectName() != dialog)
+            return false;
+        xClickAt(centreOf(modal->findChild<QPushButton*>(button)));
+        return true;
+    };
+}
+
+} // namespace
+
+class ResultsX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void twoWholeTestsKeepTwoRows();
+    void goneFolderAsksUntilSaved();
+    void discardingAsksFirst();
+
+private:
+    void toItemOne(AppFixture& app);
+};
+
+void ResultsX11Test::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    InstallFontStandIns();
+    runXTool(u"setxkbmap"_s, {u"us"_s});
+}
+
+void ResultsX11Test::toItemOne(AppFixture& app)
+{
+    QTRY_VERIFY(app.form->isActiveWindow());
+    app.chooseAbout();
+    QTRY_VERIFY(app.about->isActiveWindow());
+    xSend({u"Return"_s});
+    QTRY_COMPARE(app.form->ScreenState(), ssSubject);
+    QTRY_VERIFY(app.form->isActiveWindow());
+    QVERIFY(xKeys({u"4"_s, u"2"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s}));
+    QTRY_COMPARE(app.form->ScreenState(), ssTesting);
+}
+
+void ResultsX11Test::twoWholeTestsKeepTwoRows()
+{
+    QTemporaryDir dir;
+    AppFixture app(u"op"_s);
+    TForm1& f = *app.form;
+    ResultsKeeper keeper(dir.path(), &f);
+    keeper.attachTo(f);
+    // The operator stage with the configured name and the empty password.
+    QTRY_VERIFY(f.isActiveWindow());
+    app.chooseAbout();
+    QTRY_VERIFY(app.about->isActiveWindow());
+    xSend({u"Return"_s});
+    QTRY_VERIFY(f.isActiveWindow());
+    QVERIFY(xKeys({u"shift+Tab"_s, u"o"_s, u"p"_s, u"Return"_s}));
+    QTRY_COMPARE(f.ScreenState(), ssSubject);
+    QVERIFY(xKeys({u"4"_s, u"2"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s}));
+    QTRY_COMPARE(f.ScreenState(), ssTesting);
+
+    QStringList keys;
+    for (int item = 1; item <= Resource::ItemCount; ++item)
+        keys << QString::number(workedExampleRating(item)) << u"Return"_s;
+    QVERIFY(xKeys(keys, 8));
+    QCOMPARE(f.ScreenState(), ssCompleted);
+    const QString table = QDir(dir.path()).filePath(u"results.csv"_s);
+    QTRY_COMPARE(tableOf(table).size(), 2);
+    QStringList row = tableOf(table)[1];
+    QCOMPARE(row.mid(3, 3), (QStringList{u"42"_s, u"bd"_s, u"op"_s}));
+    QList<int> ratings, sums;
+    for (const QString& cell : row.mid(7, 112))
+        ratings << cell.toInt();
+    for (const QString& cell : row.mid(119))
+        sums << cell.toInt();
+    for (int item = 1; item <= Resource::ItemCount; ++item)
+        QCOMPARE(ratings[item - 1], workedExampleRating(item));
+    QCOMPARE(sums, WorkedExampleSums);
+    QVERIFY(
+        QDateTime::fromString(row[1], Qt::ISODate) <= QDateTime::fromString(row[0], Qt::ISODate));
+
+    // The About box's OK again, F1, and the unseen second pass: all rated 3.
+    app.chooseAbout();
+    QTRY_VERIFY(app.about->isActiveWindow());
+    xSend({u"Return"_s});
+    QTRY_COMPARE(f.ScreenState(), ssInstructions);
+    QTRY_VERIFY(f.isActiveWindow());
+    keys = QStringList{u"F1"_s};
+    for (int item = 1; item <= Resource::ItemCount; ++item)
+        keys << u"3"_s << u"Return"_s;
+    QVERIFY(xKeys(keys, 8));
+    QTRY_COMPARE(tableOf(table).size(), 3);
+    row = tableOf(table)[2];
+    QCOMPARE(row.mid(7, 112), QStringList(112, u"3"_s));
+    QCOMPARE(row.mid(119), QStringList(32, u"4"_s));
+    QCOMPARE(QDir(dir.path()).entryList({u"*.pdf"_s}).size(), 2);
+    QVERIFY(!keeper.unsaved());
+}
+
+void ResultsX11Test::goneFolderAsksUntilSaved()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"results"_s);
+    QVERIFY(QDir().mkpath(folder));
+    AppFixture app;
+    TForm1& f = *app.form;
+    ResultsKeeper keeper(folder, &f);
+    keeper.attachTo(f);
+    toItemOne(app);
+    QVERIFY(QDir(folder).removeRecursively()); // the folder goes during the test
+
+    const QString elsewhere = dir.filePath(u"saved.csv"_s);
+    DialogDriver driver;
+    QString message;
+    driver.steps << [&](QWidget* modal) {
+        if (modal->objectName() != u"ResultsSaveFailed")
+            return false;
+        message = static_cast<QMessageBox*>(modal)->text();
+        // Closing the program now asks first.
+        QMetaObject::invokeMethod(
+            &f, [&f] { f.close(); }, Qt::QueuedConnection);
+        return true;
+    };
+    driver.steps << clickButton(u"ResultsUnsaved"_s, u"No"_s);
+    driver.steps << clickButton(u"ResultsSaveFailed"_s, u"SaveAs"_s);
+    driver.steps << [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return false;
+        dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(elsewhere);
+        xSend({u"Return"_s});
+        return true;
+    };
+
+    QStringList keys;
+    for (int item = 1; item <= Resource::ItemCount; ++item)
+        keys << u"5"_s << u"Return"_s;
+    xSend(keys, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(tableOf(elsewhere).size() == 2, 30000);
+    QCOMPARE(driver.seen,
+        (QStringList{u"ResultsSaveFailed"_s, u"ResultsUnsaved"_s, u"ResultsSaveFailed"_s,
+            u"ResultsSaveAs"_s}));
+    QVERIFY(driver.steps.isEmpty());
+    QVERIFY2(message.startsWith(u"Результаты теста не сохранены: папки результатов "_s + folder),
+        qPrintable(message));
+    QVERIFY(f.isVisible()); // "No": the program stays
+    QCOMPARE(tableOf(elsewhere)[1].mid(7, 112), QStringList(112, u"5"_s));
+    QVERIFY(!QFileInfo::exists(folder)); // nothing made in its place
+    QTRY_VERIFY(!keeper.unsaved());
+}
+
+void ResultsX11Test::discardingAsksFirst()
+{
+    QTemporaryDir dir;
+    AppFixture app;
+    TForm1& f = *app.form;
+    ResultsKeeper keeper(dir.filePath(u"never-made"_s), &f);
+    keeper.attachTo(f);
+    toItemOne(app);
+    DialogDriver driver;
+    driver.steps << clickButton(u"ResultsSaveFailed"_s, u"Discard"_s)
+                 << clickButton(u"ResultsDiscard"_s, u"No"_s)
+                 << clickButton(u"ResultsSaveFailed"_s, u"Discard"_s)
+                 << clickButton(u"ResultsDiscard"_s, u"Yes"_s);
+    QStringList keys;
+    for (int item = 1; item <= Resource::ItemCount; ++item)
+        keys << u"1"_s << u"Return"_s;
+    xSend(keys, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(driver.steps.isEmpty() && !QApplication::activeModalWidget(), 30000);
+    QCOMPARE(driver.seen,
+        (QStringList{u"ResultsSaveFailed"_s, u"ResultsDiscard"_s, u"ResultsSaveFailed"_s,
+            u"ResultsDiscard"_s}));
+    QVERIFY(!keeper.unsaved());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+QTEST_MAIN(ResultsX11Test)
+#include "tst_results_x11.moc"
