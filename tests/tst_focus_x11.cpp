@@ -3,7 +3,7 @@
 // window menu, focus that stays off hidden controls and covered buttons, keys that
 // arrive while no window of the program is active, memos that take no typing, and a
 // right click that opens the window menu alone.
-#include "support/AppFixture.h"
+#include "support/AboutOkByKey.h"
 #include "support/ScoreList.h"
 #include "support/XTools.h"
 
@@ -58,12 +58,8 @@ void FocusX11Test::initTestCase()
 // keyboard by itself.
 void FocusX11Test::toSubjectStage(AppFixture& app)
 {
-    QTRY_VERIFY(app.form->isActiveWindow());
-    app.chooseAbout();
-    QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({u"Return"_s});
-    QTRY_COMPARE(app.form->ScreenState(), ssSubject);
-    QTRY_VERIFY(app.form->isActiveWindow());
+    aboutOkByKey(app);
+    QCOMPARE(app.form->ScreenState(), ssSubject);
     QTRY_COMPARE(QApplication::focusWidget(), app.form->EditUser);
 }
 

@@ -2,7 +2,7 @@
 // a results folder, and the operator's dialogs when the folder has gone.
 #include "ResultsKeeper.h"
 #include "ResultsTable.h"
-#include "support/AppFixture.h"
+#include "support/AboutOkByKey.h"
 #include "support/ScoreList.h"
 #include "support/XTools.h"
 
@@ -97,12 +97,8 @@ void ResultsX11Test::initTestCase()
 
 void ResultsX11Test::toItemOne(AppFixture& app)
 {
-    QTRY_VERIFY(app.form->isActiveWindow());
-    app.chooseAbout();
-    QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({u"Return"_s});
-    QTRY_COMPARE(app.form->ScreenState(), ssSubject);
-    QTRY_VERIFY(app.form->isActiveWindow());
+    aboutOkByKey(app);
+    QCOMPARE(app.form->ScreenState(), ssSubject);
     QVERIFY(xKeys({u"4"_s, u"2"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s}));
     QTRY_COMPARE(app.form->ScreenState(), ssTesting);
 }
@@ -115,11 +111,7 @@ void ResultsX11Test::twoWholeTestsKeepTwoRows()
     ResultsKeeper keeper(dir.path(), &f);
     keeper.attachTo(f);
     // The operator stage with the configured name and the empty password.
-    QTRY_VERIFY(f.isActiveWindow());
-    app.chooseAbout();
-    QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({u"Return"_s});
-    QTRY_VERIFY(f.isActiveWindow());
+    aboutOkByKey(app);
     QVERIFY(xKeys({u"shift+Tab"_s, u"o"_s, u"p"_s, u"Return"_s}));
     QTRY_COMPARE(f.ScreenState(), ssSubject);
     QVERIFY(xKeys({u"4"_s, u"2"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s}));
@@ -146,11 +138,8 @@ void ResultsX11Test::twoWholeTestsKeepTwoRows()
         QDateTime::fromString(row[1], Qt::ISODate) <= QDateTime::fromString(row[0], Qt::ISODate));
 
     // The About box's OK again, F1, and the unseen second pass: all rated 3.
-    app.chooseAbout();
-    QTRY_VERIFY(app.about->isActiveWindow());
-    xSend({u"Return"_s});
-    QTRY_COMPARE(f.ScreenState(), ssInstructions);
-    QTRY_VERIFY(f.isActiveWindow());
+    aboutOkByKey(app);
+    QCOMPARE(f.ScreenState(), ssInstructions);
     keys = QStringList{u"F1"_s};
     for (int item = 1; item <= Resource::ItemCount; ++item)
         keys << u"3"_s << u"Return"_s;
