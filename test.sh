@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting and the layering of the sources,
 # then builds and runs the whole test suite twice through the CMake presets: "dev"
-# (warnings as errors) and "asan" (AddressSanitizer and UndefinedBehaviorSanitizer).
+# (warnings as errors) and "asan" (AddressSanitizer and UndefinedBehaviorSanitizer);
+# last, builds the Debian package and checks it (scripts/test-package.sh).
 # Needs no display: the tests start their own X and sound servers where they need them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,4 +29,8 @@ plain=$?
 run_suite asan
 sanitized=$?
 
-[ $plain -eq 0 ] && [ $sanitized -eq 0 ]
+echo "== package"
+scripts/test-package.sh
+packaged=$?
+
+[ $plain -eq 0 ] && [ $sanitized -eq 0 ] && [ $packaged -eq 0 ]

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Regenerates the program's pictures as BMP files:
+"""Regenerates the program's pictures:
   GreenTick.bmp, RedTick.bmp  36 x 18, 16 colours: a tick, normal and greyed side by side
-  VELKTarlen.bmp              32 x 32, 24-bit: the application icon
+  VELKTarlen.bmp              32 x 32, 24-bit: the application icon, as the window shows it
+  icons/VELKTarlen-N.png      the same icon at N = 32, 48, 64, 128, 256 px, with alpha,
+  icons/VELKTarlen.svg        and drawn as a vector: for the desktop's icon theme
+All of the icon's forms come from the one description in icon_colour() below.
 """
 import math
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -78,29 +82,111 @@ def tick(colour, shade):
     return rows
 
 
+# The icon on a 32-unit square: a maroon disc of radius 15 (lighter towards the
+# centre) with a light ring from 12.5 to 14, and a white tick along the strokes of
+# on_tick() scaled from its 18-unit cell.
+DISC, RING_IN, RING_OUT = 15.0, 12.5, 14.0
+RING = (230, 200, 120)
+TICK_STROKES = [(3, 9), (7, 14), (15, 3)]  # in the 18-unit cell
+TICK_WIDTH = 1.6  # half the stroke, in the 18-unit cell
+
+
+def icon_colour(u, v, on_the_tick):
+    """The colour at point (u, v) of the 32-unit square, or None outside the disc;
+    on_the_tick says whether the point lies on the tick."""
+    r = math.hypot(u - 16, v - 16)
+    if r > DISC:
+        return None
+    shade = int(40 * (1 - r / DISC))
+    colour = (128 + shade, 16 + shade // 2, 16 + shade // 2)
+    if RING_IN <= r <= RING_OUT:
+        colour = RING
+    if on_the_tick:
+        colour = (255, 255, 255)
+    return colour
+
+
+def on_tick_at(px, py):
+    def near(ax, ay, bx, by):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(px - ax - t * dx, py - ay - t * dy) <= TICK_WIDTH
+
+    (ax, ay), (bx, by), (cx, cy) = TICK_STROKES
+    return near(ax, ay, bx, by) or near(bx, by, cx, cy)
+
+
 def icon():
+    """32 x 32 for the window: pixel centres, the tick by whole cells, on silver."""
     rows = []
     for y in range(32):
         row = []
         for x in range(32):
-            cx, cy = x - 15.5, y - 15.5
-            r = math.hypot(cx, cy)
-            if r <= 15:
-                # A maroon disc with a light ring and a white check mark.
-                shade = int(40 * (1 - r / 15))
-                colour = (128 + shade, 16 + shade // 2, 16 + shade // 2)
-                if 12.5 <= r <= 14:
-                    colour = (230, 200, 120)
-                px, py = (x / 32.0) * 18, (y / 32.0) * 18
-                if on_tick(int(px), int(py)):
-                    colour = (255, 255, 255)
-            else:
-                colour = (192, 192, 192)
-            row.append(colour)
+            c = icon_colour(x + 0.5, y + 0.5, on_tick(int(x * 18 / 32.0), int(y * 18 / 32.0)))
+            row.append(c if c is not None else (192, 192, 192))
         rows.append(row)
     return rows
+
+
+def icon_rgba(size, samples=4):
+    """size x size with alpha, each pixel averaged over samples x samples points."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            acc = [0, 0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    u = (x + (sx + 0.5) / samples) * 32.0 / size
+                    v = (y + (sy + 0.5) / samples) * 32.0 / size
+                    c = icon_colour(u, v, on_tick_at(u * 18 / 32.0, v * 18 / 32.0))
+                    if c is not None:
+                        acc[0] += c[0]; acc[1] += c[1]; acc[2] += c[2]; acc[3] += 1
+            n = acc[3]
+            row.append((0, 0, 0, 0) if n == 0 else
+                       (acc[0] // n, acc[1] // n, acc[2] // n, 255 * n // (samples * samples)))
+        rows.append(row)
+    return rows
+
+
+def write_png(path, rows):
+    h, w = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + b"".join(struct.pack("BBBB", *p) for p in row) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(
+            ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    open(path, "wb").write(png)
+
+
+def icon_svg():
+    """The icon as a vector, on the same 32-unit square."""
+    k = 32 / 18.0
+    tick = " ".join("%.3f,%.3f" % (x * k, y * k) for x, y in TICK_STROKES)
+    return """<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <defs>
+    <radialGradient id="disc" cx="16" cy="16" r="%(disc)g" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="#a82a2a"/>
+      <stop offset="1" stop-color="#801010"/>
+    </radialGradient>
+  </defs>
+  <circle cx="16" cy="16" r="%(disc)g" fill="url(#disc)"/>
+  <circle cx="16" cy="16" r="%(ring)g" fill="none" stroke="#e6c878" stroke-width="%(ringw)g"/>
+  <polyline points="%(tick)s" fill="none" stroke="#ffffff" stroke-width="%(tickw).3f"
+            stroke-linecap="round" stroke-linejoin="round"/>
+</svg>
+""" % {"disc": DISC, "ring": (RING_IN + RING_OUT) / 2, "ringw": RING_OUT - RING_IN,
+       "tick": tick, "tickw": 2 * TICK_WIDTH * k}
 
 
 write_bmp4(os.path.join(HERE, "GreenTick.bmp"), tick(GREEN, DARK_GREEN))
 write_bmp4(os.path.join(HERE, "RedTick.bmp"), tick(RED, MAROON))
 write_bmp24(os.path.join(HERE, "VELKTarlen.bmp"), icon())
+os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
+for n in (32, 48, 64, 128, 256):
+    write_png(os.path.join(HERE, "icons", "VELKTarlen-%d.png" % n), icon_rgba(n))
+open(os.path.join(HERE, "icons", "VELKTarlen.svg"), "w").write(icon_svg())

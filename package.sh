@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release build and makes the Debian package
+# build/release/velk-q12_<version>_<arch>.deb. Install it with:
+#   sudo apt install ./build/release/velk-q12_*.deb
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+scripts/install-packages.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
+(cd build/release && rm -f velk-q12_*.deb && cpack -G DEB >/dev/null)
+ls build/release/velk-q12_*.deb

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as a distribution would: lintian, the
+# desktop entry and AppStream data, the manual page, and the installed program run
+# from a scratch root (--version and --help without a display; its window under Xvfb).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+deb=$(./package.sh | tail -n 1)
+echo "package: $deb"
+dpkg -c "$deb" | awk '{print $6}' | grep -v '/$'
+
+echo "-- lintian"
+lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1 | grep -v 'root privileges' || true
+lintian --tag-display-limit 0 --fail-on error,warning "$deb" >/dev/null 2>&1
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+app=example.velk.VelkQ12
+
+echo "-- desktop entry and AppStream data"
+desktop-file-validate "$root/usr/share/applications/$app.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
+grep -qx 'StartupWMClass=VELK-Q12 v.1.00' "$root/usr/share/applications/$app.desktop"
+for size in 32 48 64 128 256; do
+    test -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
+done
+test -s "$root/usr/share/icons/hicolor/scalable/apps/$app.svg"
+
+echo "-- manual page"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/VELKTarlen.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "man page warnings: $warnings" >&2; exit 1; }
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/VELKTarlen.1.gz" | grep -q -- '--set-operator'
+
+echo "-- the installed program"
+program="$root/usr/bin/VELKTarlen"
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version | grep -qx 'VELK-Q12 v.1.00'
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | grep -q -- '--results-dir DIR'
+tests/with-servers.sh --x 1024x768 -- scripts/check-installed-window.sh "$program"
+echo "package checks passed"
