@@ -1,6 +1,7 @@
 #include "VELKTarlenUnit.h"
 
 #include "About.h"
+#include "Accessibility.h"
 #include "KeyCodes.h"
 #include "SystemServices.h"
 #include "WindowMenu.h"
@@ -34,6 +35,7 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     , services_(services)
     , settings_(settings)
 {
+    InstallAccessibility();
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
     ApplyForm1Design(*this, *this);
@@ -91,6 +93,7 @@ void TForm1::BtnEnterClick(QObject*)
         services_.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
         SubjectStage = true;
         EditPassword->setEchoMode(QLineEdit::Normal);
+        EchoModeChanged(EditPassword);
         EditPassword->clear();
         EditUser->clear();
         setTag(ssSubject);

@@ -2,18 +2,21 @@
 # Runs a command with servers of its own, stopped afterwards:
 #   --x WxH   an Xvfb server of that size on a free display (DISPLAY is set)
 #   --wm      a window manager (openbox) on that server
+#   --a11y    a D-Bus session bus with the accessibility (AT-SPI) bus on it
 #   --pulse   a PulseAudio server with one null sink, in a runtime directory of its
 #             own (PULSE_SERVER is set; VELK_PULSE_MONITOR names the sink's monitor)
-# usage: with-servers.sh [--x WxH [--wm]] [--pulse] -- command...
+# usage: with-servers.sh [--x WxH [--wm]] [--a11y] [--pulse] -- command...
 set -euo pipefail
 size=""
 pulse=0
 wm=0
+a11y=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --x) size=$2; shift 2 ;;
     --pulse) pulse=1; shift ;;
     --wm) wm=1; shift ;;
+    --a11y) a11y=1; shift ;;
     --) shift; break ;;
     *) echo "with-servers.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -52,6 +55,22 @@ if [ -n "$size" ]; then
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
             || { echo "openbox did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
     fi
+fi
+
+if [ "$a11y" = 1 ]; then
+    dbus-daemon --session --fork --nopidfile --print-address=5 --print-pid=6 \
+        5>"$work/bus.address" 6>"$work/bus.pid" 2>"$work/bus.log"
+    pids+=("$(cat "$work/bus.pid")")
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 fi
 
 if [ "$pulse" = 1 ]; then

@@ -116,6 +116,9 @@ void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
         SetTextColour(d.control, d.colour.value_or(windowText));
     }
     SizeScaleLabels(f);
+    f.bbTest->setAccessibleDescription(QStringLiteral("Начать тест"));
+    f.sbEnterTask->setAccessibleDescription(QStringLiteral("Переход к следующему варианту ответа"));
+    f.StatusBar1->setAccessibleName(QStringLiteral("Строка состояния"));
     f.StatusBar1->raise(); // above every control of the test panel that reaches down to it
     f.StatusBar1->setFont(QApplication::font());
     SetTextColour(f.StatusBar1, windowText);

@@ -2,10 +2,17 @@
 
 #include "Form1Layout.h"
 
+#include <QLabel>
+
+#include <algorithm>
+
 // Each button is fully set up, in the fixed order of its settings, before the next
 // is made; it has no parent until its group is set, so creating sends no group notice.
 void CreateRatingButtons(QWidget* answerBox, RatingButtonSet& buttons)
 {
+    // The scale labels above the buttons, left to right, name them for screen readers.
+    QList<QLabel*> labels = answerBox->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
     for (int n = 1; n <= 5; ++n) {
         auto* button = new TSpeedButton;
         buttons[n] = button;
@@ -23,6 +30,9 @@ void CreateRatingButtons(QWidget* answerBox, RatingButtonSet& buttons)
         button->setCursor(Qt::PointingHandCursor);
         button->setCaption(QString::number(n));
         button->setObjectName(QStringLiteral("RatingButton%1").arg(n));
+        const QString scale = n <= labels.size() ? labels[n - 1]->text() : QString();
+        button->setAccessibleName(QStringLiteral("%1 — %2").arg(n).arg(scale));
+        button->setAccessibleDescription(QStringLiteral("Оценка %1 из 5").arg(n));
         button->move(160 * n - 128, button->y());
         button->show();
     }

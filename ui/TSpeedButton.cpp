@@ -1,5 +1,6 @@
 #include "TSpeedButton.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -25,10 +26,29 @@ void TSpeedButton::setDown(bool down)
         return;
     if (down_ && !allowAllUp_)
         return;
-    down_ = down;
-    update();
+    changeDown(down);
     if (down)
         sendGroupNotice();
+}
+
+void TSpeedButton::changeDown(bool down)
+{
+    down_ = down;
+    update();
+    // A screen reader hears the button latch or come up.
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TSpeedButton::click()
+{
+    if (!isEnabled())
+        return;
+    setDown(!down_);
+    if (OnClick)
+        OnClick(this);
 }
 
 void TSpeedButton::setAllowAllUp(bool allowAllUp)
@@ -73,10 +93,8 @@ void TSpeedButton::sendGroupNotice()
 
 void TSpeedButton::receiveGroupNotice(const TSpeedButton& sender)
 {
-    if (sender.down_ && down_) {
-        down_ = false;
-        update();
-    }
+    if (sender.down_ && down_)
+        changeDown(false);
     allowAllUp_ = sender.allowAllUp_;
 }
 
@@ -132,7 +150,5 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (!inside)
         return;
-    setDown(!down_);
-    if (OnClick)
-        OnClick(this);
+    click();
 }

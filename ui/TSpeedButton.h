@@ -31,6 +31,10 @@ public:
     int GroupIndex() const { return groupIndex_; }
     void setGroupIndex(int groupIndex);
 
+    // What a click does: Down changed by the rules above, then the click action.
+    // Also the press action a screen reader offers.
+    void click();
+
     QColor FontColor() const;
     void setFontColor(const QColor& colour);
 
@@ -46,6 +50,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void changeDown(bool down);
     void sendGroupNotice();
     void receiveGroupNotice(const TSpeedButton& sender);
 
