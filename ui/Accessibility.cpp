@@ -67,8 +67,11 @@ public:
     }
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object)
+QAccessibleInterface* factory(const QString& className, QObject* object)
 {
+    // The main window reads as a window (frame), not as a bare widget.
+    if (className == QLatin1String("TForm1") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (auto* button = qobject_cast<TSpeedButton*>(object))
         return new SpeedButtonAccessible(button);
     if (auto* bar = qobject_cast<TStatusBar*>(object))

@@ -133,8 +133,13 @@ def tree_text():
                 continue
             shown = sorted(st & {"checkable", "checked", "enabled", "focused", "read only",
                                  "editable", "multi line"})
-            lines.append("%s%s \"%s\" [%s]" % ("  " * depth, obj.getRoleName(), obj.name,
-                                                 ", ".join(shown)))
+            line = "%s%s \"%s\" [%s]" % ("  " * depth, obj.getRoleName(), obj.name,
+                                            ", ".join(shown))
+            if obj.description:
+                line += " description \"%s\"" % obj.description
+            if obj.getRoleName() == "text" and has_text_interface(obj):
+                line += " text \"%s\"" % text_of(obj).strip()[:70]
+            lines.append(line)
         except Exception:
             continue
     return "\n".join(lines)
@@ -154,7 +159,7 @@ def main():
 
 
 def run():
-    frame = wait_for(lambda: find("filler", "VELK - Анкета Тарлена") or find("frame", "VELK - Анкета Тарлена"))
+    frame = wait_for(lambda: find("frame", "VELK - Анкета Тарлена"))
     check(frame is not None, "the main window is in the tree with its caption")
     subprocess.run(["xdotool", "mousemove", "600", "600"], check=True)
 
