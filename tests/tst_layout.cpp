@@ -87,6 +87,7 @@ private slots:
     void statusBar();
     void resizingMovesOnlyPanels();
     void everyTextFitsCodePage1251();
+    void memoLineReplacedInPlaceLooksTheSame();
     void scaleLabelsFitTheirText_data();
     void scaleLabelsFitTheirText();
 };
@@ -316,6 +317,25 @@ void LayoutTest::everyTextFitsCodePage1251()
         texts << item.text;
     for (const QString& t : texts)
         QVERIFY2(representableInCp1251(t.toStdString()), qPrintable(t));
+}
+
+// The next variant replaces the memo's one line in place; it must look exactly as the
+// same text set anew.
+void LayoutTest::memoLineReplacedInPlaceLooksTheSame()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    app.toInstructions();
+    app.click(f.bbTest);
+    for (int item = 1; item <= 7; ++item) { // a long variant (item 7) among them
+        app.rate(1);
+        app.next();
+        const QImage inPlace = f.mQuestion->grab().toImage();
+        const QStringList lines = f.mQuestion->Lines();
+        f.mQuestion->setPlainText(lines.join(u'\n'));
+        QCOMPARE(f.mQuestion->Lines(), lines);
+        QCOMPARE(f.mQuestion->grab().toImage(), inPlace);
+    }
 }
 
 void LayoutTest::scaleLabelsFitTheirText_data()

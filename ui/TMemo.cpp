@@ -2,6 +2,8 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextOption>
 
 TMemo::TMemo(QWidget* parent)
@@ -54,6 +56,15 @@ QStringList TMemo::Lines() const
 
 void TMemo::setLines(const QStringList& lines)
 {
+    // One line into a memo that holds one: replaced in place, without a new document.
+    if (lines.size() == 1 && document()->blockCount() == 1 && !lines[0].contains(u'\n')) {
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(lines[0]);
+        setTextCursor(QTextCursor(document()));
+        verticalScrollBar()->setValue(0);
+        return;
+    }
     setPlainText(lines.join(u'\n'));
 }
 

@@ -69,15 +69,16 @@ void TSpeedButton::setGroupIndex(int groupIndex)
 
 QColor TSpeedButton::FontColor() const
 {
-    return palette().color(QPalette::ButtonText);
+    return fontColor_.value_or(palette().color(QPalette::ButtonText));
 }
 
 void TSpeedButton::setFontColor(const QColor& colour)
 {
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::ButtonText, colour);
-    setPalette(p);
+    // Kept apart from the palette: a palette change would make the style draw the
+    // bevel anew (its pixmap cache is keyed by the palette). Only the caption uses it.
+    if (fontColor_ == colour)
+        return;
+    fontColor_ = colour;
 }
 
 void TSpeedButton::sendGroupNotice()
@@ -114,7 +115,16 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     option.state |= pressedIn ? QStyle::State_Sunken : QStyle::State_Raised;
     if (down_)
         option.state |= QStyle::State_On;
-    painter.drawControl(QStyle::CE_PushButton, option);
+    // The bevel with the widget's own palette, then the caption in the font colour:
+    // what CE_PushButton draws, without a palette of its own per colour.
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    QStyleOptionButton label = option;
+    label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (fontColor_) {
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            label.palette.setColor(group, QPalette::ButtonText, *fontColor_);
+    }
+    painter.drawControl(QStyle::CE_PushButtonLabel, label);
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent* event)

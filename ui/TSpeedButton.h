@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // A button that never takes the keyboard focus and can latch down. Buttons of one
 // parent with the same non-zero GroupIndex form an exclusive group: latching one
@@ -35,6 +36,7 @@ public:
     // Also the press action a screen reader offers.
     void click();
 
+    // The caption's colour; by default the palette's button text.
     QColor FontColor() const;
     void setFontColor(const QColor& colour);
 
@@ -55,6 +57,7 @@ private:
     void receiveGroupNotice(const TSpeedButton& sender);
 
     QString caption_;
+    std::optional<QColor> fontColor_;
     bool down_ = false;
     bool allowAllUp_ = false;
     int groupIndex_ = 0;
