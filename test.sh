@@ -2,7 +2,9 @@
 # Installs what is missing, checks the formatting and the layering of the sources,
 # then builds and runs the whole test suite twice through the CMake presets: "dev"
 # (warnings as errors) and "asan" (AddressSanitizer and UndefinedBehaviorSanitizer);
-# last, builds the Debian package and checks it (scripts/test-package.sh).
+# then builds the Debian package and checks it (scripts/test-package.sh); last, builds
+# the Windows platform layer with MinGW-w64 and runs its test under Wine
+# (scripts/test-win32.sh).
 # Needs no display: the tests start their own X and sound servers where they need them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,4 +35,8 @@ echo "== package"
 scripts/test-package.sh
 packaged=$?
 
-[ $plain -eq 0 ] && [ $sanitized -eq 0 ] && [ $packaged -eq 0 ]
+echo "== windows layer (MinGW-w64, Wine)"
+scripts/test-win32.sh
+win32=$?
+
+[ $plain -eq 0 ] && [ $sanitized -eq 0 ] && [ $packaged -eq 0 ] && [ $win32 -eq 0 ]

@@ -5,6 +5,7 @@
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
 #include "SettingsFile.h"
+#include "Terminal.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -13,9 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,42 +31,9 @@ struct Secret {
     ~Secret() { OperatorSettings::Wipe(data, sizeof data); }
 };
 
-// Reads one line from standard input into `secret`, byte by byte (nothing stays in a
-// stream buffer), without echo when standard input is a terminal. False on end of
-// input before a line, or a line too long.
 bool readSecret(const char* prompt, Secret* secret)
 {
-    const bool terminal = isatty(STDIN_FILENO) == 1;
-    termios saved{};
-    if (terminal) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
-        tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    bool ended = false, fits = true;
-    for (;;) {
-        char c = 0;
-        const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n <= 0 || c == '\n') {
-            ended = n > 0 || secret->length > 0;
-            break;
-        }
-        if (secret->length + 1 >= SecretSize)
-            fits = false;
-        else
-            secret->data[secret->length++] = c;
-        c = 0;
-    }
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputs("\n", stderr);
-    }
-    if (secret->length > 0 && secret->data[secret->length - 1] == '\r')
-        secret->data[--secret->length] = 0;
-    return ended && fits;
+    return ReadSecretLine(prompt, secret->data, sizeof secret->data, &secret->length);
 }
 
 // The password for --set-operator: twice on a terminal, once from a pipe.
@@ -81,7 +46,7 @@ int askPassword(QByteArray* verifier)
                 .arg(SecretSize - 1));
         return 2;
     }
-    if (isatty(STDIN_FILENO) == 1) {
+    if (StandardInputIsTerminal()) {
         if (!readSecret("Password again: ", &second) || second.length != first.length
             || std::memcmp(first.data, second.data, first.length) != 0) {
             printTo(

@@ -3,8 +3,8 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "KeyCodes.h"
+#include "SysCommand.h"
 #include "SystemServices.h"
-#include "WindowMenu.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -60,6 +60,17 @@ void LinuxSystemServices::MovePointerTo(quint16 x, quint16 y)
     QCursor::setPos(screen, screen->geometry().topLeft() + pixel);
 }
 
+namespace sys {
+
+// Sounds are the program's own resources (:/WAVE/...); the handle only tags the call.
+ModuleHandle HInstance()
+{
+    static const char module = 0;
+    return &module;
+}
+
+} // namespace sys
+
 std::unique_ptr<SystemServices> CreateSystemServices()
 {
     return std::make_unique<LinuxSystemServices>();

@@ -1,16 +1,7 @@
+// The window-menu services where windows have no menu a program can add to: the
+// program's own window menu (WindowMenu).
 #include "SystemServices.h"
-
 #include "WindowMenu.h"
-
-namespace sys {
-
-ModuleHandle HInstance()
-{
-    static const char module = 0;
-    return &module;
-}
-
-} // namespace sys
 
 WindowMenu* SystemServices::GetSystemMenu(QWidget* window, bool revert)
 {

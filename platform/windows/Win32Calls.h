@@ -1,0 +1,40 @@
+#pragma once
+
+// The system services on the real Win32 calls, in plain C++ on <windows.h>: what the
+// Windows backend forwards to, one call each, and what tst_win32 checks under Wine.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// Plays the WAVE resource `name` of `module` asynchronously (SND_RESOURCE |
+// SND_ASYNC); returns at once. FALSE when there is no such resource.
+bool PlayResourceSound(HMODULE module, const char* name);
+
+// Loads and activates the keyboard layout "00000409", "00000419", ... (KLF_ACTIVATE).
+HKL ActivateKeyboardLayout(const char* layoutId);
+
+// The active keyboard layout's identifier, as LoadKeyboardLayoutA takes it ("00000419").
+std::string ActiveKeyboardLayout();
+
+// Places the pointer at screen pixel (x, y).
+bool PlacePointer(int x, int y);
+
+// The window's own system menu (revert: the system's default one).
+HMENU SystemMenu(HWND window, bool revert);
+
+// Inserts a text item or a separator (MF_SEPARATOR) as InsertMenuA does.
+bool InsertMenuItem(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text);
+
+struct MenuItem {
+    UINT id = 0;
+    std::string text; // as the menu holds it (ANSI, code page 1251 for Russian)
+    bool separator = false;
+};
+
+// The items of a menu, in order.
+std::vector<MenuItem> MenuItems(HMENU menu);
+
+} // namespace win32

@@ -1,0 +1,92 @@
+// The system services on Windows: each call forwarded to the real Win32 call
+// (Win32Calls), the system menu of the window's own handle, and WM_SYSCOMMAND handed to
+// the window as a SysCommandEvent before the system's default processing.
+// SystemServices.h before <windows.h>, whose macros bear the same names as its constants.
+#include "SysCommand.h"
+#include "SystemServices.h"
+#include "Win32Calls.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace sys {
+
+ModuleHandle HInstance()
+{
+    return GetModuleHandleA(nullptr);
+}
+
+} // namespace sys
+
+namespace {
+
+HMENU menuOf(WindowMenu* menu)
+{
+    return reinterpret_cast<HMENU>(menu);
+}
+
+// Every WM_SYSCOMMAND goes to its window first (the window's own handling), then on
+// to the default processing of the system, which carries out its own commands.
+class SysCommandFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "windows_generic_MSG")
+            return false;
+        const auto* msg = static_cast<const MSG*>(message);
+        if (msg->message != WM_SYSCOMMAND)
+            return false;
+        if (QWidget* window = QWidget::find(WId(msg->hwnd))) {
+            SysCommandEvent event(quint32(msg->wParam));
+            QCoreApplication::sendEvent(window, &event);
+        }
+        return false;
+    }
+};
+
+class WindowsSystemServices : public SystemServices {
+public:
+    WindowsSystemServices() { QCoreApplication::instance()->installNativeEventFilter(&filter_); }
+    ~WindowsSystemServices() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(&filter_);
+    }
+
+    bool PlaySoundA(const char* name, sys::ModuleHandle module, quint32 flags) override
+    {
+        // <windows.h> names the flags as macros of the same values as sys::SND_*.
+        if ((flags & SND_RESOURCE) != SND_RESOURCE)
+            return false; // the program plays its own resources only, never a file
+        return win32::PlayResourceSound(static_cast<HMODULE>(const_cast<void*>(module)), name);
+    }
+    quintptr LoadKeyboardLayoutA(const char* layoutId, quint32) override
+    {
+        return reinterpret_cast<quintptr>(win32::ActivateKeyboardLayout(layoutId));
+    }
+    void MovePointerTo(quint16 x, quint16 y) override { win32::PlacePointer(x, y); }
+    WindowMenu* GetSystemMenu(QWidget* window, bool revert) override
+    {
+        if (!window)
+            return nullptr;
+        // Obtaining the handle creates the window's platform window if need be.
+        return reinterpret_cast<WindowMenu*>(
+            win32::SystemMenu(reinterpret_cast<HWND>(window->winId()), revert));
+    }
+    bool InsertMenuA(
+        WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text) override
+    {
+        return menu && win32::InsertMenuItem(menuOf(menu), position, flags, id, text);
+    }
+
+private:
+    SysCommandFilter filter_;
+};
+
+} // namespace
+
+std::unique_ptr<SystemServices> CreateSystemServices()
+{
+    return std::make_unique<WindowsSystemServices>();
+}

@@ -1,0 +1,14 @@
+// On Windows the system maximises a window as it shows it.
+#include "WindowPlacement.h"
+
+#include <QWidget>
+
+bool WindowManagerRuns()
+{
+    return true;
+}
+
+void ShowMaximised(QWidget* window)
+{
+    window->showMaximized();
+}
