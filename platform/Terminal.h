@@ -12,3 +12,23 @@ bool StandardInputIsTerminal();
 // so that nothing of it stays in a stream buffer. False on end of input before a
 // line, or a line that does not fit.
 bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::size_t* length);
+
+// The line reading that both systems share: `readByte` gives the next byte, or -1 at the
+// end of input.
+template <typename ReadByte>
+bool ReadLineInto(ReadByte readByte, char* buffer, std::size_t size, std::size_t* length)
+{
+    *length = 0;
+    bool fits = true;
+    int c = 0;
+    while ((c = readByte()) >= 0 && c != '\n') {
+        if (*length + 1 >= size)
+            fits = false;
+        else
+            buffer[(*length)++] = char(c);
+    }
+    const bool ended = c == '\n' || *length > 0;
+    if (*length > 0 && buffer[*length - 1] == '\r')
+        buffer[--*length] = 0;
+    return ended && fits;
+}

@@ -22,26 +22,15 @@ bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::siz
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    *length = 0;
-    bool ended = false, fits = true;
-    for (;;) {
-        char c = 0;
-        const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n <= 0 || c == '\n') {
-            ended = n > 0 || *length > 0;
-            break;
-        }
-        if (*length + 1 >= size)
-            fits = false;
-        else
-            buffer[(*length)++] = c;
-        c = 0;
-    }
+    const bool ok = ReadLineInto(
+        [] {
+            char c = 0;
+            return read(STDIN_FILENO, &c, 1) == 1 ? int(static_cast<unsigned char>(c)) : -1;
+        },
+        buffer, size, length);
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fputs("\n", stderr);
     }
-    if (*length > 0 && buffer[*length - 1] == '\r')
-        buffer[--*length] = 0;
-    return ended && fits;
+    return ok;
 }

@@ -21,26 +21,18 @@ bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::siz
         GetConsoleMode(input, &saved);
         SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
     }
-    *length = 0;
-    bool ended = false, fits = true;
-    for (;;) {
-        char c = 0;
-        DWORD n = 0;
-        if (!ReadFile(input, &c, 1, &n, nullptr) || n == 0 || c == '\n') {
-            ended = n > 0 || *length > 0;
-            break;
-        }
-        if (*length + 1 >= size)
-            fits = false;
-        else
-            buffer[(*length)++] = c;
-        c = 0;
-    }
+    const bool ok = ReadLineInto(
+        [input] {
+            char c = 0;
+            DWORD n = 0;
+            return ReadFile(input, &c, 1, &n, nullptr) && n == 1
+                ? int(static_cast<unsigned char>(c))
+                : -1;
+        },
+        buffer, size, length);
     if (terminal) {
         SetConsoleMode(input, saved);
         std::fputs("\n", stderr);
     }
-    if (*length > 0 && buffer[*length - 1] == '\r')
-        buffer[--*length] = 0;
-    return ended && fits;
+    return ok;
 }
