@@ -50,6 +50,7 @@ private slots:
     void createdButtons();
     void resetAndMark();
     void stackedSets();
+    void captionColourRepaints();
 };
 
 void SpeedButtonTest::programmaticDown_data()
@@ -259,6 +260,39 @@ void SpeedButtonTest::stackedSets()
     QTest::mouseClick(g.buttons[3], Qt::LeftButton);
     QVERIFY(g.buttons[3]->Down() && !g.buttons[2]->Down());
     QCOMPARE(g.clicks, QStringList{u"4:down"_s}); // the fresh ones have no click action yet
+}
+
+// The caption colour is the button's own, not its palette's: changing it repaints the
+// button, and the caption is drawn in it.
+void SpeedButtonTest::captionColourRepaints()
+{
+    TSpeedButton button;
+    button.setCaption(u"4"_s);
+    button.resize(145, 40);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    button.installEventFilter(&counter);
+    QCoreApplication::processEvents(); // the paints of showing it
+    QCoreApplication::sendPostedEvents();
+    counter.paints = 0;
+    const QPalette palette = button.palette();
+    button.setFontColor(clRed);
+    QTRY_VERIFY(counter.paints > 0);
+    QCOMPARE(button.palette(), palette);
+    const QImage image = button.grab().toImage();
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = 0; x < image.width() && !red; ++x)
+            red = image.pixelColor(x, y) == clRed;
+    QVERIFY(red);
 }
 
 QTEST_MAIN(SpeedButtonTest)

@@ -79,6 +79,7 @@ void TSpeedButton::setFontColor(const QColor& colour)
     if (fontColor_ == colour)
         return;
     fontColor_ = colour;
+    update();
 }
 
 void TSpeedButton::sendGroupNotice()
