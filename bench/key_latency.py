@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display
+from Xlib import X, XK, display
 from Xlib.ext import damage, xtest
 
 PROGRAM, FLOOR = sys.argv[1], sys.argv[2]
@@ -57,8 +57,7 @@ def quiet(ms=60):
 
 
 def keycode(name):
-    return d.keysym_to_keycode(__import__("Xlib.XK", fromlist=["string_to_keysym"])
-                               .string_to_keysym(name))
+    return d.keysym_to_keycode(XK.string_to_keysym(name))
 
 
 def press(name, modifiers=()):

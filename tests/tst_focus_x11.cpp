@@ -110,7 +110,8 @@ void FocusX11Test::aboutOkLeavesNoButtonFocused()
     QTRY_VERIFY(f.isActiveWindow());
 
     // No push button holds the focus: Enter and Space do nothing here.
-    QVERIFY2(!isPushButton(f.focusWidget()), qPrintable(f.focusWidget()->objectName()));
+    QWidget* focused = f.focusWidget();
+    QVERIFY2(!isPushButton(focused), focused ? qPrintable(focused->objectName()) : "none");
     QVERIFY(!isPushButton(QApplication::focusWidget()));
     QVERIFY(xKeys({u"Return"_s, u"space"_s}));
     QCOMPARE(f.ScreenState(), ssInstructions);
