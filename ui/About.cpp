@@ -1,5 +1,7 @@
 #include "About.h"
 
+#include "ResourceBitmap.h"
+
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -23,7 +25,7 @@ TAboutBox::TAboutBox(Action okAction, QWidget* parent)
     title.setBold(true);
     WebLabel->setFont(title);
     WebLabel->setShadowColor(palette().color(QPalette::Light));
-    AppIcon->setPixmap(QPixmap(QStringLiteral(":/images/VELKTarlen.bmp")));
+    AppIcon->setPixmap(ResourceBitmap(QStringLiteral(":/images/VELKTarlen.bmp")));
     OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });
 }

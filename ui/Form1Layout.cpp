@@ -1,5 +1,6 @@
 #include "Form1Layout.h"
 
+#include "ResourceBitmap.h"
 #include "TBitBtn.h"
 #include "TMemo.h"
 #include "TSpeedButton.h"
@@ -131,7 +132,7 @@ void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
     setBackground(f.mInstruction, clWhite);
 
     f.EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    f.BtnEnter->setGlyph(QPixmap(QStringLiteral(":/images/GreenTick.bmp")));
-    f.BtnExit->setGlyph(QPixmap(QStringLiteral(":/images/RedTick.bmp")));
-    form.setWindowIcon(QIcon(QStringLiteral(":/images/VELKTarlen.bmp")));
+    f.BtnEnter->setGlyph(ResourceBitmap(QStringLiteral(":/images/GreenTick.bmp")));
+    f.BtnExit->setGlyph(ResourceBitmap(QStringLiteral(":/images/RedTick.bmp")));
+    form.setWindowIcon(QIcon(ResourceBitmap(QStringLiteral(":/images/VELKTarlen.bmp"))));
 }
