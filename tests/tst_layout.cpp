@@ -90,6 +90,8 @@ private slots:
     void memoLineReplacedInPlaceLooksTheSame();
     void scaleLabelsFitTheirText_data();
     void scaleLabelsFitTheirText();
+    void designFamilyIsAnInstalledOne_data();
+    void designFamilyIsAnInstalledOne();
 };
 
 void LayoutTest::controls_data()
@@ -369,4 +371,38 @@ void LayoutTest::scaleLabelsFitTheirText()
 }
 
 QTEST_MAIN(LayoutTest)
+void LayoutTest::designFamilyIsAnInstalledOne_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("standIns");
+    QTest::addColumn<QString>("expected");
+    const QString missing = QStringLiteral("No Such Face");
+    QTest::newRow("installed") << u"DejaVu Sans"_s << QStringList{u"DejaVu Serif"_s}
+                               << u"DejaVu Sans"_s;
+    QTest::newRow("missing, no stand-in") << missing << QStringList{} << missing;
+    QTest::newRow("missing, first installed stand-in")
+        << missing << QStringList{u"Also Missing"_s, u"DejaVu Serif"_s, u"DejaVu Sans"_s}
+        << u"DejaVu Serif"_s;
+    QTest::newRow("missing, stand-ins missing too")
+        << missing << QStringList{u"Also Missing"_s} << missing;
+}
+
+void LayoutTest::designFamilyIsAnInstalledOne()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, standIns);
+    QFETCH(QString, expected);
+    QFont::removeSubstitutions(family);
+    QFont::insertSubstitutions(family, standIns);
+    QCOMPARE(DesignFamily(family), expected);
+    // What is drawn is what the family with its substitutions gave before.
+    QFont designed(family);
+    designed.setPixelSize(16);
+    QFont chosen(DesignFamily(family));
+    chosen.setPixelSize(16);
+    if (expected != family)
+        QCOMPARE(QFontInfo(chosen).family(), QFontInfo(designed).family());
+    QFont::removeSubstitutions(family);
+}
+
 #include "tst_layout.moc"

@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "Form1Layout.h"
 #include "ResourceBitmap.h"
 
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ TAboutBox::TAboutBox(Action okAction, QWidget* parent)
     // Closing the main window ends the program even while this box is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(DesignFamily(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(11);
     setFont(font);
     QFont title = font;

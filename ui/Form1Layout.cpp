@@ -26,7 +26,7 @@ struct ControlDesign {
 
 QFont designFont(const char* family, int pixelSize, bool bold)
 {
-    QFont font(QString::fromLatin1(family));
+    QFont font(DesignFamily(QString::fromLatin1(family)));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -79,10 +79,32 @@ void InstallFontStandIns()
         {"Times New Roman", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},
     };
+    const QStringList installed = QFontDatabase::families();
     for (const auto& [family, standIn] : standIns) {
-        if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
+        if (!installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive))
             QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(standIn));
     }
+}
+
+QString DesignFamily(const QString& family)
+{
+    const QStringList installed = QFontDatabase::families();
+    // The installed spelling: substitutes are kept in lower case.
+    const auto installedAs = [&installed](const QString& name) {
+        for (const QString& face : installed) {
+            if (face.compare(name, Qt::CaseInsensitive) == 0)
+                return face;
+        }
+        return QString();
+    };
+    if (!installedAs(family).isEmpty())
+        return family;
+    const QStringList substitutes = QFont::substitutes(family);
+    for (const QString& substitute : substitutes) {
+        if (const QString face = installedAs(substitute); !face.isEmpty())
+            return face;
+    }
+    return family;
 }
 
 void ApplyForm1Design(QWidget& form, Ui::TForm1& f)

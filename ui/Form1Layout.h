@@ -24,3 +24,9 @@ void SizeScaleLabels(Ui::TForm1& controls);
 // Gives the layout's font families a metric-compatible stand-in where they are not
 // installed. Called once before the first window is created.
 void InstallFontStandIns();
+
+// The family a design font is made with: the design's own where it is installed,
+// else the first installed of its stand-ins, else the design's own (which the font
+// system then replaces as best it can). Asking for an installed family spares the
+// font system a search of every font for a missing one.
+QString DesignFamily(const QString& family);

@@ -16,7 +16,7 @@ void CreateRatingButtons(QWidget* answerBox, RatingButtonSet& buttons)
     for (int n = 1; n <= 5; ++n) {
         auto* button = new TSpeedButton;
         buttons[n] = button;
-        QFont font(QStringLiteral("Times New Roman"));
+        QFont font(DesignFamily(QStringLiteral("Times New Roman")));
         font.setPointSize(24);
         font.setBold(true);
         button->setFont(font);
