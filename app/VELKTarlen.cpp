@@ -2,6 +2,7 @@
 // About box, and runs the event loop until the main window closes.
 #include "About.h"
 #include "CommandLine.h"
+#include "FontWarmUp.h"
 #include "Form1Layout.h"
 #include "ResultsKeeper.h"
 #include "SettingsFile.h"
@@ -95,9 +96,11 @@ int main(int argc, char* argv[])
     }
 
     defaultHandler = qInstallMessageHandler(startupMessages);
+    FontWarmUp fontWarmUp; // while the application connects to the display
     QApplication app(qtArgc, qtArgv);
     startingUp = false;
     QApplication::setApplicationName(ProgramVersion);
+    fontWarmUp.wait();
     InstallFontStandIns();
     if (settingsRefused) {
         QMessageBox::critical(nullptr, QStringLiteral("VELK-Q12"), load.error);
