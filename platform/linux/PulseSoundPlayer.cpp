@@ -9,6 +9,7 @@ PulseSoundPlayer::~PulseSoundPlayer()
     if (!loop_)
         return;
     pa_threaded_mainloop_lock(loop_);
+    hasPending_ = false; // a request still queued on the loop finds nothing to play
     stopStream();
     disconnectContext();
     pa_threaded_mainloop_unlock(loop_);
@@ -31,9 +32,20 @@ void PulseSoundPlayer::play(DecodedSound sound)
     stopStream();
     pending_ = std::move(sound);
     hasPending_ = true;
-    if (ensureConnected() && pa_context_get_state(context_) == PA_CONTEXT_READY)
-        startStream();
+    // Connecting (reading the client configuration, setting up shared memory, finding
+    // the server) is done on the loop's thread, not the caller's.
+    pa_mainloop_api_once(
+        pa_threaded_mainloop_get_api(loop_), &PulseSoundPlayer::onPlayRequested, this);
     pa_threaded_mainloop_unlock(loop_);
+}
+
+// On the loop's thread, with the loop locked.
+void PulseSoundPlayer::onPlayRequested(pa_mainloop_api*, void* self)
+{
+    auto* player = static_cast<PulseSoundPlayer*>(self);
+    if (player->hasPending_ && player->ensureConnected()
+        && pa_context_get_state(player->context_) == PA_CONTEXT_READY)
+        player->startStream();
 }
 
 // Called with the loop locked. Starts a connection when there is none or the last

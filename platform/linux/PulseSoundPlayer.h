@@ -3,6 +3,7 @@
 #include "WaveSound.h"
 
 struct pa_context;
+struct pa_mainloop_api;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -25,6 +26,7 @@ private:
     void startStream();
     void stopStream();
 
+    static void onPlayRequested(pa_mainloop_api* api, void* self);
     static void onContextState(pa_context* context, void* self);
     static void onWrite(pa_stream* stream, size_t bytes, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
