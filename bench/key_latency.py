@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 """What a subject feels, measured from outside: key press to repaint, and start-up.
 
-usage: key_latency.py PROGRAM FLOOR [ROUNDS]
-Run on a bare X server of its own (tests/with-servers.sh --x 1024x768 -- ...); README
-shows the whole command. For ROUNDS rounds (default 3), alternating, it starts PROGRAM
-(the questionnaire, taken to item 1) and FLOOR (a maximised Qt window with one label
-that changes on each key), and for each:
-  - start-up: from spawn to the first DAMAGE notification on the screen;
-  - peak RSS (VmHWM) after the whole run;
-  - key to repaint: for 224 presses (112 x a digit and Return, a whole test), from the
-    XTest key press, sent and synced, to the first DAMAGE notification after it.
-It prints median, p90, p99 and max of each and the ratios program/floor.
+usage: key_latency.py PROGRAM FLOOR [ROUNDS [STARTS]]
+Run on a bare X server of its own with a session bus, as a desktop has one
+(tests/with-servers.sh --x 1024x768 -- dbus-run-session -- ...); README shows the whole
+command. PROGRAM is the questionnaire, FLOOR a maximised Qt window with one label that
+changes on each key. Always alternating between the two:
+  - STARTS start-ups each (default 15): from spawn to the first DAMAGE notification on
+    the screen, and the peak RSS (VmHWM) once the screen has settled;
+  - ROUNDS whole tests each (default 3): for 224 presses (112 x a digit and Return, the
+    program taken to item 1 first), from the XTest key press, sent and synced, to the
+    first DAMAGE notification after it; and the peak RSS after the whole test.
+It prints median, p90, p99 and max of the key figures, medians of the others, and the
+ratios program/floor.
 """
 import os
 import select
@@ -25,6 +27,7 @@ from Xlib.ext import damage, xtest
 
 PROGRAM, FLOOR = sys.argv[1], sys.argv[2]
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+STARTS = int(sys.argv[4]) if len(sys.argv) > 4 else 15
 
 d = display.Display()
 d.damage_query_version()
@@ -85,15 +88,32 @@ def peak_rss_kib(pid):
     return 0
 
 
-def run(command, setup):
+def start(command):
+    """The started process and its start-up in ms (None without a first paint)."""
     home = tempfile.mkdtemp()
     env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_CONFIG_DIRS=home + "/etc")
     quiet()
     t0 = time.perf_counter()
     proc = subprocess.Popen([command], env=env, stderr=subprocess.DEVNULL)
     t1 = next_damage(20.0)
-    startup = None if t1 is None else (t1 - t0) * 1000.0
     quiet(300)
+    return proc, None if t1 is None else (t1 - t0) * 1000.0
+
+
+def stop(proc):
+    proc.kill()
+    proc.wait()
+
+
+def run_startup(command):
+    proc, startup = start(command)
+    rss = peak_rss_kib(proc.pid)
+    stop(proc)
+    return startup, rss
+
+
+def run_test(command, setup):
+    proc, _ = start(command)
     xtest.fake_input(d, X.MotionNotify, x=600, y=600)
     d.sync()
     for keys in setup:
@@ -105,9 +125,8 @@ def run(command, setup):
             if ms is not None:
                 latencies.append(ms)
     rss = peak_rss_kib(proc.pid)
-    proc.kill()
-    proc.wait()
-    return startup, rss, latencies
+    stop(proc)
+    return rss, latencies
 
 
 def summary(values):
@@ -123,26 +142,34 @@ def summary(values):
 PROGRAM_SETUP = [("space", ("Alt_L",)), ("Up",), ("Return",), ("Return",), ("1",), ("Tab",),
                  ("2",), ("Return",), ("F1",)]
 
-results = {"program": [], "floor": []}
+starts = {"program": [], "floor": []}
+tests = {"program": [], "floor": []}
+for r in range(STARTS):
+    starts["program"].append(run_startup(PROGRAM))
+    starts["floor"].append(run_startup(FLOOR))
 for r in range(ROUNDS):
-    results["program"].append(run(PROGRAM, PROGRAM_SETUP))
-    results["floor"].append(run(FLOOR, []))
+    tests["program"].append(run_test(PROGRAM, PROGRAM_SETUP))
+    tests["floor"].append(run_test(FLOOR, []))
 
 stats = {}
-for name, runs in results.items():
-    keys = [ms for _, _, lat in runs for ms in lat]
+for name in ("program", "floor"):
+    keys = [ms for _, lat in tests[name] for ms in lat]
     stats[name] = {
         "keys": summary(keys),
         "presses": len(keys),
-        "startup": statistics.median([s for s, _, _ in runs if s is not None]),
-        "rss": statistics.median([rss for _, rss, _ in runs]),
+        "startup": statistics.median([s for s, _ in starts[name] if s is not None]),
+        "startup_rss": statistics.median([rss for _, rss in starts[name]]),
+        "test_rss": statistics.median([rss for rss, _ in tests[name]]),
     }
     k = stats[name]["keys"]
-    print("%-8s key to repaint over %d presses: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f;"
-          " start-up %.0f ms; peak RSS %.1f MiB"
-          % (name, stats[name]["presses"], k["median"], k["p90"], k["p99"], k["max"],
-             stats[name]["startup"], stats[name]["rss"] / 1024.0))
+    print("%-8s key to repaint over %d presses: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f"
+          % (name, stats[name]["presses"], k["median"], k["p90"], k["p99"], k["max"]))
+    print("%-8s start-up %.1f ms, peak RSS %.1f MiB (median of %d); peak RSS after a whole"
+          " test %.1f MiB" % (name, stats[name]["startup"], stats[name]["startup_rss"] / 1024.0,
+                              STARTS, stats[name]["test_rss"] / 1024.0))
 p, f = stats["program"], stats["floor"]
-print("ratios program/floor: key median %.2f, p90 %.2f, p99 %.2f; start-up %.2f; peak RSS %.2f"
+print("ratios program/floor: key median %.2f, p90 %.2f, p99 %.2f; start-up %.2f, its peak RSS"
+      " %.2f; peak RSS after a whole test %.2f"
       % (p["keys"]["median"] / f["keys"]["median"], p["keys"]["p90"] / f["keys"]["p90"],
-         p["keys"]["p99"] / f["keys"]["p99"], p["startup"] / f["startup"], p["rss"] / f["rss"]))
+         p["keys"]["p99"] / f["keys"]["p99"], p["startup"] / f["startup"],
+         p["startup_rss"] / f["startup_rss"], p["test_rss"] / f["test_rss"]))
