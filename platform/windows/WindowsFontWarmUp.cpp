@@ -1,10 +1,10 @@
 #include "FontWarmUp.h"
 
 // The toolkit asks the system for its fonts directly; there is nothing to ready.
-struct FontWarmUp::Worker {};
+struct FontWarmUp::Worker { };
 
 FontWarmUp::FontWarmUp() = default;
 
 FontWarmUp::~FontWarmUp() = default;
 
-void FontWarmUp::wait() {}
+void FontWarmUp::wait() { }
