@@ -24,9 +24,9 @@ struct ControlDesign {
     std::optional<QColor> colour;
 };
 
-QFont designFont(const char* family, int pixelSize, bool bold)
+QFont designFont(const char* family, int pixelSize, bool bold, const QStringList& installed)
 {
-    QFont font(DesignFamily(QString::fromLatin1(family)));
+    QFont font(DesignFamily(QString::fromLatin1(family), installed));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -88,7 +88,11 @@ void InstallFontStandIns()
 
 QString DesignFamily(const QString& family)
 {
-    const QStringList installed = QFontDatabase::families();
+    return DesignFamily(family, QFontDatabase::families());
+}
+
+QString DesignFamily(const QString& family, const QStringList& installed)
+{
     // The installed spelling: substitutes are kept in lower case.
     const auto installedAs = [&installed](const QString& name) {
         for (const QString& face : installed) {
@@ -110,7 +114,8 @@ QString DesignFamily(const QString& family)
 void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
 {
     const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    form.setFont(designFont("MS Sans Serif", 11, false));
+    const QStringList installed = QFontDatabase::families();
+    form.setFont(designFont("MS Sans Serif", 11, false, installed));
     // Both panels paint their button-face background, so the one in front hides the other.
     f.paTest->setAutoFillBackground(true);
     f.PaPassword->setAutoFillBackground(true);
@@ -135,7 +140,7 @@ void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
         {f.BtnExit, "MS Sans Serif", 16, false, {}},
     };
     for (const auto& d : designs) {
-        d.control->setFont(designFont(d.family, d.pixelSize, d.bold));
+        d.control->setFont(designFont(d.family, d.pixelSize, d.bold, installed));
         SetTextColour(d.control, d.colour.value_or(windowText));
     }
     SizeScaleLabels(f);

@@ -4,6 +4,7 @@
 #include "ui_VELKTarlenUnit.h"
 
 #include <QColor>
+#include <QStringList>
 
 class QWidget;
 
@@ -30,3 +31,5 @@ void InstallFontStandIns();
 // system then replaces as best it can). Asking for an installed family spares the
 // font system a search of every font for a missing one.
 QString DesignFamily(const QString& family);
+// The same against a list of the installed families, for many fonts at once.
+QString DesignFamily(const QString& family, const QStringList& installed);
