@@ -13,12 +13,12 @@ void CreateRatingButtons(QWidget* answerBox, RatingButtonSet& buttons)
     // The scale labels above the buttons, left to right, name them for screen readers.
     QList<QLabel*> labels = answerBox->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    QFont font(DesignFamily(QStringLiteral("Times New Roman")));
+    font.setPointSize(24);
+    font.setBold(true);
     for (int n = 1; n <= 5; ++n) {
         auto* button = new TSpeedButton;
         buttons[n] = button;
-        QFont font(DesignFamily(QStringLiteral("Times New Roman")));
-        font.setPointSize(24);
-        font.setBold(true);
         button->setFont(font);
         button->setFontColor(clBlack);
         button->setGroupIndex(1);
