@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "FileWriter.h"
 #include "OperatorSettings.h"
 #include "ProfileReport.h"
 #include "ResultsTable.h"
@@ -46,6 +47,12 @@ int askPassword(QByteArray* verifier)
                 .arg(SecretSize - 1));
         return 2;
     }
+    if (first.length == 0) {
+        printTo(stderr,
+            QStringLiteral("VELKTarlen: an empty password is refused; nothing was changed "
+                           "(--clear-operator empties the credentials)\n"));
+        return 2;
+    }
     if (StandardInputIsTerminal()) {
         if (!readSecret("Password again: ", &second) || second.length != first.length
             || std::memcmp(first.data, second.data, first.length) != 0) {
@@ -68,7 +75,13 @@ int askPassword(QByteArray* verifier)
 int showSettings(const QString& configOption)
 {
     const QString file = SettingsFileInUse(configOption);
-    const SettingsLoad load = LoadSettings(file);
+    const SettingsLoad load = LoadSettings(file, ResultsFolderCheck::WithoutChanges);
+    for (const QString& warning : load.warnings)
+        printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(warning));
+    if (!load.error.isEmpty()) {
+        printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(load.error));
+        return 2;
+    }
     QString text = file.isEmpty() ? QStringLiteral("Settings file: none (the built-in defaults)\n")
                                   : QStringLiteral("Settings file: %1\n").arg(file);
     const ProgramSettings& s = load.settings;
@@ -82,12 +95,6 @@ int showSettings(const QString& configOption)
                         ? QStringLiteral("not set (results are not stored)")
                         : s.resultsDirectory);
     printTo(stdout, text);
-    for (const QString& warning : load.warnings)
-        printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(warning));
-    if (!load.error.isEmpty()) {
-        printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(load.error));
-        return 2;
-    }
     return 0;
 }
 
@@ -109,10 +116,11 @@ QString UsageText()
         "  --clear-operator       back to empty operator credentials\n"
         "  --results-dir DIR      keep each test's results in DIR; an empty DIR turns it off\n"
         "  --show-settings        the settings file in use and its values\n"
-        "  --report FILE.csv [--row N] --out FILE.pdf|FILE.png\n"
+        "  --report FILE.csv [--row N] --out FILE.pdf|FILE.png [--force]\n"
         "                         the report of row N of a results table (1 is the first\n"
         "                         row under the header; the last by default), or its\n"
-        "                         profile chart as a picture\n"
+        "                         profile chart as a picture; an existing FILE is\n"
+        "                         replaced only with --force\n"
         "  -h, --help             this text\n"
         "  -v, --version          the program's version\n"
         "\n"
@@ -135,10 +143,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption report(QStringLiteral("report"), {}, QStringLiteral("FILE"));
     const QCommandLineOption row(QStringLiteral("row"), {}, QStringLiteral("N"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption force(QStringLiteral("force"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions(
-        {config, setOperator, clearOperator, resultsDir, show, report, row, out, help, version});
+    parser.addOptions({config, setOperator, clearOperator, resultsDir, show, report, row, out,
+        force, help, version});
     if (!parser.parse(arguments)) {
         cl.error = parser.errorText();
         return cl;
@@ -162,15 +171,17 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         cl.error = QStringLiteral("--set-operator and --clear-operator exclude each other.");
     cl.report = parser.value(report);
     cl.out = parser.value(out);
+    cl.force = parser.isSet(force);
     if (parser.isSet(row)) {
         bool ok = false;
         cl.row = parser.value(row).toInt(&ok);
         if (!ok || cl.row < 1)
             cl.error = QStringLiteral("--row needs a row number from 1.");
     }
-    if (parser.isSet(report) != parser.isSet(out) || (parser.isSet(row) && !parser.isSet(report)))
-        cl.error
-            = QStringLiteral("--report FILE.csv and --out FILE go together (--row with them).");
+    if (parser.isSet(report) != parser.isSet(out)
+        || ((parser.isSet(row) || cl.force) && !parser.isSet(report)))
+        cl.error = QStringLiteral("--report FILE.csv and --out FILE go together (--row and --force "
+                                  "with them).");
     else if (parser.isSet(out) && !cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
         && !cl.out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         cl.error = QStringLiteral("--out names a .pdf or a .png file.");
@@ -225,19 +236,35 @@ int RunReportCommand(const CommandLine& cl)
         printTo(stderr, QStringLiteral("VELKTarlen: %1\n").arg(why));
         return 2;
     };
-    QFile in(cl.report);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1 (%2)").arg(cl.report, in.errorString()));
-    const QByteArray contents = in.readAll();
-    QList<QStringList> lines;
+    // Read as the program reads its own tables: a regular file only, never through a
+    // link, never blocking, of a bounded size; then one row kept, not the whole table.
+    constexpr qint64 MaxTableSize = qint64(1) << 30;
+    ReadableFile in;
+    QByteArray contents;
     QString error;
-    if (!ResultsTable::HasOurHeader(contents) || !ResultsTable::Parse(contents, &lines, &error))
+    if (!in.open(cl.report, &error) || !in.readAll(MaxTableSize, &contents, &error))
+        return fail(QStringLiteral("cannot read %1 (%2)").arg(cl.report, error));
+    in.close();
+    if (!ResultsTable::HasOurHeader(contents))
         return fail(QStringLiteral("%1 is not a results table of this program").arg(cl.report));
-    const int rows = int(lines.size()) - 1;
-    const int n = cl.row == 0 ? rows : cl.row;
+    QStringList wanted;
+    qsizetype rows = 0;
+    const bool parsed = ResultsTable::ParseLines(
+        contents,
+        [&](qsizetype number, const QStringList& line) {
+            rows = number;
+            if (cl.row == 0 || number == cl.row)
+                wanted = line;
+            return true;
+        },
+        &error);
+    contents.clear();
+    if (!parsed)
+        return fail(QStringLiteral("%1 is not a results table of this program").arg(cl.report));
+    const qsizetype n = cl.row == 0 ? rows : cl.row;
     if (n < 1 || n > rows)
         return fail(QStringLiteral("%1 has no row %2 (it has %3)").arg(cl.report).arg(n).arg(rows));
-    const auto record = ResultsTable::RecordFromRow(lines[n], &error);
+    const auto record = ResultsTable::RecordFromRow(wanted, &error);
     if (!record)
         return fail(QStringLiteral("row %1 of %2: %3").arg(n).arg(cl.report, error));
     const QByteArray bytes = [&] {
@@ -249,8 +276,15 @@ int RunReportCommand(const CommandLine& cl)
         RenderProfileChart(*record).save(&buffer, "PNG");
         return png;
     }();
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("the report could not be made"));
     FileWriter writer;
-    if (bytes.isEmpty() || !writer.write(cl.out, bytes, &error))
-        return fail(error.isEmpty() ? QStringLiteral("the report could not be made") : error);
+    bool exists = false;
+    const bool written = cl.force ? writer.replace(cl.out, bytes, &error)
+                                  : writer.create(cl.out, bytes, &error, &exists);
+    if (exists)
+        return fail(QStringLiteral("%1 exists already; add --force to replace it").arg(cl.out));
+    if (!written)
+        return fail(error);
     return 0;
 }

@@ -19,6 +19,7 @@ struct CommandLine {
     QString report; // --report FILE.csv
     int row = 0; // --row N, 1 the first under the header; 0 the last
     QString out; // --out FILE.pdf|FILE.png
+    bool force = false; // --force: --out may replace an existing file
 
     bool startsProgram() const
     {

@@ -27,3 +27,13 @@ QString StartupFailure(const QStringList& warnings, const QString& fatal, const 
         return QStringLiteral("cannot connect to the Wayland display \"%1\"").arg(waylandDisplay);
     return fatal.section(u'\n', 0, 0).trimmed();
 }
+
+QString NetworkPlatformIn(const QString& qpaPlatform)
+{
+    for (const QString& entry : qpaPlatform.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0).trimmed().toLower();
+        if (name == QLatin1String("vnc") || name == QLatin1String("webgl"))
+            return name;
+    }
+    return {};
+}

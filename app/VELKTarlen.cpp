@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "FontWarmUp.h"
 #include "Form1Layout.h"
+#include "ProcessHardening.h"
 #include "ResultsKeeper.h"
 #include "SettingsFile.h"
 #include "StartupFailure.h"
@@ -57,6 +58,8 @@ void print(FILE* stream, const QString& text)
 
 int main(int argc, char* argv[])
 {
+    // Passwords pass through this process: no core dump, no debugger of the same user.
+    HardenProcess();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -84,6 +87,14 @@ int main(int argc, char* argv[])
     }
     if (!commandLine.startsProgram())
         return RunSettingsCommands(commandLine);
+    if (const QString plugin = NetworkPlatformIn(qEnvironmentVariable("QT_QPA_PLATFORM"));
+        !plugin.isEmpty()) {
+        print(stderr,
+            QStringLiteral("VELKTarlen: the platform plugin %1 would serve the screen over the "
+                           "network to anyone; refused\n")
+                .arg(plugin));
+        return 2;
+    }
 
     // The settings are read once, before any window: settings that cannot be used
     // stop the program with one message, on stderr and in a message box.
@@ -108,9 +119,22 @@ int main(int argc, char* argv[])
     }
 
     const auto services = CreateSystemServices();
-    const OperatorSettings& settings = load.settings.operatorSettings;
+    OperatorSettings settings = load.settings.operatorSettings;
 
     TForm1 form1(*services, settings);
+    // A verifier made with other costs than the program's is made anew at sign-in and
+    // kept where the settings came from, when that file can be written; otherwise the
+    // old one goes on serving.
+    form1.OnVerifierRenewed = [&settings, file = load.file](const QByteArray& verifier) {
+        settings.setOperatorPasswordVerifier(verifier);
+        SettingsValues values;
+        QString error;
+        if (!file.isEmpty() && ReadSettingsValues(file, &values, &error)
+            && values.passwordVerifier != verifier) {
+            values.passwordVerifier = verifier;
+            WriteSettings(file, values, &error);
+        }
+    };
     TAboutBox aboutBox([&form1](QObject* sender) { form1.AboutBoxOk(sender); });
     aboutBox.hide();
     form1.setAboutBox(&aboutBox);

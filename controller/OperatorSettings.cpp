@@ -1,5 +1,7 @@
 #include "OperatorSettings.h"
 
+#include <QList>
+
 #include <sodium.h>
 
 namespace {
@@ -42,9 +44,48 @@ std::optional<QByteArray> OperatorSettings::MakeVerifier(const QString& password
     return verifier;
 }
 
+namespace {
+
+// The cost parameters of an Argon2id verifier string ("$argon2id$v=19$m=65536,t=2,p=1$...").
+struct Cost {
+    qint64 memoryKiB = 0, passes = 0, lanes = 0;
+};
+
+std::optional<Cost> costOf(const QByteArray& verifier)
+{
+    const QList<QByteArray> fields = verifier.split('$');
+    if (fields.size() != 6 || fields[1] != "argon2id" || fields[2] != "v=19")
+        return std::nullopt;
+    Cost cost;
+    for (const QByteArray& part : fields[3].split(',')) {
+        bool ok = false;
+        const qint64 value = part.mid(2).toLongLong(&ok);
+        if (!ok || part.size() < 3 || part[1] != '=')
+            return std::nullopt;
+        if (part.startsWith("m="))
+            cost.memoryKiB = value;
+        else if (part.startsWith("t="))
+            cost.passes = value;
+        else if (part.startsWith("p="))
+            cost.lanes = value;
+        else
+            return std::nullopt;
+    }
+    return cost;
+}
+
+} // namespace
+
 bool OperatorSettings::IsWellFormedVerifier(const QByteArray& verifier)
 {
     if (!verifier.startsWith("$argon2id$") || !HashingAvailable())
+        return false;
+    // A sane cost only: too little is no protection, too much stops the sign-in for
+    // minutes (and a file could ask for any amount).
+    const auto cost = costOf(verifier);
+    if (!cost || cost->memoryKiB < MinMemoryKiB || cost->memoryKiB > MaxMemoryKiB
+        || cost->passes < 1 || cost->passes > MaxPasses || cost->lanes < 1 || cost->lanes > MaxLanes
+        || cost->memoryKiB * cost->passes > MaxMemoryKiB * 4)
         return false;
     // -1: not a verifier of this algorithm; 0 or 1: one it can check.
     return crypto_pwhash_str_needs_rehash(verifier.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -59,18 +100,27 @@ bool OperatorSettings::setOperatorPassword(const QString& password)
     return verifier.has_value();
 }
 
-bool OperatorSettings::Matches(const QString& userName, const QString& password) const
+bool OperatorSettings::Matches(
+    const QString& userName, const QString& password, QByteArray* renewed) const
 {
-    if (userName != OperatorUserName)
-        return false;
+    const bool nameMatches = userName == OperatorUserName;
     if (verifier_.isEmpty())
-        return password.isEmpty();
-    if (password.isEmpty() || !HashingAvailable())
+        return nameMatches && password.isEmpty();
+    if (!HashingAvailable())
         return false;
+    // The password is checked whatever the name, so that the time of the answer does
+    // not tell whether the name was right.
     QByteArray plain = password.toUtf8();
     const bool match = crypto_pwhash_str_verify(verifier_.constData(), plain.constData(),
                            static_cast<unsigned long long>(plain.size()))
-        == 0;
+            == 0
+        && !password.isEmpty() && nameMatches;
+    if (match && renewed
+        && crypto_pwhash_str_needs_rehash(verifier_.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+               crypto_pwhash_MEMLIMIT_INTERACTIVE)
+            == 1)
+        *renewed = MakeVerifier(plain.constData(), static_cast<std::size_t>(plain.size()))
+                       .value_or(QByteArray());
     sodium_memzero(plain.data(), static_cast<std::size_t>(plain.size()));
     return match;
 }

@@ -21,8 +21,12 @@ public:
     // can be made, no password at all matches any more (false).
     bool setOperatorPassword(const QString& password);
 
-    // True when both texts match the settings exactly.
-    bool Matches(const QString& userName, const QString& password) const;
+    // True when both texts match the settings exactly. A password is verified even
+    // when the name is wrong, so that the answer takes as long either way. When it
+    // matches a verifier made with other costs than the program's, `renewed` (when
+    // given) receives a verifier of the same password made with the program's costs.
+    bool Matches(
+        const QString& userName, const QString& password, QByteArray* renewed = nullptr) const;
 
     // An Argon2id verifier of the password (UTF-8); empty for an empty password;
     // none when the hashing library cannot be used.
@@ -34,8 +38,14 @@ public:
 
     // Whether the hashing library can be used at all.
     static bool HashingAvailable();
-    // Whether `verifier` is an Argon2id verifier string the library can check.
+    // Whether `verifier` is an Argon2id verifier string the library can check, with
+    // costs in the accepted range: memory MinMemoryKiB..MaxMemoryKiB, 1..MaxPasses
+    // passes, 1..MaxLanes lanes, and memory times passes at most 4 GiB.
     static bool IsWellFormedVerifier(const QByteArray& verifier);
+    static constexpr qint64 MinMemoryKiB = 19 * 1024; // the least that is still advised
+    static constexpr qint64 MaxMemoryKiB = 1024 * 1024;
+    static constexpr qint64 MaxPasses = 10;
+    static constexpr qint64 MaxLanes = 4;
 
 private:
     QByteArray verifier_;

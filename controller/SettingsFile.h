@@ -36,10 +36,18 @@ QString UserSettingsPath();
 // system-wide files that exists; empty when there is none.
 QString SettingsFileInUse(const QString& configOption);
 
+// How far the results folder is checked: made if need be and written to (at start,
+// and before a command writes it into the settings), or only looked at (to show the
+// settings, changing nothing).
+enum class ResultsFolderCheck { MadeAndWritten, WithoutChanges };
+
 // Reads and checks the settings file (none: the defaults). Fails closed: a file that
-// exists but cannot be read, is malformed, holds a password in the clear, has a bad
-// verifier, or names a results folder that cannot be written gives an error.
-SettingsLoad LoadSettings(const QString& file);
+// exists but cannot be read, that another account could change, is malformed, holds
+// a password in the clear, has a key that is not one non-empty text, a bad verifier,
+// or names a results folder that is relative, unprotected or cannot be written gives
+// an error.
+SettingsLoad LoadSettings(
+    const QString& file, ResultsFolderCheck check = ResultsFolderCheck::MadeAndWritten);
 
 // The values a settings file holds, as text, for writing it anew.
 struct SettingsValues {
@@ -53,8 +61,11 @@ struct SettingsValues {
 bool ReadSettingsValues(const QString& file, SettingsValues* values, QString* error);
 
 // Makes the results folder if need be (0700) and writes and removes a file there:
-// empty when results can be kept there, else why not (naming the folder).
-QString CheckResultsFolder(const QString& folder);
+// empty when results can be kept there, else why not (naming the folder). A relative
+// path is refused; a folder that exists must belong to this account or root and be
+// writable by no one else (by its group only when it is set-group-ID: shared).
+QString CheckResultsFolder(
+    const QString& folder, ResultsFolderCheck check = ResultsFolderCheck::MadeAndWritten);
 
 // Writes the whole file anew (its folder made 0700, the file 0600), keeping the keys
 // of `file` that are not the program's; plain-text passwords are dropped. False with

@@ -6,7 +6,9 @@
 #include "SysCommand.h"
 #include "SystemServices.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -28,6 +30,24 @@ QString itemCounter(int item)
     return QStringLiteral("%1-й ответ из 112").arg(item);
 }
 
+// Empties a field together with its undo and redo history, so that nothing typed
+// there before can be brought back.
+void clearWithHistory(QLineEdit* edit)
+{
+    edit->setText(QString());
+}
+
+// What the operator may have put on the clipboards from the sign-in fields goes when
+// the subject takes over; what another program holds there is left alone.
+void dropOwnClipboards()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection})
+        if ((mode == QClipboard::Clipboard && clipboard->ownsClipboard())
+            || (mode == QClipboard::Selection && clipboard->ownsSelection()))
+            clipboard->clear(mode);
+}
+
 } // namespace
 
 TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidget* parent)
@@ -44,6 +64,8 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
     connect(bbTest, &QPushButton::clicked, this, [this] { bbTestClick(bbTest); });
     sbEnterTask->OnClick = [this](QObject* sender) { sbEnterTaskClick(sender); };
+    signInWaitTick_.setInterval(200);
+    connect(&signInWaitTick_, &QTimer::timeout, this, [this] { showSignInWait(); });
 
     // While the sign-in panel covers the test panel, nothing beneath it can take the
     // focus or a click.
@@ -89,21 +111,64 @@ void TForm1::BtnEnterClick(QObject*)
         services_.MovePointerTo(520, 450);
     } else if (SubjectStage) {
         EditPassword->setFocus();
-    } else if (settings_.Matches(EditUser->text(), EditPassword->text())) {
+    } else if (!signInWait_.hasExpired()) {
+        // Still waiting after wrong passwords: this attempt is not checked.
+        EditPassword->setFocus();
+    } else if (QByteArray renewed;
+               settings_.Matches(EditUser->text(), EditPassword->text(), &renewed)) {
         services_.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
         SubjectStage = true;
+        // The fields are emptied, history and all, while the second one is still
+        // masked: its text never reaches the accessibility bus, and nothing the
+        // operator typed can be brought back in the subject stage.
+        clearWithHistory(EditPassword);
+        clearWithHistory(EditUser);
+        dropOwnClipboards();
         EditPassword->setEchoMode(QLineEdit::Normal);
         EchoModeChanged(EditPassword);
-        EditPassword->clear();
-        EditUser->clear();
         setTag(ssSubject);
         EditUser->setFocus();
         GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
         GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
+        failedSignIns_ = 0;
+        if (!renewed.isEmpty() && OnVerifierRenewed)
+            OnVerifierRenewed(renewed);
     } else {
-        EditPassword->clear();
+        clearWithHistory(EditPassword);
         EditPassword->setFocus();
+        noteFailedSignIn();
     }
+}
+
+int TForm1::SignInWaitSeconds(int failures)
+{
+    return failures < 3 ? 0 : std::min(1 << std::min(failures - 3, 5), 30);
+}
+
+void TForm1::noteFailedSignIn()
+{
+    if (settings_.OperatorPasswordVerifier().isEmpty())
+        return; // no password to guess
+    const int seconds = SignInWaitSeconds(++failedSignIns_);
+    if (seconds == 0)
+        return;
+    signInWait_.setRemainingTime(std::chrono::seconds(seconds));
+    signInWaitTick_.start();
+    showSignInWait();
+}
+
+void TForm1::showSignInWait()
+{
+    const qint64 left = (signInWait_.remainingTime() + 999) / 1000;
+    if (signInWait_.hasExpired() || left <= 0) {
+        signInWaitTick_.stop();
+        LabelSignInWait->hide();
+        return;
+    }
+    LabelSignInWait->setText(QStringLiteral("Неверное имя пользователя или пароль. Следующая "
+                                            "попытка возможна через %1 с.")
+                                 .arg(left));
+    LabelSignInWait->show();
 }
 
 void TForm1::AboutBoxOk(QObject*)

@@ -7,6 +7,8 @@
 #include "TestRecord.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +59,13 @@ public:
     std::function<void(const TestRecord&)> OnCompleted;
     // Asked, when set, whether the window may close now.
     std::function<bool()> CanClose;
+    // Called, when set, with a verifier of the operator's password made anew with the
+    // program's costs, after a sign-in with a verifier of other costs.
+    std::function<void(const QByteArray&)> OnVerifierRenewed;
+
+    // After repeated wrong passwords the next attempt waits this long: nothing for
+    // the first two, then 1, 2, 4 ... seconds, at most 30. Never a lock-out.
+    static int SignInWaitSeconds(int failures);
 
     // The actions; the sender is not used.
     void BtnEnterClick(QObject* sender);
@@ -86,10 +95,15 @@ private:
     TestRecord record() const;
     void hideSignInPanel();
     bool signInControlsShown() const;
+    void noteFailedSignIn();
+    void showSignInWait();
 
     SystemServices& services_;
     const OperatorSettings& settings_;
     TAboutBox* aboutBox_ = nullptr;
     qint32 tag_ = 0;
     QDateTime testStarted_;
+    int failedSignIns_ = 0;
+    QDeadlineTimer signInWait_;
+    QTimer signInWaitTick_;
 };

@@ -83,41 +83,45 @@ QByteArray NewFile()
     return QByteArray("\xEF\xBB\xBF") + EncodeLine(Header());
 }
 
-bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error)
+bool ParseLines(const QByteArray& contents,
+    const std::function<bool(qsizetype, const QStringList&)>& take, QString* error)
 {
-    lines->clear();
-    QString text = QString::fromUtf8(contents);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // Byte by byte: the characters that matter here are ASCII, which never occur
+    // inside a multi-byte UTF-8 sequence; each cell is decoded on its own.
+    qsizetype i = contents.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype size = contents.size();
     QStringList line;
-    QString cell;
+    QByteArray cell;
+    qsizetype number = 0;
     bool quoted = false, wasQuoted = false;
     auto endCell = [&] {
+        QString text = QString::fromUtf8(cell);
         // A guard put before a formula is not part of the text.
-        if (cell.size() > 1 && cell[0] == u'\'' && startsFormula(cell.mid(1)))
-            cell.remove(0, 1);
-        line << cell;
+        if (text.size() > 1 && text[0] == u'\'' && startsFormula(text.mid(1)))
+            text.remove(0, 1);
+        line << text;
         cell.clear();
         wasQuoted = false;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    for (; i < size; ++i) {
+        const char c = contents[i];
         if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += u'"';
+            if (c == '"' && i + 1 < size && contents[i + 1] == '"') {
+                cell += '"';
                 ++i;
-            } else if (c == u'"') {
+            } else if (c == '"') {
                 quoted = false;
             } else {
                 cell += c;
             }
-        } else if (c == u'"' && cell.isEmpty() && !wasQuoted) {
+        } else if (c == '"' && cell.isEmpty() && !wasQuoted) {
             quoted = wasQuoted = true;
-        } else if (c == u';') {
+        } else if (c == ';') {
             endCell();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        } else if (c == '\r' && i + 1 < size && contents[i + 1] == '\n') {
             endCell();
-            *lines << line;
+            if (!take(number++, line))
+                return true;
             line.clear();
             ++i;
         } else {
@@ -130,9 +134,21 @@ bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error
     }
     if (!cell.isEmpty() || !line.isEmpty()) {
         endCell();
-        *lines << line;
+        take(number, line);
     }
     return true;
+}
+
+bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error)
+{
+    lines->clear();
+    return ParseLines(
+        contents,
+        [lines](qsizetype, const QStringList& line) {
+            *lines << line;
+            return true;
+        },
+        error);
 }
 
 bool HasOurHeader(const QByteArray& contents)
@@ -170,6 +186,27 @@ std::optional<TestRecord> RecordFromRow(const QStringList& row, QString* error)
         r.profileSums[size_t(p)] = number(FirstProfile + p);
     if (!ok || !r.completed.isValid() || !r.started.isValid()) {
         *error = QStringLiteral("the row holds cells that are not the program's");
+        return std::nullopt;
+    }
+    // Every value as the program writes it: the sums follow from the ratings.
+    for (int i = 0; i < ItemCount; ++i)
+        if (r.ratings[size_t(i)] < 1 || r.ratings[size_t(i)] > 5) {
+            *error = QStringLiteral("the rating of %1 is %2, not 1 to 5")
+                         .arg(Header()[FirstRating + i])
+                         .arg(r.ratings[size_t(i)]);
+            return std::nullopt;
+        }
+    bool durationOk = false;
+    const qint64 duration = row[2].toLongLong(&durationOk);
+    if (!durationOk || duration < 0 || duration != r.durationSeconds()) {
+        *error = QStringLiteral("the duration %1 does not follow from the start and completion")
+                     .arg(row[2]);
+        return std::nullopt;
+    }
+    TestRecord scored = r;
+    scored.computeSums();
+    if (scored != r) {
+        *error = QStringLiteral("the sums do not follow from the ratings");
         return std::nullopt;
     }
     return r;

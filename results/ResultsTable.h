@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The results table, results.csv: one row per completed test, written for the
@@ -29,11 +30,16 @@ QByteArray NewFile();
 // The lines of a table (header first), cells unquoted and formula guards removed.
 // False with the reason when the text is not a table of ";"-separated cells.
 bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error);
+// The same, one line at a time (numbered from 0, the header), keeping only that line:
+// `take` returns false to stop.
+bool ParseLines(const QByteArray& contents,
+    const std::function<bool(qsizetype, const QStringList&)>& take, QString* error);
 
 // Whether a table file starts with this program's header.
 bool HasOurHeader(const QByteArray& contents);
 
-// The record that a row of a table holds.
+// The record that a row of a table holds, checked as the program writes it: times,
+// ratings 1 to 5, the duration and every sum as they follow from the ratings.
 std::optional<TestRecord> RecordFromRow(const QStringList& row, QString* error);
 
 } // namespace ResultsTable

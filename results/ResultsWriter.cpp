@@ -7,43 +7,91 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QSysInfo>
 
 namespace {
 
 const QString TableName = QStringLiteral("results.csv");
 
+// How much of a table is read to tell whether it is this program's.
+constexpr qint64 HeadSize = 64 * 1024;
+
+// Whether `file` exists and is a table of this program's; false with the reason when
+// it cannot be read as a regular file.
+bool readHead(const QString& file, ReadableFile* table, bool* missing, QString* error)
+{
+    if (table->open(file, error, missing))
+        return true;
+    return *missing;
+}
+
+// Takes the lock beside `file`. A lock left behind by a program that no longer runs
+// is removed; one that cannot be removed (another user's, in a folder where only
+// its owner may delete it) is named with its owner at once instead of waited for.
+bool lockTable(QLockFile& lock, const QString& file, QString* error)
+{
+    lock.setStaleLockTime(30000);
+    if (lock.tryLock(0))
+        return true;
+    qint64 pid = 0;
+    QString host, app;
+    const bool known = lock.getLockInfo(&pid, &host, &app);
+    QString owner;
+    {
+        ReadableFile lockFile;
+        QString ignored;
+        if (lockFile.open(lock.fileName(), &ignored))
+            owner = lockFile.ownerName();
+    }
+    const bool here = known && host == QSysInfo::machineHostName();
+    if (lock.error() == QLockFile::LockFailedError && here && !ProcessIsRunning(pid)) {
+        lock.removeStaleLockFile();
+        if (lock.tryLock(0))
+            return true;
+        *error = QStringLiteral("таблицу %1 нельзя изменить: её занимает файл блокировки %2, "
+                                "оставленный завершившейся программой пользователя %3 "
+                                "(процесс %4); удалить его может этот пользователь или "
+                                "администратор")
+                     .arg(file, lock.fileName(), owner)
+                     .arg(pid);
+        return false;
+    }
+    if (lock.error() == QLockFile::LockFailedError && lock.tryLock(20000))
+        return true;
+    if (lock.error() == QLockFile::LockFailedError)
+        *error = QStringLiteral("таблица %1 занята другой программой (пользователь %2, процесс %3 "
+                                "на компьютере %4)")
+                     .arg(file, owner)
+                     .arg(pid)
+                     .arg(host);
+    else
+        *error = QStringLiteral("нельзя создать файл блокировки рядом с %1").arg(file);
+    return false;
+}
+
 // Adds the row to `file` under the lock beside it; false with the reason.
 bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer, QString* error)
 {
     QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(20000)) {
-        *error = lock.error() == QLockFile::LockFailedError
-            ? QStringLiteral("таблица %1 занята другой программой").arg(file)
-            : QStringLiteral("нельзя создать файл блокировки рядом с %1").arg(file);
+    if (!lockTable(lock, file, error))
+        return false;
+    ReadableFile old;
+    bool missing = false;
+    if (!readHead(file, &old, &missing, error))
+        return false;
+    const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(record));
+    if (missing)
+        return writer.replace(file, ResultsTable::NewFile() + row, error);
+    if (!ResultsTable::HasOurHeader(old.read(HeadSize))) {
+        *error = QStringLiteral("%1 не таблица результатов этой программы").arg(file);
         return false;
     }
-    QByteArray contents;
-    if (QFileInfo::exists(file)) {
-        QFile old(file);
-        if (!old.open(QIODevice::ReadOnly)) {
-            *error
-                = QStringLiteral("таблицу %1 нельзя прочитать (%2)").arg(file, old.errorString());
-            return false;
-        }
-        contents = old.readAll();
-        if (!ResultsTable::HasOurHeader(contents)) {
-            *error = QStringLiteral("%1 не таблица результатов этой программы").arg(file);
-            return false;
-        }
-        if (!contents.endsWith("\r\n"))
-            contents += "\r\n";
-    } else {
-        contents = ResultsTable::NewFile();
-    }
-    contents += ResultsTable::EncodeLine(ResultsTable::Row(record));
-    return writer.write(file, contents, error);
+    QByteArray tail;
+    if (old.size() >= 2 && old.seek(old.size() - 2))
+        tail = old.read(2);
+    // The old table is copied into the new one, then the row.
+    return writer.replace(
+        file, (tail == "\r\n" ? QByteArray() : QByteArray("\r\n")) + row, error, &old);
 }
 
 // The first table beside a foreign results.csv that is free or ours.
@@ -51,10 +99,12 @@ QString besideTable(const QString& folder)
 {
     for (int n = 2;; ++n) {
         const QString candidate = QDir(folder).filePath(QStringLiteral("results-%1.csv").arg(n));
-        QFile f(candidate);
-        if (!f.exists())
+        ReadableFile f;
+        QString error;
+        bool missing = false;
+        if (EntryKindOf(candidate) == EntryKind::Missing)
             return candidate;
-        if (f.open(QIODevice::ReadOnly) && ResultsTable::HasOurHeader(f.read(64 * 1024)))
+        if (f.open(candidate, &error, &missing) && ResultsTable::HasOurHeader(f.read(HeadSize)))
             return candidate;
     }
 }
@@ -63,16 +113,28 @@ void writeReport(
     const QString& folder, const TestRecord& record, FileWriter& writer, SaveOutcome* outcome)
 {
     const QByteArray pdf = RenderReportPdf(record);
-    QString path = QDir(folder).filePath(ReportFileName(record) + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(ReportFileName(record) + QStringLiteral("-%1.pdf").arg(n));
-    QString error;
-    if (pdf.isEmpty())
+    if (pdf.isEmpty()) {
         outcome->reportError = QStringLiteral("отчёт не удалось построить");
-    else if (!writer.write(path, pdf, &error))
-        outcome->reportError = error;
-    else
-        outcome->reportFile = path;
+        return;
+    }
+    // A new file of a name not taken in any form: anything already there, a link
+    // planted under the next name included, is passed over.
+    for (int n = 1; n <= 1000; ++n) {
+        const QString suffix = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
+        const QString path
+            = QDir(folder).filePath(ReportFileName(record) + suffix + QStringLiteral(".pdf"));
+        QString error;
+        bool exists = false;
+        if (writer.create(path, pdf, &error, &exists)) {
+            outcome->reportFile = path;
+            return;
+        }
+        if (!exists) {
+            outcome->reportError = error;
+            return;
+        }
+    }
+    outcome->reportError = QStringLiteral("все имена отчёта уже заняты");
 }
 
 FileWriter& writerOr(FileWriter* writer)
@@ -82,21 +144,6 @@ FileWriter& writerOr(FileWriter* writer)
 }
 
 } // namespace
-
-bool FileWriter::write(const QString& path, const QByteArray& contents, QString* error)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("файл %1 нельзя создать (%2)").arg(path, out.errorString());
-        return false;
-    }
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (out.write(contents) != contents.size() || !out.commit()) {
-        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, out.errorString());
-        return false;
-    }
-    return true;
-}
 
 QString ReportFileName(const TestRecord& record)
 {
@@ -124,9 +171,11 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
     FileWriter& w = writerOr(writer);
     QString table = QDir(folder).filePath(TableName);
     {
-        QFile f(table);
-        if (f.exists() && f.open(QIODevice::ReadOnly)
-            && !ResultsTable::HasOurHeader(f.read(64 * 1024))) {
+        ReadableFile f;
+        bool missing = false;
+        if (!readHead(table, &f, &missing, &outcome.error))
+            return outcome;
+        if (!missing && !ResultsTable::HasOurHeader(f.read(HeadSize))) {
             table = besideTable(folder);
             outcome.besideForeignTable = true;
         }

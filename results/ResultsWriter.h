@@ -1,17 +1,10 @@
 #pragma once
 
+#include "FileWriter.h"
 #include "TestRecord.h"
 
 #include <QByteArray>
 #include <QString>
-
-// Where files are written: the whole file at once, replacing an old one only when
-// the new one is complete (mode 0600). Tests put a failing one in its place.
-class FileWriter {
-public:
-    virtual ~FileWriter() = default;
-    virtual bool write(const QString& path, const QByteArray& contents, QString* error);
-};
 
 // What keeping one record gave.
 struct SaveOutcome {
@@ -26,7 +19,10 @@ struct SaveOutcome {
 // Adds the record's row to results.csv in `folder` (made with its header when new) and
 // writes its report beside it. Two programs writing into one folder take turns by a
 // lock file there; a results.csv whose header is not this program's is never
-// rewritten: the row goes to a new table beside it.
+// rewritten: the row goes to a new table beside it. Every file goes through `writer`
+// (links are never followed, only regular files are read or replaced); the table is
+// copied into its new version piece by piece, so that appending a row takes little
+// memory whatever the table's size.
 SaveOutcome SaveRecord(
     const QString& folder, const TestRecord& record, FileWriter* writer = nullptr);
 

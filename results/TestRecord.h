@@ -21,5 +21,7 @@ struct TestRecord {
     std::array<int, Resource::ProfileCount> profileSums{};
 
     qint64 durationSeconds() const { return started.secsTo(completed); }
+    // Sets the scale and profile sums from the ratings, by the program's scoring.
+    void computeSums();
     bool operator==(const TestRecord&) const = default;
 };

@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_DIR=<tree> -P check-layers.cmake
 # content/   plain C++: no Qt, nothing of the other layers
 # platform/  Qt and itself: nothing of ui/ or controller/
-# results/   Qt Core and Gui and content/: no widgets, nothing of the other layers
+# results/   Qt Core and Gui, content/ and platform's FileWriter.h: no widgets, nothing else
 # ui/        Qt, content/ and platform/: nothing of controller/ or results/
 # controller/, app/  anything below them
 # Fails listing every include that breaks the rule.
@@ -22,6 +22,10 @@ headers_of(ui ui_headers)
 headers_of(controller controller_headers)
 headers_of(platform platform_headers)
 headers_of(results results_headers)
+# The file layer of platform/ (Qt Core only) serves results/ too.
+set(files_headers FileWriter.h)
+set(platform_headers_but_files ${platform_headers})
+list(REMOVE_ITEM platform_headers_but_files ${files_headers})
 # The forms' generated headers belong to ui/.
 list(APPEND ui_headers ui_VELKTarlenUnit.h ui_About.h)
 
@@ -53,7 +57,7 @@ endfunction()
 check(content NO_QT FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers}
     ${results_headers})
 check(platform FORBIDDEN ${ui_headers} ${controller_headers} ${results_headers})
-check(results FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers} QWidget
+check(results FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files} QWidget
     QApplication QtWidgets)
 check(ui FORBIDDEN ${controller_headers} ${results_headers})
 

@@ -3,7 +3,11 @@
 #include "support/AppFixture.h"
 #include "support/ScoreList.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +57,12 @@ private slots:
     void configuredCredentials_data();
     void configuredCredentials();
     void passwordIsNotKeptInClear();
+    void nothingTypedByTheOperatorComesBack();
+    void verifierCosts();
+    void wrongNameTakesAsLongAsRightName();
+    void signInWaitSeconds_data();
+    void signInWaitSeconds();
+    void waitAfterWrongPasswords();
     void subjectStage_data();
     void subjectStage();
     void beginTest();
@@ -179,6 +189,132 @@ void ControllerTest::passwordIsNotKeptInClear()
     QVERIFY(defaults.Matches({}, {}));
     QVERIFY(!defaults.Matches({}, QStringLiteral(" ")));
     QVERIFY(!defaults.Matches(QStringLiteral(" "), {}));
+}
+
+void ControllerTest::nothingTypedByTheOperatorComesBack()
+{
+    AppFixture app(QStringLiteral("operator"), QStringLiteral("s3cret"));
+    TForm1& f = *app.form;
+    app.aboutOk();
+    // Typed, as an operator types: a wrong password, then the right one.
+    QTest::keyClicks(f.EditUser, u"operator"_s);
+    QTest::keyClicks(f.EditPassword, u"wrong"_s);
+    app.click(f.BtnEnter);
+    QCOMPARE(f.ScreenState(), ssSignIn);
+    QTest::keyClicks(f.EditPassword, u"s3cret"_s);
+    app.click(f.BtnEnter);
+    QCOMPARE(f.ScreenState(), ssSubject);
+
+    // Undo and redo, by key and by the context menu, bring back nothing in either field.
+    for (QLineEdit* edit : {f.EditUser, f.EditPassword}) {
+        QVERIFY(!edit->isUndoAvailable());
+        QVERIFY(!edit->isRedoAvailable());
+        const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        int found = 0;
+        for (const QAction* action : menu->actions())
+            for (const auto key : {QKeySequence::Undo, QKeySequence::Redo})
+                if (action->text().endsWith(
+                        u'\t' + QKeySequence(key).toString(QKeySequence::NativeText))) {
+                    ++found;
+                    QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+                }
+        QCOMPARE(found, 2);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QString());
+    }
+}
+
+void ControllerTest::verifierCosts()
+{
+    // "s3cret" with 64 MiB and 3 passes: accepted, and renewed with the program's costs.
+    const QByteArray threePasses = "$argon2id$v=19$m=65536,t=3,p=1$C4IxEef/GsmWA/JfaYTDjg$"
+                                   "EAxhQUAJ2Q57z2Lf4ZAPBgu1r5v2qhLEmZcukDFzyfo";
+    QVERIFY(OperatorSettings::IsWellFormedVerifier(threePasses));
+    OperatorSettings op;
+    op.setOperatorPasswordVerifier(threePasses);
+    QByteArray renewed;
+    QVERIFY(!op.Matches({}, u"wrong"_s, &renewed));
+    QVERIFY(renewed.isEmpty());
+    QVERIFY(op.Matches({}, u"s3cret"_s, &renewed));
+    QVERIFY2(renewed.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), renewed.constData());
+    op.setOperatorPasswordVerifier(renewed);
+    QByteArray again;
+    QVERIFY(op.Matches({}, u"s3cret"_s, &again));
+    QVERIFY(again.isEmpty()); // the program's own costs: nothing to renew
+
+    // Costs outside the accepted range are no verifier at all.
+    const QByteArray salted = "$C4IxEef/GsmWA/JfaYTDjg$EAxhQUAJ2Q57z2Lf4ZAPBgu1r5v2qhLEmZcukDFzyfo";
+    for (const char* cost :
+        {"m=8,t=1,p=1", "m=65536,t=4294967295,p=1", "m=65536,t=11,p=1", "m=4194304,t=1,p=1",
+            "m=1048576,t=5,p=1", "m=65536,t=2,p=255", "m=65536,t=2", "m=65536,t=2,p=1,x=1"})
+        QVERIFY2(
+            !OperatorSettings::IsWellFormedVerifier("$argon2id$v=19$" + QByteArray(cost) + salted),
+            cost);
+}
+
+void ControllerTest::wrongNameTakesAsLongAsRightName()
+{
+    // The answer to a wrong name must not come at once: it would tell the name.
+    OperatorSettings op;
+    op.OperatorUserName = u"operator"_s;
+    QVERIFY(op.setOperatorPassword(u"s3cret"_s));
+    auto measure = [&op](const QString& name) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool match = op.Matches(name, u"guess"_s);
+        return std::make_pair(match, std::chrono::steady_clock::now() - start);
+    };
+    const auto right = measure(u"operator"_s);
+    const auto wrong = measure(u"someone"_s);
+    QVERIFY(!right.first && !wrong.first);
+    // A whole verification each time: far more than the microseconds of a comparison.
+    QVERIFY2(wrong.second * 4 > right.second,
+        qPrintable(
+            u"%1 us against %2 us"_s
+                .arg(std::chrono::duration_cast<std::chrono::microseconds>(wrong.second).count())
+                .arg(std::chrono::duration_cast<std::chrono::microseconds>(right.second).count())));
+}
+
+void ControllerTest::signInWaitSeconds_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("seconds");
+    for (const auto& [failures, seconds] : std::initializer_list<std::pair<int, int>>{
+             {1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 4}, {7, 16}, {8, 30}, {1000, 30}})
+        QTest::addRow("%d failures", failures) << failures << seconds;
+}
+
+void ControllerTest::signInWaitSeconds()
+{
+    QFETCH(int, failures);
+    QFETCH(int, seconds);
+    QCOMPARE(TForm1::SignInWaitSeconds(failures), seconds);
+}
+
+void ControllerTest::waitAfterWrongPasswords()
+{
+    AppFixture app(QStringLiteral("operator"), QStringLiteral("s3cret"));
+    TForm1& f = *app.form;
+    app.aboutOk(); // the first failure: two empty fields
+    f.EditUser->setText(u"operator"_s);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(!f.LabelSignInWait->isVisible());
+        f.EditPassword->setText(u"wrong"_s);
+        app.click(f.BtnEnter);
+    }
+    // The third failure: the next attempt waits a second, and the operator sees why.
+    QVERIFY(f.LabelSignInWait->isVisible());
+    QCOMPARE(f.LabelSignInWait->text(),
+        u"Неверное имя пользователя или пароль. Следующая попытка возможна через 1 с."_s);
+    f.EditPassword->setText(u"s3cret"_s);
+    app.click(f.BtnEnter);
+    QCOMPARE(f.ScreenState(), ssSignIn); // not checked while waiting
+    QCOMPARE(f.EditPassword->text(), u"s3cret"_s); // and nothing typed is lost
+    QTRY_VERIFY(!f.LabelSignInWait->isVisible());
+    app.click(f.BtnEnter);
+    QCOMPARE(f.ScreenState(), ssSubject);
 }
 
 void ControllerTest::subjectStage_data()

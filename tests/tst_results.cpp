@@ -36,10 +36,14 @@ QList<QStringList> tableOf(const QString& path)
 // Writes nothing: the file system is full.
 class FullDisk : public FileWriter {
 public:
-    bool write(const QString& path, const QByteArray&, QString* error) override
+    bool replace(const QString& path, const QByteArray&, QString* error, ReadableFile*) override
     {
         *error = u"файл %1 не записан (No space left on device)"_s.arg(path);
         return false;
+    }
+    bool create(const QString& path, const QByteArray& c, QString* error, bool*) override
+    {
+        return replace(path, c, error, nullptr);
     }
 };
 

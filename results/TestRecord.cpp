@@ -1,0 +1,16 @@
+#include "TestRecord.h"
+
+#include "Scoring.h"
+
+void TestRecord::computeSums()
+{
+    Scoring s;
+    for (int item = 1; item <= Resource::ItemCount; ++item)
+        s.RecordRating(item, ratings[size_t(item - 1)]);
+    s.ComputeScores();
+    for (int g = 1; g <= Resource::ScaleGroupCount; ++g)
+        for (int k = 1; k <= Resource::ScaleCount; ++k)
+            scaleSums[size_t(g - 1)][size_t(k - 1)] = s.ScaleSums[g][k];
+    for (int p = 1; p <= Resource::ProfileCount; ++p)
+        profileSums[size_t(p - 1)] = s.ProfileSums[p];
+}
