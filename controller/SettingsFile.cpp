@@ -90,8 +90,15 @@ QString CheckResultsFolder(const QString& folder, ResultsFolderCheck check)
             .arg(folder);
     QDir dir(folder);
     if (!dir.exists()) {
-        if (check == ResultsFolderCheck::WithoutChanges)
-            return {}; // made when the program starts
+        if (check == ResultsFolderCheck::WithoutChanges) {
+            // It is made when the program starts: where the nearest folder above allows.
+            QFileInfo above(folder);
+            while (!above.exists() && !above.isRoot())
+                above = QFileInfo(above.absolutePath());
+            return above.isDir() && above.isWritable()
+                ? QString()
+                : QStringLiteral("the results folder %1 cannot be created").arg(folder);
+        }
         if (!QDir().mkpath(folder))
             return QStringLiteral("the results folder %1 cannot be created").arg(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

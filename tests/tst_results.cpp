@@ -1,6 +1,8 @@
 // The results record without a window: the table's format and columns, awkward
 // names, a foreign table, two programs writing at once, failures that must leave the
-// old table whole, the report and the chart, and the report from the command line.
+// old table whole, the report and the chart, the report from the command line, and
+// what a save or a report meets where others may write: links, pipes, stale locks,
+// edited tables.
 #include "ProfileReport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
@@ -8,12 +10,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +54,43 @@ public:
     }
 };
 
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+// The program (or a helper) without a display; a run that does not end in time
+// gives -1, so that a save or a read that blocks fails the test instead of hanging it.
+Run run(const QString& program, const QStringList& args, const QString& asUser = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"DISPLAY"_s);
+    p.setProcessEnvironment(env);
+    if (asUser.isEmpty())
+        p.start(program, args);
+    else
+        p.start(u"setpriv"_s,
+            QStringList{u"--reuid"_s, asUser, u"--regid"_s, u"nogroup"_s, u"--clear-groups"_s,
+                u"--"_s, program}
+                + args);
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+Run velk(const QStringList& args) { return run(QStringLiteral(VELK_PROGRAM), args); }
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contents);
+}
+
 QString pdfText(const QString& pdf)
 {
     QProcess p;
@@ -71,6 +115,12 @@ private slots:
     void failuresLeaveTheOldTable();
     void reportAndChart();
     void reportFromTheCommandLine();
+    void linksAndPipesAreNeverFollowed_data();
+    void linksAndPipesAreNeverFollowed();
+    void staleLockOfAnotherUserIsNamed();
+    void reportRefusesWhatTheProgramNeverWrites_data();
+    void reportRefusesWhatTheProgramNeverWrites();
+    void reportOutReplacedOnlyWhenAsked();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -303,14 +353,7 @@ void ResultsTest::reportFromTheCommandLine()
     QVERIFY(SaveRecord(folder(), SampleRecord(u"first"_s)).saved);
     QVERIFY(SaveRecord(folder(), SampleRecord(u"second"_s)).saved);
     const QString table = QDir(folder()).filePath(u"results.csv"_s);
-    auto run = [](const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(u"DISPLAY"_s);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VELK_PROGRAM), args);
-        return p.waitForFinished(30000) ? p.exitCode() : -1;
-    };
+    auto run = [](const QStringList& args) { return velk(args).exitCode; };
     const QString pdf = dir->filePath(u"row1.pdf"_s);
     QCOMPARE(run({u"--report"_s, table, u"--row"_s, u"1"_s, u"--out"_s, pdf}), 0);
     QVERIFY(pdfText(pdf).contains(u"Код обследуемого: first"_s));
@@ -322,6 +365,143 @@ void ResultsTest::reportFromTheCommandLine()
     QCOMPARE(QImage(png).size(), QSize(1200, 800));
     QCOMPARE(run({u"--report"_s, table, u"--row"_s, u"3"_s, u"--out"_s, pdf}), 2);
     QCOMPARE(run({u"--report"_s, table}), 2);
+}
+
+void ResultsTest::linksAndPipesAreNeverFollowed_data()
+{
+    QTest::addColumn<QString>("planted"); // what waits where the program writes
+    QTest::addColumn<bool>("atTheTable"); // at results.csv, or at the report's name
+    QTest::newRow("a link as the table") << "link" << true;
+    QTest::newRow("a pipe as the table") << "fifo" << true;
+    QTest::newRow("a link at the report's name") << "link" << false;
+    QTest::newRow("a pipe at the report's name") << "fifo" << false;
+}
+
+void ResultsTest::linksAndPipesAreNeverFollowed()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, atTheTable);
+    // Someone who may write the shared folder plants an entry under a name the
+    // program will write, aimed at a file of the operator's.
+    const QString victim = dir->filePath(u"victim"_s);
+    writeFile(victim, "precious\n");
+    const QString name = atTheTable ? u"results.csv"_s
+                                    : ReportFileName(SampleRecord(u"P-1"_s)) + u".pdf"_s;
+    const QString entry = QDir(folder()).filePath(name);
+    if (planted == u"link")
+        QVERIFY(QFile::link(victim, entry));
+    else
+        QCOMPARE(mkfifo(QFile::encodeName(entry).constData(), 0666), 0);
+
+    const Run save = run(QStringLiteral(VELK_RESULTS_WRITER), {folder(), u"P"_s, u"1"_s});
+    QCOMPARE(readAll(victim), QByteArray("precious\n"));
+    QCOMPARE(EntryKindOf(entry), EntryKind::Other); // still the link or the pipe
+    QCOMPARE(QFileInfo(entry).isSymLink(), planted == u"link");
+    if (atTheTable) {
+        QCOMPARE(save.exitCode, 1); // not kept, and said so at once
+        QVERIFY2(save.err.contains(entry), qPrintable(save.err));
+    } else {
+        QCOMPARE(save.exitCode, 0); // the report goes under the next name
+        QCOMPARE(tableOf(QDir(folder()).filePath(u"results.csv"_s)).size(), 2);
+        QVERIFY(readAll(entry.chopped(4) + u"-2.pdf"_s).startsWith("%PDF"));
+    }
+}
+
+void ResultsTest::staleLockOfAnotherUserIsNamed()
+{
+    // A lock left by a program of another user that has ended, in a shared folder
+    // with the sticky bit: nobody but its owner may remove it. A save says so at
+    // once and names the owner, instead of waiting and saying "busy".
+    if (geteuid() != 0)
+        QSKIP("needs root to act as two other users");
+    QVERIFY(getpwnam("nobody"));
+    const passwd* owner = getpwnam("daemon");
+    QVERIFY(owner);
+    QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
+    const QString shared = dir->filePath(u"shared"_s);
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString lockName = QDir(shared).filePath(u"results.csv.lock"_s);
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(lockName);
+        _exit(lock.tryLock(0) ? 0 : 1); // ends without removing it
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(chown(QFile::encodeName(lockName).constData(), owner->pw_uid, owner->pw_gid), 0);
+
+    const Run save
+        = run(QStringLiteral(VELK_RESULTS_WRITER), {shared, u"S"_s, u"1"_s}, u"nobody"_s);
+    QCOMPARE(save.exitCode, 1);
+    QVERIFY2(save.err.contains(u"daemon"_s) && save.err.contains(lockName), qPrintable(save.err));
+    QVERIFY(!QFileInfo::exists(QDir(shared).filePath(u"results.csv"_s)));
+}
+
+void ResultsTest::reportRefusesWhatTheProgramNeverWrites_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a rating of 99") << 7 << "99" << "the rating of 1a is 99";
+    QTest::newRow("a rating of -5") << 7 + 111 << "-5" << "the rating of 14h is -5";
+    QTest::newRow("a sum off by one") << 119 << "3" << "the sums do not follow";
+    QTest::newRow("a sum of 2^31") << 150 << "2147483648" << "cells that are not the program's";
+    QTest::newRow("a negative duration") << 2 << "-1" << "the duration -1";
+    QTest::newRow("a duration that does not follow") << 2 << "1024" << "the duration 1024";
+    QTest::newRow("no table: /dev/zero") << -1 << "/dev/zero" << "не является обычным файлом";
+    QTest::newRow("no table: a pipe") << -1 << "fifo" << "не является обычным файлом";
+}
+
+void ResultsTest::reportRefusesWhatTheProgramNeverWrites()
+{
+    QFETCH(int, column);
+    QFETCH(QString, cell);
+    QFETCH(QString, reason);
+    QString table = dir->filePath(u"edited.csv"_s);
+    if (column >= 0) {
+        QStringList row = ResultsTable::Row(SampleRecord());
+        QVERIFY(row[column] != cell);
+        row[column] = cell;
+        writeFile(table, ResultsTable::NewFile() + ResultsTable::EncodeLine(row));
+    } else if (cell == u"fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+    } else {
+        table = cell;
+    }
+    const Run report = velk({u"--report"_s, table, u"--out"_s, dir->filePath(u"r.pdf"_s)});
+    QCOMPARE(report.exitCode, 2);
+    QVERIFY2(report.err.contains(reason), qPrintable(report.err));
+    if (column >= 0)
+        QVERIFY2(report.err.contains(u"row 1 of "_s + table), qPrintable(report.err));
+    QVERIFY(!QFileInfo::exists(dir->filePath(u"r.pdf"_s)));
+}
+
+void ResultsTest::reportOutReplacedOnlyWhenAsked()
+{
+    QVERIFY(SaveRecord(folder(), SampleRecord()).saved);
+    const QString table = QDir(folder()).filePath(u"results.csv"_s);
+    const QString out = dir->filePath(u"chart.png"_s);
+    writeFile(out, "mine\n");
+    Run r = velk({u"--report"_s, table, u"--out"_s, out});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(u"exists already; add --force"_s), qPrintable(r.err));
+    QCOMPARE(readAll(out), QByteArray("mine\n"));
+    QCOMPARE(velk({u"--report"_s, table, u"--out"_s, out, u"--force"_s}).exitCode, 0);
+    QCOMPARE(QImage(out).size(), QSize(1200, 800));
+
+    // A link as --out is never written through, asked or not.
+    const QString victim = dir->filePath(u"victim"_s);
+    writeFile(victim, "precious\n");
+    const QString link = dir->filePath(u"link.png"_s);
+    QVERIFY(QFile::link(victim, link));
+    for (const QStringList& extra : {QStringList{}, QStringList{u"--force"_s}}) {
+        r = velk(QStringList{u"--report"_s, table, u"--out"_s, link} + extra);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(readAll(victim), QByteArray("precious\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
 }
 
 QTEST_MAIN(ResultsTest)

@@ -9,6 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,6 +47,12 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void writeFailureLeavesNothing();
+    void showSettingsChangesNothing();
+    void linksAreNeverWrittenThrough();
+    void interruptedPromptGivesTheEchoBack();
+    void hardenedWhileAPasswordIsRead();
+    void screenNeverServedOverTheNetwork_data();
+    void screenNeverServedOverTheNetwork();
 
 private:
     QString path(const QString& name) const { return dir->filePath(name); }
@@ -78,25 +92,43 @@ Run SettingsTest::program(const QStringList& args, const QByteArray& input) cons
 
 void SettingsTest::atStart_data()
 {
-    QTest::addColumn<QString>("kind"); // "text": the file holds `text`; else a special file
+    // kind: "text", the file holds `text`; else a special file, or the file with
+    // `text` and modes or an owner that let others change it
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error"); // empty: the settings are used
     QTest::addColumn<int>("warnings");
-    const QString valid = u"[Operator]\nUserName=op\nPasswordVerifier=\""_s
-        + QString::fromLatin1(Verifier) + u"\"\n"_s;
+    const QString verifier = QString::fromLatin1(Verifier);
+    const QString valid = u"[Operator]\nUserName=op\nPasswordVerifier=\""_s + verifier + u"\"\n"_s;
+    const QString plain = u"holds a password in the clear (%1)"_s;
+    const QString notOneText = u"has a %1 that is not one non-empty text"_s;
     QTest::newRow("name and verifier") << "text" << valid << "" << 0;
     QTest::newRow("name, empty password") << "text"
                                           << "[Operator]\nUserName=op\n"
                                           << "" << 0;
     QTest::newRow("unknown key warned") << "text" << valid + u"[Extra]\nColour=red\n"_s << "" << 1;
-    QTest::newRow("password in the clear")
-        << "text"
-        << "[Operator]\nUserName=op\nPassword=s3cret\n"
-        << "holds a password in the clear (Operator/Password)" << 0;
-    QTest::newRow("password in the clear elsewhere")
-        << "text"
-        << "[Results]\nDirectory=\n[Extra]\npasswd=x\n"
-        << "holds a password in the clear (Extra/passwd)" << 0;
+    QTest::newRow("password in the clear") << "text"
+                                           << "[Operator]\nUserName=op\nPassword=s3cret\n"
+                                           << plain.arg(u"Operator/Password"_s) << 0;
+    for (const QString& key : {u"Extra/passwd"_s, u"Operator/Password1"_s, u"Operator/Пароль"_s,
+             u"Operator/PIN"_s, u"Operator/Passphrase"_s, u"Database/secret"_s})
+        QTest::addRow("in the clear as %s", qPrintable(key))
+            << "text"
+            << u"[Results]\n[%1]\n%2=x\n"_s.arg(key.section(u'/', 0, 0), key.section(u'/', 1))
+            << plain.arg(key) << 0;
+    // QSettings reads an unquoted value with commas as a list, and @Invalid() as no
+    // value: neither may pass as an empty password.
+    QTest::newRow("verifier unquoted") << "text" << u"[Operator]\nPasswordVerifier="_s + verifier
+                                       << notOneText.arg(u"Operator/PasswordVerifier"_s) << 0;
+    QTest::newRow("verifier invalid") << "text"
+                                      << "[Operator]\nPasswordVerifier=@Invalid()\n"
+                                      << notOneText.arg(u"Operator/PasswordVerifier"_s) << 0;
+    QTest::newRow("name a list") << "text"
+                                 << "[Operator]\nUserName=a, b\n"
+                                 << notOneText.arg(u"Operator/UserName"_s) << 0;
+    QTest::newRow("results folder empty") << "text"
+                                          << "[Results]\nDirectory=\n"
+                                          << notOneText.arg(u"Results/Directory"_s) << 0;
     QTest::newRow("malformed") << "text"
                                << "[Operator\nUserName=op\n"
                                << "is malformed" << 0;
@@ -108,20 +140,56 @@ void SettingsTest::atStart_data()
         << "text"
         << u"[Operator]\nPasswordVerifier=\""_s + QString::fromLatin1(Verifier).left(40) + u"\"\n"_s
         << "not a well-formed Argon2id verifier" << 0;
+    // Costs that hang the sign-in, or protect nothing.
+    QTest::newRow("verifier of 2^32 passes") << "text"
+                                             << u"[Operator]\nPasswordVerifier=\""_s
+            + QString(verifier).replace(u"t=2"_s, u"t=4294967295"_s) + u"\"\n"_s
+                                             << "not a well-formed Argon2id verifier" << 0;
+    QTest::newRow("verifier of 8 KiB") << "text"
+                                       << u"[Operator]\nPasswordVerifier=\""_s
+            + QString::fromLatin1(Verifier).replace(u"m=65536"_s, u"m=8"_s) + u"\"\n"_s
+                                       << "not a well-formed Argon2id verifier" << 0;
     QTest::newRow("directory in its place") << "directory"
                                             << ""
                                             << "cannot be read" << 0;
     QTest::newRow("dangling link") << "dangling"
                                    << ""
                                    << "cannot be read" << 0;
+    QTest::newRow("FIFO in its place") << "fifo"
+                                       << ""
+                                       << "cannot be read (it is not a regular file)" << 0;
+    QTest::newRow("file writable by all")
+        << "o+w" << valid << "is not protected: the file can be written by every user" << 0;
+    QTest::newRow("file writable by its group")
+        << "g+w" << valid << "is not protected: the file can be written by the group" << 0;
+    QTest::newRow("folder writable by its group")
+        << "folder g+w" << valid
+        << "is not protected: its folder %1/conf can be written by the group" << 0;
+    QTest::newRow("file of another user")
+        << "nobody" << valid << "is not protected: the file belongs to another user (nobody)" << 0;
     // A folder below a plain file cannot be made, not even by root.
     QTest::newRow("results folder cannot be made")
         << "text"
-        << "[Results]\nDirectory=blocker/results\n"
+        << "[Results]\nDirectory=%1/blocker/results\n"
         << "the results folder %1/blocker/results cannot be created" << 0;
     QTest::newRow("results folder is a file") << "text"
-                                              << "[Results]\nDirectory=blocker\n"
+                                              << "[Results]\nDirectory=%1/blocker\n"
                                               << "the results folder %1/blocker cannot be" << 0;
+    QTest::newRow("results folder relative")
+        << "text"
+        << "[Results]\nDirectory=results\n"
+        << "the results folder results is not an absolute path" << 0;
+    QTest::newRow("results folder writable by all")
+        << "results o+w"
+        << "[Results]\nDirectory=%1/results\n"
+        << "the results folder %1/results can be written by every user" << 0;
+    QTest::newRow("results folder of its group")
+        << "results g+w"
+        << "[Results]\nDirectory=%1/results\n"
+        << "the results folder %1/results can be written by the group" << 0;
+    QTest::newRow("results folder shared by its group") << "results g+ws"
+                                                        << "[Results]\nDirectory=%1/results\n"
+                                                        << "" << 0;
 }
 
 void SettingsTest::atStart()
@@ -130,22 +198,41 @@ void SettingsTest::atStart()
     QFETCH(QString, text);
     QFETCH(QString, error);
     QFETCH(int, warnings);
-    const QString file = path(u"settings.conf"_s);
+    const QString file = path(u"conf/settings.conf"_s);
+    QVERIFY(QDir().mkpath(path(u"conf"_s)));
+    QVERIFY(QDir().mkpath(path(u"results"_s)));
     {
         QFile blocker(path(u"blocker"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    if (kind == u"text") {
+    auto chmod = [](const QString& where, const char* how) {
+        QCOMPARE(QProcess::execute(u"chmod"_s, {QString::fromLatin1(how), where}), 0);
+    };
+    if (kind == u"directory") {
+        QVERIFY(QDir().mkpath(file));
+    } else if (kind == u"dangling") {
+        QVERIFY(QFile::link(path(u"nowhere"_s), file));
+    } else if (kind == u"fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    } else if (kind == u"directory") {
-        QVERIFY(QDir().mkpath(file));
-    } else {
-        QVERIFY(QFile::link(path(u"nowhere"_s), file));
+        f.write((text.contains(u"%1"_s) ? text.arg(dir->path()) : text).toUtf8());
+        f.close();
+        if (kind == u"nobody") {
+            if (geteuid() != 0)
+                QSKIP("only root can give a file to another user");
+            const passwd* nobody = getpwnam("nobody");
+            QVERIFY(nobody);
+            QCOMPARE(chown(QFile::encodeName(file).constData(), nobody->pw_uid, 0), 0);
+        } else if (kind.startsWith(u"folder "_s)) {
+            chmod(path(u"conf"_s), "g+w");
+        } else if (kind.startsWith(u"results "_s)) {
+            chmod(path(u"results"_s), qPrintable(kind.section(u' ', 1)));
+        } else if (kind != u"text") {
+            chmod(file, qPrintable(kind));
+        }
     }
-    // The results folder in the file is relative to where the program runs.
-    QDir::setCurrent(dir->path());
     const SettingsLoad load = LoadSettings(SettingsFileInUse(file));
     QCOMPARE(load.file, file);
     QCOMPARE(int(load.warnings.size()), warnings);
@@ -153,20 +240,28 @@ void SettingsTest::atStart()
         QCOMPARE(load.error, QString());
         const OperatorSettings& op = load.settings.operatorSettings;
         const bool withPassword = text.contains(u"Verifier"_s);
-        QVERIFY(op.Matches(u"op"_s, withPassword ? u"s3cret"_s : QString()));
-        QVERIFY(!op.Matches(u"op"_s, u"wrong"_s));
-        QVERIFY(!op.Matches(QString(), QString()));
+        if (text.contains(u"[Operator]"_s)) {
+            QVERIFY(op.Matches(u"op"_s, withPassword ? u"s3cret"_s : QString()));
+            QVERIFY(!op.Matches(u"op"_s, u"wrong"_s));
+            QVERIFY(!op.Matches(QString(), QString()));
+        }
         return;
     }
     const QString reason = error.contains(u"%1"_s) ? error.arg(dir->path()) : error;
     QVERIFY2(load.error.startsWith(u"settings file "_s + file), qPrintable(load.error));
     QVERIFY2(load.error.contains(reason), qPrintable(load.error));
 
-    // The program refuses to start: one line naming the file, exit code 2.
-    const Run run = program({u"--config"_s, file});
-    QCOMPARE(run.exitCode, 2);
-    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines, QStringList{u"VELKTarlen: "_s + load.error});
+    // The program refuses to start: one line naming the file, exit code 2; and the
+    // listing of the settings shows the error alone.
+    for (const QString& option : {u"--config"_s, u"--show-settings"_s}) {
+        const Run run = option == u"--config"_s
+            ? program({u"--config"_s, file})
+            : program({u"--config"_s, file, u"--show-settings"_s});
+        QCOMPARE(run.exitCode, 2);
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, QStringList{u"VELKTarlen: "_s + load.error});
+        QCOMPARE(run.out, QString());
+    }
 }
 
 void SettingsTest::noFileAnywhereGivesTheDefaults()
@@ -224,11 +319,14 @@ void SettingsTest::setOperatorWritesOnlyAVerifier()
     run = program({u"--show-settings"_s});
     QVERIFY(run.out.contains(u"Operator/UserName: Оператор\nOperator/PasswordVerifier: set\n"_s));
 
-    // An empty password stores an empty verifier: only an empty field passes.
-    QCOMPARE(program({u"--set-operator"_s, u"op"_s}, "\n").exitCode, 0);
-    const SettingsLoad empty = LoadSettings(SettingsFileInUse({}));
-    QVERIFY(empty.settings.operatorSettings.Matches(u"op"_s, {}));
-    QVERIFY(!empty.settings.operatorSettings.Matches(u"op"_s, u"s3cret пароль"_s));
+    // An empty password is refused (--clear-operator is the way to empty credentials),
+    // and the file stays as it was.
+    run = program({u"--set-operator"_s, u"op"_s}, "\n");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(u"an empty password is refused"_s), qPrintable(run.err));
+    QFile again(userFile());
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), contents);
 }
 
 void SettingsTest::setOperatorOnTerminalAsksTwice_data()
@@ -332,6 +430,127 @@ void SettingsTest::writeFailureLeavesNothing()
     const Run results = program({u"--results-dir"_s, path(u"blocker/results"_s)});
     QCOMPARE(results.exitCode, 2);
     QVERIFY(!QFileInfo::exists(userFile()));
+}
+
+void SettingsTest::showSettingsChangesNothing()
+{
+    const QString results = path(u"not-yet/results"_s);
+    const QString file = path(u"show.conf"_s);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(u"[Results]\nDirectory=%1\n"_s.arg(results).toUtf8());
+    f.close();
+    const Run run = program({u"--config"_s, file, u"--show-settings"_s});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(u"Results/Directory: "_s + results));
+    QVERIFY(!QFileInfo::exists(path(u"not-yet"_s)));
+}
+
+void SettingsTest::linksAreNeverWrittenThrough()
+{
+    // A link where the settings file goes, to a file that must stay as it is.
+    const QString victim = path(u"victim"_s);
+    QFile v(victim);
+    QVERIFY(v.open(QIODevice::WriteOnly));
+    v.write("precious\n");
+    v.close();
+    const QString link = path(u"link.conf"_s);
+    QVERIFY(QFile::link(victim, link));
+    const Run run = program({u"--config"_s, link, u"--set-operator"_s, u"op"_s}, "pw\n");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(u"символическая ссылка"_s), qPrintable(run.err));
+    QVERIFY(v.open(QIODevice::ReadOnly));
+    QCOMPARE(v.readAll(), QByteArray("precious\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void SettingsTest::interruptedPromptGivesTheEchoBack()
+{
+    // A terminal of the test's own: Ctrl+C at the password prompt ends the program,
+    // and the terminal echoes again afterwards.
+    int terminal = -1;
+    const QByteArray program = VELK_PROGRAM;
+    const QByteArray config = QFile::encodeName(path(u"tty.conf"_s));
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        execl(program.constData(), program.constData(), "--config", config.constData(),
+            "--set-operator", "op", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    QByteArray shown;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&] {
+            char buffer[256];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n > 0)
+                shown.append(buffer, n);
+            termios now{};
+            tcgetattr(terminal, &now);
+            return shown.contains("Password: ") && !(now.c_lflag & ECHO);
+        }(),
+        shown.constData(), 10000);
+    QCOMPARE(write(terminal, "\x03", 1), ssize_t(1));
+    int status = 0;
+    pid_t ended = 0; // the macro tests its condition once more at the end
+    QTRY_VERIFY(ended == child || (ended = waitpid(child, &status, WNOHANG)) == child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    termios after{};
+    QCOMPARE(tcgetattr(terminal, &after), 0);
+    QVERIFY(after.c_lflag & ECHO);
+    close(terminal);
+    QVERIFY(!QFileInfo::exists(path(u"tty.conf"_s)));
+}
+
+void SettingsTest::hardenedWhileAPasswordIsRead()
+{
+    // While the program waits for the password, it may leave no core dump.
+    QProcess p;
+    p.start(QStringLiteral(VELK_PROGRAM),
+        {u"--config"_s, path(u"c.conf"_s), u"--set-operator"_s, u"op"_s});
+    QVERIFY(p.waitForStarted());
+    QFile limits(u"/proc/%1/limits"_s.arg(p.processId()));
+    const auto coreLimit = [&] {
+        QByteArray core;
+        if (limits.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : limits.readAll().split('\n'))
+                if (line.startsWith("Max core file size"))
+                    core = line.simplified();
+            limits.close();
+        }
+        return core;
+    };
+    // Set as the program starts, long before it reads anything.
+    QTRY_COMPARE(coreLimit(), QByteArray("Max core file size 0 0 bytes"));
+    p.write("pw\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+void SettingsTest::screenNeverServedOverTheNetwork_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("vnc") << "vnc";
+    QTest::newRow("vnc with options") << "vnc:size=800x600";
+    QTest::newRow("vnc after another") << "wayland;VNC";
+}
+
+void SettingsTest::screenNeverServedOverTheNetwork()
+{
+    QFETCH(QString, platform);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELK_PROGRAM), QStringList{});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 2);
+    const QStringList lines
+        = QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(u"over the network"_s), qPrintable(lines[0]));
 }
 
 QTEST_MAIN(SettingsTest)
