@@ -82,7 +82,10 @@ Run run(const QString& program, const QStringList& args, const QString& asUser =
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
-Run velk(const QStringList& args) { return run(QStringLiteral(VELK_PROGRAM), args); }
+Run velk(const QStringList& args)
+{
+    return run(QStringLiteral(VELK_PROGRAM), args);
+}
 
 void writeFile(const QString& path, const QByteArray& contents)
 {
@@ -385,8 +388,8 @@ void ResultsTest::linksAndPipesAreNeverFollowed()
     // program will write, aimed at a file of the operator's.
     const QString victim = dir->filePath(u"victim"_s);
     writeFile(victim, "precious\n");
-    const QString name = atTheTable ? u"results.csv"_s
-                                    : ReportFileName(SampleRecord(u"P-1"_s)) + u".pdf"_s;
+    const QString name
+        = atTheTable ? u"results.csv"_s : ReportFileName(SampleRecord(u"P-1"_s)) + u".pdf"_s;
     const QString entry = QDir(folder()).filePath(name);
     if (planted == u"link")
         QVERIFY(QFile::link(victim, entry));
@@ -444,14 +447,22 @@ void ResultsTest::reportRefusesWhatTheProgramNeverWrites_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a rating of 99") << 7 << "99" << "the rating of 1a is 99";
-    QTest::newRow("a rating of -5") << 7 + 111 << "-5" << "the rating of 14h is -5";
-    QTest::newRow("a sum off by one") << 119 << "3" << "the sums do not follow";
-    QTest::newRow("a sum of 2^31") << 150 << "2147483648" << "cells that are not the program's";
-    QTest::newRow("a negative duration") << 2 << "-1" << "the duration -1";
-    QTest::newRow("a duration that does not follow") << 2 << "1024" << "the duration 1024";
-    QTest::newRow("no table: /dev/zero") << -1 << "/dev/zero" << "не является обычным файлом";
-    QTest::newRow("no table: a pipe") << -1 << "fifo" << "не является обычным файлом";
+    QTest::newRow("a rating of 99") << 7 << "99"
+                                    << "the rating of 1a is 99";
+    QTest::newRow("a rating of -5") << 7 + 111 << "-5"
+                                    << "the rating of 14h is -5";
+    QTest::newRow("a sum off by one") << 119 << "3"
+                                      << "the sums do not follow";
+    QTest::newRow("a sum of 2^31") << 150 << "2147483648"
+                                   << "cells that are not the program's";
+    QTest::newRow("a negative duration") << 2 << "-1"
+                                         << "the duration -1";
+    QTest::newRow("a duration that does not follow") << 2 << "1024"
+                                                     << "the duration 1024";
+    QTest::newRow("no table: /dev/zero") << -1 << "/dev/zero"
+                                         << "не является обычным файлом";
+    QTest::newRow("no table: a pipe") << -1 << "fifo"
+                                      << "не является обычным файлом";
 }
 
 void ResultsTest::reportRefusesWhatTheProgramNeverWrites()
