@@ -1,5 +1,6 @@
 // Keeping one record: its row added to a results table of 10,000 rows (read, locked,
-// written whole), and its report rendered.
+// written whole), and its report rendered; and the memory that adding one row to a
+// table of 100,000 rows takes beyond the program's own.
 #include "ProfileReport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
@@ -10,10 +11,46 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
+namespace {
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
 class ResultsBench : public QObject {
     Q_OBJECT
 
 private slots:
+    // Run first, before the other cases raise the peak. Not a timing: one row added,
+    // and how far the process's peak memory rose for it, next to the table's size.
+    void peakMemoryOfOneRowIn100kRows()
+    {
+        QTemporaryDir dir;
+        QFile table(QDir(dir.path()).filePath(QStringLiteral("results.csv")));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(ResultsTable::NewFile());
+        const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord()));
+        for (int i = 0; i < 100000; ++i)
+            table.write(row);
+        table.close();
+        // The report is rendered once beforehand, so that its own memory (fonts, the
+        // page) is not counted as the table's.
+        QVERIFY(!RenderReportPdf(SampleRecord()).isEmpty());
+        const long before = peakKiB();
+        QVERIFY(SaveRecord(dir.path(), SampleRecord()).saved);
+        const long grown = peakKiB() - before;
+        qInfo("table of 100,000 rows: %lld KiB; peak memory %ld KiB, risen by %ld KiB for "
+              "one row",
+            QFileInfo(table).size() / 1024, peakKiB(), grown);
+    }
+
     void rowIntoLargeTable()
     {
         QTemporaryDir dir;

@@ -28,7 +28,8 @@ echo "-- the Qt glue: syntax with the Windows compiler"
 qt=$(pkg-config --variable=includedir Qt6Core 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
 for f in platform/windows/WindowsSystemServices.cpp platform/windows/WindowsKeyCodes.cpp \
     platform/windows/WindowsWindowPlacement.cpp platform/windows/WindowsTerminal.cpp \
-    platform/windows/WindowsFontWarmUp.cpp; do
+    platform/windows/WindowsFontWarmUp.cpp platform/windows/WindowsFileWriter.cpp \
+    platform/windows/WindowsProcessHardening.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
         -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -Iplatform -Iplatform/windows \
         -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" "$f"

@@ -193,13 +193,28 @@ def run():
     wait_for(lambda: False, 0.5)
     leaked = [e for e in events[since:] if any(c in str(e[3]) for c in "xyz")]
     check(not leaked, "typing into the password field sends no text (%s)" % leaked[:3])
+    # A wrong password, then the right one: the field then turns into the name field,
+    # and neither password may reach the bus on the way, nor come back by undo.
     keys("shift+Tab", "o", "p", "Tab", "BackSpace", "BackSpace", "BackSpace",
-         "s", "3", "c", "r", "e", "t", "Return")
+         "w", "r", "o", "n", "g", "Return")
+    wait_for(lambda: False, 0.5)
+    keys("s", "3", "c", "r", "e", "t", "Return")
     code = wait_for(lambda: find("text", "Введите код обследуемого"))
     check(code is not None, "the subject stage: the code field by its new caption")
     name = find("text", "Введите Фамилию И.О. обследуемого")
     check(name is not None and has_text_interface(name), "the name field is a plain field again")
-    keys("4", "2", "Tab", "b", "d", "Return")
+    wait_for(lambda: False, 0.5)
+    leaked = [e for e in events[since:] if any(p in str(e[3]) for p in ("s3c", "wro", "ong"))]
+    check(not leaked, "no event carries a password typed (%s)" % leaked[:3])
+    for field, caption, typed in ((code, "code", []), (name, "name", ["4", "2", "Tab"])):
+        if typed:
+            keys(*typed)
+        for key in ("ctrl+z", "ctrl+z", "ctrl+y", "ctrl+shift+z"):
+            keys(key)
+            wait_for(lambda: False, 0.2)
+            text = text_of(field) if field is not None else None
+            check(text == "", "%s in the %s field brings nothing back (%r)" % (key, caption, text))
+    keys("b", "d", "Return")
     check(wait_for(lambda: find("push button", "F1 - Тест")) is not None, "the F1 button")
     check(find("text", "Инструкция к заданию") is not None, "the instruction memo")
 
