@@ -194,16 +194,14 @@ void TForm1::bbTestClick(QObject*)
     ResetRatingButtons(RatingButtons, &select);
     sbEnterTask->setEnabled(false);
     services_.MovePointerTo(520, 450);
-    testStarted_ = QDateTime::currentDateTime();
+    testStarted_ = Now();
     ItemNumber = 1;
     StatementNumber = 1;
     gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(1)));
     mQuestion->setLines({QString::fromUtf8(Resource::Variants(StatementNumber, ItemNumber))});
     bbTest->hide();
     setTag(ssTesting);
-    StatusBar1->setPanelText(1, itemCounter(ItemNumber));
-    StatusBar1->setPanelText(2, AnswerLabel);
-    StatusBar1->setPanelText(3, ChooseHint);
+    showItemStatus(std::nullopt);
 }
 
 void TForm1::sbAnswerSelectClick(QObject*)
@@ -214,9 +212,8 @@ void TForm1::sbAnswerSelectClick(QObject*)
     Results.RecordRating(ItemNumber, *rating);
     if (ItemNumber >= 1 && ItemNumber <= Resource::ItemCount)
         ChosenRatings[ItemNumber] = *rating;
-    StatusBar1->setPanelText(2, QStringLiteral("Ответ: %1").arg(*rating));
     sbEnterTask->setEnabled(true);
-    StatusBar1->setPanelText(3, NextHint);
+    showItemStatus(*rating);
 }
 
 void TForm1::sbEnterTaskClick(QObject*)
@@ -224,19 +221,7 @@ void TForm1::sbEnterTaskClick(QObject*)
     ItemNumber = ItemNumber + 1;
     if (ItemNumber > Resource::ItemCount) {
         services_.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC);
-        gbQuestions->hide();
-        gbAnswer->hide();
-        sbEnterTask->hide();
-        StatusBar1->hide();
-        setTag(ssCompleted);
-        services_.MovePointerTo(0, 0);
-        mInstruction->ClearLines();
-        QFont font = mInstruction->font();
-        font.setPointSize(16);
-        mInstruction->setFont(font);
-        mInstruction->setTextAlignment(Qt::AlignHCenter);
-        mInstruction->setLines({QString(), QString(), QString(),
-            QStringLiteral("Анкета заполнена. Спасибо за работу."), QString(), QString()});
+        showCompletedScreen();
         Results.ComputeScores();
         if (OnCompleted) {
             // The record is handed on once the thank-you text is on the screen.
@@ -249,17 +234,39 @@ void TForm1::sbEnterTaskClick(QObject*)
     }
     ResetRatingButtons(RatingButtons);
     sbEnterTask->setEnabled(false);
-    StatusBar1->setPanelText(2, AnswerLabel);
-    StatusBar1->setPanelText(3, ChooseHint);
-    StatusBar1->setPanelText(1, itemCounter(ItemNumber));
+    showItemStatus(std::nullopt);
     showItem();
+}
+
+void TForm1::showItemStatus(std::optional<int> rating)
+{
+    StatusBar1->setPanelText(1, itemCounter(ItemNumber));
+    StatusBar1->setPanelText(2, rating ? QStringLiteral("Ответ: %1").arg(*rating) : AnswerLabel);
+    StatusBar1->setPanelText(3, rating ? NextHint : ChooseHint);
+}
+
+void TForm1::showCompletedScreen()
+{
+    gbQuestions->hide();
+    gbAnswer->hide();
+    sbEnterTask->hide();
+    StatusBar1->hide();
+    setTag(ssCompleted);
+    services_.MovePointerTo(0, 0);
+    mInstruction->ClearLines();
+    QFont font = mInstruction->font();
+    font.setPointSize(16);
+    mInstruction->setFont(font);
+    mInstruction->setTextAlignment(Qt::AlignHCenter);
+    mInstruction->setLines({QString(), QString(), QString(),
+        QStringLiteral("Анкета заполнена. Спасибо за работу."), QString(), QString()});
 }
 
 TestRecord TForm1::record() const
 {
     TestRecord r;
     r.started = testStarted_;
-    r.completed = QDateTime::currentDateTime();
+    r.completed = Now();
     // The sign-in fields still hold the entries with which the subject stage passed.
     r.subjectCode = EditUser->text();
     r.subjectName = EditPassword->text();
@@ -267,11 +274,7 @@ TestRecord TForm1::record() const
     r.programVersion = ProgramVersion;
     for (int item = 1; item <= Resource::ItemCount; ++item)
         r.ratings[size_t(item - 1)] = ChosenRatings[item];
-    for (int g = 1; g <= Resource::ScaleGroupCount; ++g)
-        for (int k = 1; k <= Resource::ScaleCount; ++k)
-            r.scaleSums[size_t(g - 1)][size_t(k - 1)] = Results.ScaleSums[g][k];
-    for (int p = 1; p <= Resource::ProfileCount; ++p)
-        r.profileSums[size_t(p - 1)] = Results.ProfileSums[p];
+    r.setSumsFrom(Results);
     return r;
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class SystemServices;
 class TAboutBox;
@@ -62,6 +63,8 @@ public:
     // Called, when set, with a verifier of the operator's password made anew with the
     // program's costs, after a sign-in with a verifier of other costs.
     std::function<void(const QByteArray&)> OnVerifierRenewed;
+    // The clock the test's start and completion are read from; tests set their own.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
     // After repeated wrong passwords the next attempt waits this long: nothing for
     // the first two, then 1, 2, 4 ... seconds, at most 30. Never a lock-out.
@@ -92,6 +95,10 @@ private:
     void FormCreate();
     void setTag(qint32 value) { tag_ = value; }
     void showItem();
+    // The status bar of an item: its counter, and the rating chosen (none yet: the
+    // hint to choose one).
+    void showItemStatus(std::optional<int> rating);
+    void showCompletedScreen();
     TestRecord record() const;
     void hideSignInPanel();
     bool signInControlsShown() const;

@@ -8,9 +8,14 @@ void TestRecord::computeSums()
     for (int item = 1; item <= Resource::ItemCount; ++item)
         s.RecordRating(item, ratings[size_t(item - 1)]);
     s.ComputeScores();
+    setSumsFrom(s);
+}
+
+void TestRecord::setSumsFrom(const Scoring& scoring)
+{
     for (int g = 1; g <= Resource::ScaleGroupCount; ++g)
         for (int k = 1; k <= Resource::ScaleCount; ++k)
-            scaleSums[size_t(g - 1)][size_t(k - 1)] = s.ScaleSums[g][k];
+            scaleSums[size_t(g - 1)][size_t(k - 1)] = scoring.ScaleSums[g][k];
     for (int p = 1; p <= Resource::ProfileCount; ++p)
-        profileSums[size_t(p - 1)] = s.ProfileSums[p];
+        profileSums[size_t(p - 1)] = scoring.ProfileSums[p];
 }

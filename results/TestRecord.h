@@ -7,6 +7,8 @@
 
 #include <array>
 
+struct Scoring;
+
 // The record of one completed test: who, when, the 112 ratings as chosen and the
 // sums computed from them.
 struct TestRecord {
@@ -23,5 +25,7 @@ struct TestRecord {
     qint64 durationSeconds() const { return started.secsTo(completed); }
     // Sets the scale and profile sums from the ratings, by the program's scoring.
     void computeSums();
+    // Takes the scale and profile sums that `scoring` has computed.
+    void setSumsFrom(const Scoring& scoring);
     bool operator==(const TestRecord&) const = default;
 };

@@ -1,6 +1,7 @@
 // The test controller driven through the main window's controls, as a mouse user
 // drives it, from start to completion, including the About box's re-entry paths.
 #include "support/AppFixture.h"
+#include "support/SampleRecord.h"
 #include "support/ScoreList.h"
 
 #include <QLabel>
@@ -70,6 +71,7 @@ private slots:
     void movingThroughItems_data();
     void movingThroughItems();
     void wholeTestByMouse();
+    void recordTakesItsTimesFromTheClock();
     void reenterFromInstructions();
     void reenterFromTesting();
     void reenterFromTestingAtLastItem();
@@ -479,6 +481,27 @@ void ControllerTest::wholeTestByMouse()
     QCOMPARE(f.mInstruction->TextAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QCOMPARE(allSums(f.Results), WorkedExampleSums);
     QVERIFY(f.RatingButtons[workedExampleRating(112)]->Down()); // the last choice stays latched
+}
+
+void ControllerTest::recordTakesItsTimesFromTheClock()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    QDateTime now(QDate(2026, 12, 22), QTime(10, 8, 36));
+    f.Now = [&now] { return now; };
+    std::optional<TestRecord> kept;
+    f.OnCompleted = [&kept](const TestRecord& r) { kept = r; };
+    app.toInstructions();
+    app.click(f.bbTest);
+    now = now.addSecs(17 * 60 + 5);
+    app.answerAll(workedExampleRating);
+    QTRY_VERIFY(kept);
+    // The worked example, started at F1 and completed at the last Enter.
+    TestRecord expected = SampleRecord(kept->subjectCode, kept->subjectName);
+    expected.operatorName = kept->operatorName;
+    QCOMPARE(kept->started, QDateTime(QDate(2026, 12, 22), QTime(10, 8, 36)));
+    QCOMPARE(kept->durationSeconds(), 1025);
+    QVERIFY(*kept == expected);
 }
 
 void ControllerTest::reenterFromInstructions()

@@ -15,11 +15,7 @@ inline TestRecord SampleRecord(
         s.RecordRating(item, workedExampleRating(item));
     }
     s.ComputeScores();
-    for (int g = 1; g <= Resource::ScaleGroupCount; ++g)
-        for (int k = 1; k <= Resource::ScaleCount; ++k)
-            r.scaleSums[size_t(g - 1)][size_t(k - 1)] = s.ScaleSums[g][k];
-    for (int p = 1; p <= Resource::ProfileCount; ++p)
-        r.profileSums[size_t(p - 1)] = s.ProfileSums[p];
+    r.setSumsFrom(s);
     const QDateTime end(QDate(2026, 12, 22), QTime(10, 25, 41));
     r.completed = end;
     r.started = end.addSecs(-(17 * 60 + 5));
