@@ -2,6 +2,7 @@
 // About box, and runs the event loop until the main window closes.
 #include "About.h"
 #include "CommandLine.h"
+#include "Console.h"
 #include "FontWarmUp.h"
 #include "Form1Layout.h"
 #include "ProcessHardening.h"
@@ -33,11 +34,10 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
         if (type == QtFatalMsg && settingsRefused)
             std::_Exit(2);
         if (type == QtFatalMsg) {
-            const QString line
-                = QStringLiteral("VELKTarlen: cannot open a window: %1\n")
-                      .arg(StartupFailure(startupWarnings, message, qEnvironmentVariable("DISPLAY"),
-                          qEnvironmentVariable("WAYLAND_DISPLAY")));
-            std::fputs(line.toLocal8Bit().constData(), stderr);
+            ProcessConsole().tell(
+                QStringLiteral("cannot open a window: %1")
+                    .arg(StartupFailure(startupWarnings, message, qEnvironmentVariable("DISPLAY"),
+                        qEnvironmentVariable("WAYLAND_DISPLAY"))));
             std::_Exit(1);
         }
         if (QByteArray(context.category ? context.category : "").startsWith("qt.qpa")) {
@@ -47,11 +47,6 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     }
     if (defaultHandler)
         defaultHandler(type, context, message);
-}
-
-void print(FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
 } // namespace
@@ -64,45 +59,33 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine commandLine = ParseCommandLine(arguments);
-    if (!commandLine.error.isEmpty()) {
-        print(stderr, QStringLiteral("VELKTarlen: %1\n\n%2").arg(commandLine.error, UsageText()));
-        return 2;
-    }
-    if (commandLine.help) {
-        print(stdout, UsageText());
-        return 0;
-    }
-    if (commandLine.version) {
-        print(stdout, ProgramVersion + u'\n');
-        return 0;
-    }
+    ProcessConsole console;
     // Qt reads its own options (-style, -reverse, -platform, ...) from the arguments it
     // is given; it gets the program name alone, so that none of them acts.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-    if (!commandLine.report.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // a report needs fonts, not a display
-        QGuiApplication app(qtArgc, qtArgv);
-        return RunReportCommand(commandLine);
+    if (!commandLine.startsProgram()) {
+        if (commandLine.error.isEmpty() && !commandLine.report.isEmpty()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen"); // a report needs fonts, not a display
+            QGuiApplication app(qtArgc, qtArgv);
+            return RunCommand(commandLine, console, ProgramVersion);
+        }
+        return RunCommand(commandLine, console, ProgramVersion);
     }
-    if (!commandLine.startsProgram())
-        return RunSettingsCommands(commandLine);
     if (const QString plugin = NetworkPlatformIn(qEnvironmentVariable("QT_QPA_PLATFORM"));
-        !plugin.isEmpty()) {
-        print(stderr,
-            QStringLiteral("VELKTarlen: the platform plugin %1 would serve the screen over the "
-                           "network to anyone; refused\n")
+        !plugin.isEmpty())
+        return console.fail(
+            QStringLiteral("the platform plugin %1 would serve the screen over the network to "
+                           "anyone; refused")
                 .arg(plugin));
-        return 2;
-    }
 
     // The settings are read once, before any window: settings that cannot be used
     // stop the program with one message, on stderr and in a message box.
     const SettingsLoad load = LoadSettings(SettingsFileInUse(commandLine.config));
     for (const QString& warning : load.warnings)
-        print(stderr, QStringLiteral("VELKTarlen: %1\n").arg(warning));
+        console.tell(warning);
     if (!load.error.isEmpty()) {
-        print(stderr, QStringLiteral("VELKTarlen: %1\n").arg(load.error));
+        console.tell(load.error);
         settingsRefused = true;
     }
 
@@ -127,11 +110,11 @@ int main(int argc, char* argv[])
     // old one goes on serving.
     form1.OnVerifierRenewed = [&settings, file = load.file](const QByteArray& verifier) {
         settings.setOperatorPasswordVerifier(verifier);
-        SettingsValues values;
+        ProgramSettings values;
         QString error;
         if (!file.isEmpty() && ReadSettingsValues(file, &values, &error)
-            && values.passwordVerifier != verifier) {
-            values.passwordVerifier = verifier;
+            && values.operatorSettings.OperatorPasswordVerifier() != verifier) {
+            values.operatorSettings.setOperatorPasswordVerifier(verifier);
             WriteSettings(file, values, &error);
         }
     };

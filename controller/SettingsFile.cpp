@@ -35,12 +35,16 @@ bool exists(const QString& path)
     return info.exists() || info.isSymLink(); // a dangling link counts, and fails to read
 }
 
-// Reads the file as the program does; empty error when it can be used. Only a
-// regular file is read, and only one that no one but its owner (this account, or
-// root) can change, in a folder that no one else can change either: otherwise
+// Reads the file as the program does; false with the reason when it cannot be used.
+// Only a regular file is read, and only one that no one but its owner (this account,
+// or root) can change, in a folder that no one else can change either: otherwise
 // another account could choose the operator's password or where results go.
-QString openSettings(const QString& file, std::unique_ptr<QSettings>* settings)
+bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, QString* why)
 {
+    auto fail = [why](const QString& reason) {
+        *why = reason;
+        return false;
+    };
     const QFileInfo info(file);
     const QString target = info.isSymLink() ? info.symLinkTarget() : file;
     // Only a regular file is opened at all: a FIFO would block, a device never ends.
@@ -48,46 +52,106 @@ QString openSettings(const QString& file, std::unique_ptr<QSettings>* settings)
     case EntryKind::RegularFile:
         break;
     case EntryKind::Missing:
-        return QStringLiteral("cannot be read (it does not exist)");
+        return fail(QStringLiteral("cannot be read (it does not exist)"));
     default:
-        return QStringLiteral("cannot be read (it is not a regular file)");
+        return fail(QStringLiteral("cannot be read (it is not a regular file)"));
     }
     QFile probe(target);
     if (!probe.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read (%1)").arg(probe.errorString());
+        return fail(QStringLiteral("cannot be read (%1)").arg(probe.errorString()));
     if (probe.size() > MaxSettingsSize)
-        return QStringLiteral("is too large for a settings file");
+        return fail(QStringLiteral("is too large for a settings file"));
     probe.close();
-    if (const QString why = OthersMayWrite(target); !why.isEmpty())
-        return QStringLiteral("is not protected: the file %1; it must belong to you (or to root) "
-                              "and be writable by no one else")
-            .arg(why);
+    if (QString others; OthersMayWrite(target, &others))
+        return fail(QStringLiteral("is not protected: the file %1; it must belong to you (or to "
+                                   "root) and be writable by no one else")
+                        .arg(others));
     const QString folder = QFileInfo(target).absolutePath();
-    if (const QString why = OthersMayWrite(folder); !why.isEmpty())
-        return QStringLiteral("is not protected: its folder %1 %2; it must belong to you (or to "
-                              "root) and be writable by no one else")
-            .arg(folder, why);
+    if (QString others; OthersMayWrite(folder, &others))
+        return fail(QStringLiteral("is not protected: its folder %1 %2; it must belong to you (or "
+                                   "to root) and be writable by no one else")
+                        .arg(folder, others));
     *settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     switch ((*settings)->status()) {
     case QSettings::NoError:
-        return {};
+        return true;
     case QSettings::FormatError:
-        return QStringLiteral("is malformed (not an INI file)");
+        return fail(QStringLiteral("is malformed (not an INI file)"));
     default:
-        return QStringLiteral("cannot be read");
+        return fail(QStringLiteral("cannot be read"));
     }
+}
+
+bool checkVerifier(QString* value, ResultsFolderCheck, QString* why)
+{
+    if (!OperatorSettings::HashingAvailable()) {
+        *why = QStringLiteral("sets a password, but the password library (libsodium) cannot be "
+                              "initialised");
+        return false;
+    }
+    if (!OperatorSettings::IsWellFormedVerifier(value->toLatin1())) {
+        *why = QStringLiteral("has a %1 that is not a well-formed Argon2id verifier; set the "
+                              "password anew with: VELKTarlen --set-operator NAME")
+                   .arg(SettingsKeys::PasswordVerifier);
+        return false;
+    }
+    return true;
+}
+
+bool checkResults(QString* value, ResultsFolderCheck how, QString* why)
+{
+    *value = QDir::cleanPath(*value);
+    if (CheckResultsFolder(*value, how, why))
+        return true;
+    *why = QStringLiteral("names %1").arg(*why);
+    return false;
+}
+
+bool isKnown(const QString& key)
+{
+    for (const SettingKey& k : KnownSettings())
+        if (k.name == key)
+            return true;
+    return false;
 }
 
 } // namespace
 
-QString CheckResultsFolder(const QString& folder, ResultsFolderCheck check)
+const QList<SettingKey>& KnownSettings()
 {
+    static const QList<SettingKey> keys{
+        {SettingsKeys::UserName,
+            [](const ProgramSettings& s) { return s.operatorSettings.OperatorUserName; },
+            [](ProgramSettings& s, const QString& v) { s.operatorSettings.OperatorUserName = v; },
+            nullptr, QString(), false},
+        {SettingsKeys::PasswordVerifier,
+            [](const ProgramSettings& s) {
+                return QString::fromLatin1(s.operatorSettings.OperatorPasswordVerifier());
+            },
+            [](ProgramSettings& s, const QString& v) {
+                s.operatorSettings.setOperatorPasswordVerifier(v.toLatin1());
+            },
+            checkVerifier, QStringLiteral("not set (an empty password)"), true},
+        {SettingsKeys::ResultsDirectory,
+            [](const ProgramSettings& s) { return s.resultsDirectory; },
+            [](ProgramSettings& s, const QString& v) { s.resultsDirectory = v; }, checkResults,
+            QStringLiteral("not set (results are not stored)"), false},
+    };
+    return keys;
+}
+
+bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString* why)
+{
+    auto fail = [why](const QString& reason) {
+        *why = reason;
+        return false;
+    };
     if (folder.isEmpty())
-        return {};
+        return true;
     if (QDir::isRelativePath(folder))
-        return QStringLiteral("the results folder %1 is not an absolute path (it would depend on "
-                              "where the program is started)")
-            .arg(folder);
+        return fail(QStringLiteral("the results folder %1 is not an absolute path (it would "
+                                   "depend on where the program is started)")
+                        .arg(folder));
     QDir dir(folder);
     if (!dir.exists()) {
         if (check == ResultsFolderCheck::WithoutChanges) {
@@ -95,28 +159,26 @@ QString CheckResultsFolder(const QString& folder, ResultsFolderCheck check)
             QFileInfo above(folder);
             while (!above.exists() && !above.isRoot())
                 above = QFileInfo(above.absolutePath());
-            return above.isDir() && above.isWritable()
-                ? QString()
-                : QStringLiteral("the results folder %1 cannot be created").arg(folder);
+            return (above.isDir() && above.isWritable())
+                || fail(QStringLiteral("the results folder %1 cannot be created").arg(folder));
         }
         if (!QDir().mkpath(folder))
-            return QStringLiteral("the results folder %1 cannot be created").arg(folder);
+            return fail(QStringLiteral("the results folder %1 cannot be created").arg(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    if (const QString why = OthersMayWrite(folder, true); !why.isEmpty())
-        return QStringLiteral("the results folder %1 %2; it must belong to you (or to root) and "
-                              "be writable by no one else, or by its group only when it is "
-                              "shared with the set-group-ID bit")
-            .arg(folder, why);
+    if (QString others; OthersMayWrite(folder, &others, true))
+        return fail(QStringLiteral("the results folder %1 %2; it must belong to you (or to root) "
+                                   "and be writable by no one else, or by its group only when it "
+                                   "is shared with the set-group-ID bit")
+                        .arg(folder, others));
     if (check == ResultsFolderCheck::WithoutChanges)
         return QFileInfo(folder).isWritable()
-            ? QString()
-            : QStringLiteral("the results folder %1 cannot be written").arg(folder);
+            || fail(QStringLiteral("the results folder %1 cannot be written").arg(folder));
     QTemporaryFile probe(dir.filePath(QStringLiteral(".write-check-XXXXXX")));
     if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
-        return QStringLiteral("the results folder %1 cannot be written (%2)")
-            .arg(folder, probe.errorString());
-    return {};
+        return fail(QStringLiteral("the results folder %1 cannot be written (%2)")
+                        .arg(folder, probe.errorString()));
+    return true;
 }
 
 QString UserSettingsPath()
@@ -152,88 +214,68 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
     if (!exists(file))
         return fail(QStringLiteral("does not exist"));
     std::unique_ptr<QSettings> s;
-    if (const QString reason = openSettings(file, &s); !reason.isEmpty())
-        return fail(reason);
+    QString why;
+    if (!openSettings(file, &s, &why))
+        return fail(why);
 
-    const QStringList known{
-        SettingsKeys::UserName, SettingsKeys::PasswordVerifier, SettingsKeys::ResultsDirectory};
     for (const QString& key : s->allKeys()) {
         if (isPlainPassword(key))
             return fail(QStringLiteral("holds a password in the clear (%1); remove it and set the "
                                        "password with: VELKTarlen --set-operator NAME")
                             .arg(key));
-        if (!known.contains(key))
+        if (!isKnown(key))
             load.warnings
                 << QStringLiteral("settings file %1: unknown setting %2, ignored").arg(file, key);
     }
 
-    // A key that is there holds one text: a value that QSettings reads as a list (an
-    // unquoted comma) or as no value at all (@Invalid()) must not pass as empty.
-    for (const QString& key : known) {
-        if (!s->contains(key))
+    for (const SettingKey& key : KnownSettings()) {
+        if (!s->contains(key.name))
             continue;
-        const QVariant value = s->value(key);
+        // A key that is there holds one text: a value that QSettings reads as a list
+        // (an unquoted comma) or as no value at all (@Invalid()) must not pass as empty.
+        const QVariant value = s->value(key.name);
         if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
             return fail(QStringLiteral("has a %1 that is not one non-empty text (a value with "
                                        "commas must be in double quotes)")
-                            .arg(key));
-    }
-
-    OperatorSettings& op = load.settings.operatorSettings;
-    op.OperatorUserName = s->value(SettingsKeys::UserName).toString();
-    const QByteArray verifier = s->value(SettingsKeys::PasswordVerifier).toString().toLatin1();
-    if (!verifier.isEmpty()) {
-        if (!OperatorSettings::HashingAvailable())
-            return fail(QStringLiteral("sets a password, but the password library (libsodium) "
-                                       "cannot be initialised"));
-        if (!OperatorSettings::IsWellFormedVerifier(verifier))
-            return fail(QStringLiteral("has a %1 that is not a well-formed Argon2id verifier; set "
-                                       "the password anew with: VELKTarlen --set-operator NAME")
-                            .arg(SettingsKeys::PasswordVerifier));
-    }
-    op.setOperatorPasswordVerifier(verifier);
-
-    const QString results = s->value(SettingsKeys::ResultsDirectory).toString();
-    if (!results.isEmpty()) {
-        load.settings.resultsDirectory = QDir::cleanPath(results);
-        if (const QString reason = CheckResultsFolder(load.settings.resultsDirectory, check);
-            !reason.isEmpty())
-            return fail(QStringLiteral("names %1").arg(reason));
+                            .arg(key.name));
+        QString text = value.toString();
+        if (key.check && !key.check(&text, check, &why))
+            return fail(why);
+        key.set(load.settings, text);
     }
     return load;
 }
 
-bool ReadSettingsValues(const QString& file, SettingsValues* values, QString* error)
+bool ReadSettingsValues(const QString& file, ProgramSettings* values, QString* why)
 {
     *values = {};
     if (!exists(file))
         return true;
     std::unique_ptr<QSettings> s;
-    if (const QString reason = openSettings(file, &s); !reason.isEmpty()) {
-        *error = QStringLiteral("settings file %1 %2").arg(file, reason);
+    if (!openSettings(file, &s, why)) {
+        *why = QStringLiteral("settings file %1 %2").arg(file, *why);
         return false;
     }
-    values->userName = s->value(SettingsKeys::UserName).toString();
-    values->passwordVerifier = s->value(SettingsKeys::PasswordVerifier).toString().toLatin1();
-    values->resultsDirectory = s->value(SettingsKeys::ResultsDirectory).toString();
+    for (const SettingKey& key : KnownSettings())
+        key.set(*values, s->value(key.name).toString());
     return true;
 }
 
-bool WriteSettings(const QString& file, const SettingsValues& values, QString* error)
+bool WriteSettings(const QString& file, const ProgramSettings& values, QString* why)
 {
     auto fail = [&](const QString& reason) {
-        *error = QStringLiteral("cannot write the settings file %1: %2").arg(file, reason);
+        *why = QStringLiteral("cannot write the settings file %1: %2").arg(file, reason);
         return false;
     };
     // The keys of the old file that are not the program's stay as they were.
     QList<std::pair<QString, QVariant>> kept;
+    QString reason;
     if (exists(file)) {
         std::unique_ptr<QSettings> old;
-        if (const QString reason = openSettings(file, &old); !reason.isEmpty())
+        if (!openSettings(file, &old, &reason))
             return fail(QStringLiteral("the file %1").arg(reason));
         for (const QString& key : old->allKeys())
-            if (key != SettingsKeys::UserName && key != SettingsKeys::PasswordVerifier
-                && key != SettingsKeys::ResultsDirectory && !isPlainPassword(key))
+            if (!isKnown(key) && !isPlainPassword(key))
                 kept.append({key, old->value(key)});
     }
 
@@ -254,14 +296,10 @@ bool WriteSettings(const QString& file, const SettingsValues& values, QString* e
         QSettings s(text.fileName(), QSettings::IniFormat);
         for (const auto& [key, value] : kept)
             s.setValue(key, value);
-        // An empty name is the default and is left out, like every empty value.
-        if (!values.userName.isEmpty())
-            s.setValue(SettingsKeys::UserName, values.userName);
-        if (!values.passwordVerifier.isEmpty())
-            s.setValue(
-                SettingsKeys::PasswordVerifier, QString::fromLatin1(values.passwordVerifier));
-        if (!values.resultsDirectory.isEmpty())
-            s.setValue(SettingsKeys::ResultsDirectory, values.resultsDirectory);
+        // An empty value is the default and is left out.
+        for (const SettingKey& key : KnownSettings())
+            if (const QString value = key.get(values); !value.isEmpty())
+                s.setValue(key.name, value);
         s.sync();
         if (s.status() != QSettings::NoError)
             return fail(QStringLiteral("the settings could not be written out"));
@@ -269,12 +307,27 @@ bool WriteSettings(const QString& file, const SettingsValues& values, QString* e
     // QSettings may have replaced the temporary file rather than written into it.
     ReadableFile written;
     QByteArray contents;
-    QString why;
-    if (!written.open(text.fileName(), &why) || !written.readAll(MaxSettingsSize, &contents, &why))
-        return fail(why);
+    if (!written.open(text.fileName(), &reason)
+        || !written.readAll(MaxSettingsSize, &contents, &reason))
+        return fail(reason);
 
     FileWriter out;
-    if (!out.replace(file, contents, &why))
-        return fail(why);
+    if (!out.replace(file, contents, &reason))
+        return fail(reason);
     return true;
+}
+
+QString SettingsListing(const QString& file, const ProgramSettings& values)
+{
+    QString text = file.isEmpty() ? QStringLiteral("Settings file: none (the built-in defaults)\n")
+                                  : QStringLiteral("Settings file: %1\n").arg(file);
+    for (const SettingKey& key : KnownSettings()) {
+        const QString value = key.get(values);
+        text += QStringLiteral("%1: %2\n")
+                    .arg(key.name,
+                        value.isEmpty()  ? key.notSet
+                            : key.secret ? QStringLiteral("set")
+                                         : value);
+    }
+    return text;
 }

@@ -29,17 +29,33 @@ inline const QString PasswordVerifier = QStringLiteral("Operator/PasswordVerifie
 inline const QString ResultsDirectory = QStringLiteral("Results/Directory");
 } // namespace SettingsKeys
 
+// How far the results folder is checked: made if need be and written to (at start,
+// and before a command writes it into the settings), or only looked at (to show the
+// settings, changing nothing).
+enum class ResultsFolderCheck { MadeAndWritten, WithoutChanges };
+
+// One key of the settings file. Every key is one text, empty when not set (the
+// default); this table drives loading, the warning about unknown keys, writing the
+// file back and the listing of --show-settings. A new setting is one row here (and
+// its field in ProgramSettings).
+struct SettingKey {
+    QString name; // as in the file: "Group/Key"
+    QString (*get)(const ProgramSettings&);
+    void (*set)(ProgramSettings&, const QString&);
+    // Checks a value that is set, and may put it into its canonical form; false with
+    // the reason, worded to follow "settings file FILE ". Null: any text will do.
+    bool (*check)(QString* value, ResultsFolderCheck how, QString* why);
+    QString notSet; // what --show-settings shows for an empty value
+    bool secret; // shown only as set or not set
+};
+const QList<SettingKey>& KnownSettings();
+
 // The user's settings file, where the program writes unless told otherwise.
 QString UserSettingsPath();
 
 // The file in use: `configOption` when given, else the first of the user's and the
 // system-wide files that exists; empty when there is none.
 QString SettingsFileInUse(const QString& configOption);
-
-// How far the results folder is checked: made if need be and written to (at start,
-// and before a command writes it into the settings), or only looked at (to show the
-// settings, changing nothing).
-enum class ResultsFolderCheck { MadeAndWritten, WithoutChanges };
 
 // Reads and checks the settings file (none: the defaults). Fails closed: a file that
 // exists but cannot be read, that another account could change, is malformed, holds
@@ -49,25 +65,21 @@ enum class ResultsFolderCheck { MadeAndWritten, WithoutChanges };
 SettingsLoad LoadSettings(
     const QString& file, ResultsFolderCheck check = ResultsFolderCheck::MadeAndWritten);
 
-// The values a settings file holds, as text, for writing it anew.
-struct SettingsValues {
-    QString userName;
-    QByteArray passwordVerifier;
-    QString resultsDirectory;
-};
+// The program's values in `file` as they stand, unchecked (the defaults for a file
+// that does not exist). False with the reason when the file cannot be read.
+bool ReadSettingsValues(const QString& file, ProgramSettings* values, QString* why);
 
-// The program's values in `file` as they stand, unchecked (none for a file that does
-// not exist). False with the reason when the file cannot be read.
-bool ReadSettingsValues(const QString& file, SettingsValues* values, QString* error);
-
-// Makes the results folder if need be (0700) and writes and removes a file there:
-// empty when results can be kept there, else why not (naming the folder). A relative
-// path is refused; a folder that exists must belong to this account or root and be
-// writable by no one else (by its group only when it is set-group-ID: shared).
-QString CheckResultsFolder(
-    const QString& folder, ResultsFolderCheck check = ResultsFolderCheck::MadeAndWritten);
+// Makes the results folder if need be (0700) and writes and removes a file there;
+// false with the reason (naming the folder) when results cannot be kept there. A
+// relative path is refused; a folder that exists must belong to this account or root
+// and be writable by no one else (by its group only when it is set-group-ID: shared).
+// An empty folder (nothing kept) passes.
+bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString* why);
 
 // Writes the whole file anew (its folder made 0700, the file 0600), keeping the keys
-// of `file` that are not the program's; plain-text passwords are dropped. False with
-// the reason on failure, the old file untouched.
-bool WriteSettings(const QString& file, const SettingsValues& values, QString* error);
+// of `file` that are not the program's; plain-text passwords are dropped, empty
+// values left out. False with the reason on failure, the old file untouched.
+bool WriteSettings(const QString& file, const ProgramSettings& values, QString* why);
+
+// The listing of --show-settings: the file in use (empty: none) and every key.
+QString SettingsListing(const QString& file, const ProgramSettings& values);

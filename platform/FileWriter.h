@@ -1,10 +1,11 @@
 #pragma once
 
+#include "FileChecks.h"
+#include "ReadableFile.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
-
-#include <cstdint>
 
 // The one way the program reads back and writes its files: the settings, the results
 // table, the reports and whatever the command line writes. A folder that others may
@@ -17,39 +18,6 @@
 //   name, so that it is never half written; a new file is created only where no
 //   entry of that name exists.
 // Messages are Russian, as the operator reads them.
-
-// A regular file open for reading.
-class ReadableFile {
-public:
-    ReadableFile() = default;
-    ~ReadableFile();
-    ReadableFile(const ReadableFile&) = delete;
-    ReadableFile& operator=(const ReadableFile&) = delete;
-
-    // Opens `path` unless its last component is a link or it is not a regular file.
-    // False with the reason; `missing` (when given) says whether nothing is there.
-    bool open(const QString& path, QString* error, bool* missing = nullptr);
-    bool isOpen() const { return handle_ != Closed; }
-    void close();
-
-    qint64 size() const { return size_; }
-    // The owner's account name, for messages.
-    QString ownerName() const { return owner_; }
-    // Up to `max` bytes from the current position; empty at the end or on error.
-    QByteArray read(qint64 max);
-    bool seek(qint64 position);
-    // The whole file, when it is no larger than `limit` bytes.
-    bool readAll(qint64 limit, QByteArray* contents, QString* error);
-
-    std::intptr_t handle() const { return handle_; }
-
-private:
-    static constexpr std::intptr_t Closed = -1;
-    std::intptr_t handle_ = Closed;
-    qint64 size_ = 0;
-    QString path_;
-    QString owner_;
-};
 
 // Writes files as described above. Tests put a failing one in its place.
 class FileWriter {
@@ -79,17 +47,3 @@ public:
 private:
     QFileDevice::Permissions permissions_ = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 };
-
-// What a folder entry is, without following a link there.
-enum class EntryKind { Missing, RegularFile, Folder, Other };
-EntryKind EntryKindOf(const QString& path);
-
-// Whether the process that holds a lock file is still running on this machine.
-bool ProcessIsRunning(qint64 pid);
-
-// Whether anyone but this account (and root) could change `path`, a file or a folder,
-// followed through links: it belongs to another account, or its group or others may
-// write it. `sharedFolder` accepts a folder that its group may write when it carries
-// the set-group-ID bit, the way a folder is shared by a group on purpose. Empty when
-// only the owner can; else the reason, in English, for the command line.
-QString OthersMayWrite(const QString& path, bool sharedFolder = false);

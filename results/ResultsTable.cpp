@@ -157,11 +157,11 @@ bool HasOurHeader(const QByteArray& contents)
     return end >= 0 && contents.left(end + 2) == NewFile();
 }
 
-std::optional<TestRecord> RecordFromRow(const QStringList& row, QString* error)
+bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
 {
     if (row.size() != ColumnCount) {
-        *error = QStringLiteral("the row has %1 cells, not %2").arg(row.size()).arg(ColumnCount);
-        return std::nullopt;
+        *why = QStringLiteral("the row has %1 cells, not %2").arg(row.size()).arg(ColumnCount);
+        return false;
     }
     bool ok = true;
     auto number = [&](int column) {
@@ -185,31 +185,32 @@ std::optional<TestRecord> RecordFromRow(const QStringList& row, QString* error)
     for (int p = 0; p < ProfileCount; ++p)
         r.profileSums[size_t(p)] = number(FirstProfile + p);
     if (!ok || !r.completed.isValid() || !r.started.isValid()) {
-        *error = QStringLiteral("the row holds cells that are not the program's");
-        return std::nullopt;
+        *why = QStringLiteral("the row holds cells that are not the program's");
+        return false;
     }
     // Every value as the program writes it: the sums follow from the ratings.
     for (int i = 0; i < ItemCount; ++i)
         if (r.ratings[size_t(i)] < 1 || r.ratings[size_t(i)] > 5) {
-            *error = QStringLiteral("the rating of %1 is %2, not 1 to 5")
-                         .arg(Header()[FirstRating + i])
-                         .arg(r.ratings[size_t(i)]);
-            return std::nullopt;
+            *why = QStringLiteral("the rating of %1 is %2, not 1 to 5")
+                       .arg(Header()[FirstRating + i])
+                       .arg(r.ratings[size_t(i)]);
+            return false;
         }
     bool durationOk = false;
     const qint64 duration = row[2].toLongLong(&durationOk);
     if (!durationOk || duration < 0 || duration != r.durationSeconds()) {
-        *error = QStringLiteral("the duration %1 does not follow from the start and completion")
-                     .arg(row[2]);
-        return std::nullopt;
+        *why = QStringLiteral("the duration %1 does not follow from the start and completion")
+                   .arg(row[2]);
+        return false;
     }
     TestRecord scored = r;
     scored.computeSums();
     if (scored != r) {
-        *error = QStringLiteral("the sums do not follow from the ratings");
-        return std::nullopt;
+        *why = QStringLiteral("the sums do not follow from the ratings");
+        return false;
     }
-    return r;
+    *record = r;
+    return true;
 }
 
 } // namespace ResultsTable

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 // The results table, results.csv: one row per completed test, written for the
 // spreadsheets psychologists use. UTF-8 with a byte-order mark, ";" between cells,
@@ -39,7 +38,8 @@ bool ParseLines(const QByteArray& contents,
 bool HasOurHeader(const QByteArray& contents);
 
 // The record that a row of a table holds, checked as the program writes it: times,
-// ratings 1 to 5, the duration and every sum as they follow from the ratings.
-std::optional<TestRecord> RecordFromRow(const QStringList& row, QString* error);
+// ratings 1 to 5, the duration and every sum as they follow from the ratings. False
+// with the reason when the row is not one the program could have written.
+bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why);
 
 } // namespace ResultsTable

@@ -3,8 +3,10 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_DIR=<tree> -P check-layers.cmake
 # content/   plain C++: no Qt, nothing of the other layers
 # platform/  Qt and itself: nothing of ui/ or controller/
-# results/   Qt Core and Gui, content/ and platform's FileWriter.h: no widgets, nothing else
+# results/   Qt Core and Gui, content/ and platform's file layer (FileWriter.h,
+#            ReadableFile.h, FileChecks.h): no widgets, nothing else
 # ui/        Qt, content/ and platform/: nothing of controller/ or results/
+# cli/       controller/, results/, platform/, content/: no widgets, nothing of ui/
 # controller/, app/  anything below them
 # Fails listing every include that breaks the rule.
 
@@ -22,8 +24,9 @@ headers_of(ui ui_headers)
 headers_of(controller controller_headers)
 headers_of(platform platform_headers)
 headers_of(results results_headers)
+headers_of(cli cli_headers)
 # The file layer of platform/ (Qt Core only) serves results/ too.
-set(files_headers FileWriter.h)
+set(files_headers FileWriter.h ReadableFile.h FileChecks.h)
 set(platform_headers_but_files ${platform_headers})
 list(REMOVE_ITEM platform_headers_but_files ${files_headers})
 # The forms' generated headers belong to ui/.
@@ -55,11 +58,13 @@ function(check layer)
 endfunction()
 
 check(content NO_QT FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers}
-    ${results_headers})
-check(platform FORBIDDEN ${ui_headers} ${controller_headers} ${results_headers})
+    ${results_headers} ${cli_headers})
+check(platform FORBIDDEN ${ui_headers} ${controller_headers} ${results_headers} ${cli_headers})
 check(results FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files} QWidget
-    QApplication QtWidgets)
-check(ui FORBIDDEN ${controller_headers} ${results_headers})
+    QApplication QtWidgets ${cli_headers})
+check(ui FORBIDDEN ${controller_headers} ${results_headers} ${cli_headers})
+check(controller FORBIDDEN ${cli_headers})
+check(cli FORBIDDEN ${ui_headers} QWidget QApplication QtWidgets VELKTarlenUnit.h)
 
 if(problems)
     list(JOIN problems "\n  " text)

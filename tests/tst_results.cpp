@@ -191,8 +191,9 @@ void ResultsTest::awkwardNames()
     QCOMPARE(lines[1].size(), ResultsTable::Header().size());
     QCOMPARE(lines[1][4], name);
     QString error;
+    TestRecord read;
     QCOMPARE(
-        ResultsTable::RecordFromRow(lines[1], &error).value_or(TestRecord()).subjectName, name);
+        ResultsTable::RecordFromRow(lines[1], &read, &error) ? read.subjectName : QString(), name);
     if (QStringLiteral("=+-@\t").contains(name[0]))
         QVERIFY(raw.contains(";'" + name.left(3).toUtf8()) || raw.contains(";\"'"));
 

@@ -392,11 +392,10 @@ void SettingsTest::clearAndResultsFolder()
 void SettingsTest::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
+    // What each set of arguments parses to is tested in-process (tst_cli); here the
+    // program's exit code and that nothing is written.
     QTest::newRow("an argument") << QStringList{u"file.txt"_s};
-    QTest::newRow("Qt's -reverse") << QStringList{u"-reverse"_s};
     QTest::newRow("Qt's -platform") << QStringList{u"-platform"_s, u"offscreen"_s};
-    QTest::newRow("unknown option") << QStringList{u"--verbose"_s};
-    QTest::newRow("option without its value") << QStringList{u"--set-operator"_s};
     QTest::newRow("set and clear")
         << QStringList{u"--set-operator"_s, u"a"_s, u"--clear-operator"_s};
 }

@@ -1,44 +1,10 @@
 #include "FileWriter.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "WindowsFileSupport.h"
+
 #include <QRandomGenerator>
 
-#include <windows.h>
-
 namespace {
-
-QString systemError(DWORD code)
-{
-    wchar_t* text = nullptr;
-    FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString message
-        = text ? QString::fromWCharArray(text).trimmed() : QString::number(qulonglong(code));
-    LocalFree(text);
-    return message;
-}
-
-std::wstring native(const QString& path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
-}
-
-// A link (symbolic link or junction) or anything that is not a plain file.
-bool isPlainFileAttributes(DWORD attributes)
-{
-    return (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
-}
-
-QString notRegular(const QString& path, DWORD attributes)
-{
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return QStringLiteral("%1 — символическая ссылка; программа не пишет и не читает через "
-                              "ссылки")
-            .arg(path);
-    return QStringLiteral("%1 не является обычным файлом").arg(path);
-}
 
 bool writeAll(HANDLE file, const char* data, qint64 size)
 {
@@ -72,82 +38,6 @@ bool fill(HANDLE file, ReadableFile* prefix, const QByteArray& contents)
 }
 
 } // namespace
-
-ReadableFile::~ReadableFile()
-{
-    close();
-}
-
-void ReadableFile::close()
-{
-    if (handle_ != Closed)
-        CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    handle_ = Closed;
-}
-
-bool ReadableFile::open(const QString& path, QString* error, bool* missing)
-{
-    close();
-    path_ = path;
-    if (missing)
-        *missing = false;
-    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        if (missing)
-            *missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-        *error = QStringLiteral("файл %1 нельзя прочитать (%2)").arg(path, systemError(code));
-        return false;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info) || !isPlainFileAttributes(info.dwFileAttributes)
-        || GetFileType(file) != FILE_TYPE_DISK) {
-        *error = notRegular(path, info.dwFileAttributes);
-        CloseHandle(file);
-        return false;
-    }
-    handle_ = reinterpret_cast<std::intptr_t>(file);
-    size_ = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    owner_ = QString();
-    return true;
-}
-
-QByteArray ReadableFile::read(qint64 max)
-{
-    QByteArray buffer(qsizetype(max), Qt::Uninitialized);
-    DWORD n = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer.data(), DWORD(max), &n, nullptr))
-        n = 0;
-    buffer.truncate(qsizetype(n));
-    return buffer;
-}
-
-bool ReadableFile::seek(qint64 position)
-{
-    LARGE_INTEGER to{};
-    to.QuadPart = position;
-    return SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), to, nullptr, FILE_BEGIN) != 0;
-}
-
-bool ReadableFile::readAll(qint64 limit, QByteArray* contents, QString* error)
-{
-    contents->clear();
-    if (size_ > limit || !seek(0)) {
-        *error = QStringLiteral("файл %1 слишком велик или не читается").arg(path_);
-        return false;
-    }
-    for (QByteArray chunk; !(chunk = read(256 * 1024)).isEmpty();) {
-        *contents += chunk;
-        if (contents->size() > limit) {
-            *error = QStringLiteral("файл %1 слишком велик").arg(path_);
-            contents->clear();
-            return false;
-        }
-    }
-    return true;
-}
 
 bool FileWriter::replace(
     const QString& path, const QByteArray& contents, QString* error, ReadableFile* prefix)
@@ -213,32 +103,4 @@ bool FileWriter::create(
         *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
     }
     return ok;
-}
-
-EntryKind EntryKindOf(const QString& path)
-{
-    const DWORD attributes = GetFileAttributesW(native(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? EntryKind::Missing : EntryKind::Other;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return EntryKind::Other;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::RegularFile;
-}
-
-bool ProcessIsRunning(qint64 pid)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD exitCode = 0;
-    const bool running = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-}
-
-QString OthersMayWrite(const QString&, bool)
-{
-    // The folders the program uses there (the profile's, or ones an administrator
-    // made) carry the access lists Windows gives them; they are not examined here.
-    return {};
 }

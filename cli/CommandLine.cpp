@@ -1,0 +1,338 @@
+#include "CommandLine.h"
+
+#include "FileWriter.h"
+#include "OperatorSettings.h"
+#include "ProfileReport.h"
+#include "ResultsTable.h"
+#include "ResultsWriter.h"
+#include "SettingsFile.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A password of at most this many bytes, read into a buffer of its own.
+constexpr std::size_t SecretSize = 1024;
+
+struct Secret {
+    char data[SecretSize] = {};
+    std::size_t length = 0;
+    ~Secret() { OperatorSettings::Wipe(data, sizeof data); }
+};
+
+// The password for --set-operator: twice on a terminal, once from a pipe. False with
+// the message told.
+bool askPassword(Console& console, QByteArray* verifier)
+{
+    Secret first, second;
+    if (!console.readSecret("Password: ", first.data, sizeof first.data, &first.length)) {
+        console.tell(
+            QStringLiteral("no password was given (at most %1 bytes)").arg(SecretSize - 1));
+        return false;
+    }
+    if (first.length == 0) {
+        console.tell(QStringLiteral("an empty password is refused; nothing was changed "
+                                    "(--clear-operator empties the credentials)"));
+        return false;
+    }
+    if (console.inputIsTerminal()) {
+        if (!console.readSecret("Password again: ", second.data, sizeof second.data, &second.length)
+            || second.length != first.length
+            || std::memcmp(first.data, second.data, first.length) != 0) {
+            console.tell(QStringLiteral("the passwords differ; nothing was changed"));
+            return false;
+        }
+    }
+    const auto made = OperatorSettings::MakeVerifier(first.data, first.length);
+    if (!made) {
+        console.tell(
+            QStringLiteral("the password library (libsodium) cannot be used; nothing was changed"));
+        return false;
+    }
+    *verifier = *made;
+    return true;
+}
+
+int showSettings(const QString& configOption, Console& console)
+{
+    const QString file = SettingsFileInUse(configOption);
+    const SettingsLoad load = LoadSettings(file, ResultsFolderCheck::WithoutChanges);
+    for (const QString& warning : load.warnings)
+        console.tell(warning);
+    if (!load.error.isEmpty())
+        return console.fail(load.error);
+    console.out(SettingsListing(file, load.settings));
+    return 0;
+}
+
+// The rules between options, after each has been taken; the first broken one is the
+// command line's error.
+bool checkCombination(const CommandLine& cl, QString* why)
+{
+    auto fail = [why](const QString& reason) {
+        *why = reason;
+        return false;
+    };
+    if (cl.setOperator && cl.clearOperator)
+        return fail(QStringLiteral("--set-operator and --clear-operator exclude each other."));
+    const bool report = !cl.report.isEmpty();
+    if (report != !cl.out.isEmpty() || ((cl.row != 0 || cl.force) && !report))
+        return fail(QStringLiteral(
+            "--report FILE.csv and --out FILE go together (--row and --force with them)."));
+    if (report && (cl.changesSettings() || cl.showSettings))
+        return fail(QStringLiteral("--report goes with no other option."));
+    return true;
+}
+
+bool needsValue(const QString& option, const QString& value, QString* why)
+{
+    if (!value.isEmpty())
+        return true;
+    *why = QStringLiteral("--%1 needs a file name.").arg(option);
+    return false;
+}
+
+} // namespace
+
+const QList<CommandLineOption>& CommandLineOptions()
+{
+    static const QList<CommandLineOption> options{
+        {{QStringLiteral("config")}, QStringLiteral("FILE"),
+            QStringLiteral("read (or write) this settings file instead of the\n"
+                           "user's (%1)\n"
+                           "or the system-wide one (/etc/xdg/VELK/VELK-Q12.conf)"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                cl.config = v;
+                return needsValue(QStringLiteral("config"), v, why);
+            }},
+        {{QStringLiteral("set-operator")}, QStringLiteral("NAME"),
+            QStringLiteral("set the operator's name and password; the password is\n"
+                           "asked twice on the terminal, or read as one line from\n"
+                           "standard input; only its Argon2id verifier is stored"),
+            [](CommandLine& cl, const QString& v, QString*) {
+                cl.setOperator = v;
+                return true;
+            }},
+        {{QStringLiteral("clear-operator")}, {},
+            QStringLiteral("back to empty operator credentials"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.clearOperator = true; }},
+        {{QStringLiteral("results-dir")}, QStringLiteral("DIR"),
+            QStringLiteral("keep each test's results in DIR; an empty DIR turns\n"
+                           "keeping them off"),
+            [](CommandLine& cl, const QString& v, QString*) {
+                cl.resultsDirectory = v;
+                return true;
+            }},
+        {{QStringLiteral("show-settings")}, {},
+            QStringLiteral("the settings file in use and its values"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.showSettings = true; }},
+        {{QStringLiteral("report")}, QStringLiteral("FILE.csv"),
+            QStringLiteral("the report of a row of a results table (with --out)"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                cl.report = v;
+                return needsValue(QStringLiteral("report"), v, why);
+            }},
+        {{QStringLiteral("row")}, QStringLiteral("N"),
+            QStringLiteral("the row for --report: 1 is the first under the header;\n"
+                           "the last by default"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                bool ok = false;
+                cl.row = v.toInt(&ok);
+                if (ok && cl.row >= 1)
+                    return true;
+                *why = QStringLiteral("--row needs a row number from 1.");
+                return false;
+            }},
+        {{QStringLiteral("out")}, QStringLiteral("FILE.pdf|FILE.png"),
+            QStringLiteral("where --report writes: the report, or its profile chart\n"
+                           "as a picture; an existing FILE is replaced only with\n"
+                           "--force"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                cl.out = v;
+                if (v.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                    || v.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+                    return true;
+                *why = QStringLiteral("--out names a .pdf or a .png file.");
+                return false;
+            }},
+        {{QStringLiteral("force")}, {}, QStringLiteral("let --out replace an existing file"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.force = true; }},
+        {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("this text"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.help = true; }},
+        {{QStringLiteral("v"), QStringLiteral("version")}, {},
+            QStringLiteral("the program's version"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.version = true; }},
+    };
+    return options;
+}
+
+QString UsageText()
+{
+    constexpr qsizetype Column = 25; // where the descriptions begin
+    QString text = QStringLiteral(
+        "Usage: VELKTarlen [--config FILE] [OPTION...]\n"
+        "Administers the questionnaire in a window. The options below change or show the\n"
+        "settings, or render a report, and end without opening a window.\n"
+        "\n");
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        QStringList names;
+        for (const QString& name : option.names)
+            names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+        QString usage = u"  "_s + names.join(u", "_s);
+        if (!option.valueName.isEmpty())
+            usage += u' ' + option.valueName;
+        const QStringList lines
+            = QString(option.description).replace(u"%1"_s, UserSettingsPath()).split(u'\n');
+        if (usage.size() >= Column - 1)
+            usage += u'\n' + QString(Column, u' ');
+        else
+            usage = usage.leftJustified(Column);
+        text += usage + lines.join(u'\n' + QString(Column, u' ')) + u'\n';
+    }
+    text += QStringLiteral("\n"
+                           "Exit codes: 0 done, 1 no window could be opened, 2 usage error, "
+                           "unusable\n"
+                           "settings, or settings or a report that could not be written.\n");
+    return text;
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine cl;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QList<QCommandLineOption> declared;
+    for (const CommandLineOption& option : CommandLineOptions())
+        declared.append(QCommandLineOption(option.names, option.description, option.valueName));
+    parser.addOptions(declared);
+    if (!parser.parse(arguments)) {
+        cl.error = parser.errorText();
+        return cl;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        cl.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+        return cl;
+    }
+    for (qsizetype i = 0; i < declared.size(); ++i) {
+        const QString& name = declared[i].names().constLast();
+        if (parser.isSet(name) && !CommandLineOptions()[i].take(cl, parser.value(name), &cl.error))
+            return cl;
+    }
+    checkCombination(cl, &cl.error);
+    return cl;
+}
+
+int RunCommand(const CommandLine& cl, Console& console, const QString& version)
+{
+    if (!cl.error.isEmpty()) {
+        console.err(QStringLiteral("VELKTarlen: %1\n\n%2").arg(cl.error, UsageText()));
+        return 2;
+    }
+    if (cl.help) {
+        console.out(UsageText());
+        return 0;
+    }
+    if (cl.version) {
+        console.out(version + u'\n');
+        return 0;
+    }
+    if (!cl.report.isEmpty())
+        return RunReportCommand(cl, console);
+    return RunSettingsCommands(cl, console);
+}
+
+int RunSettingsCommands(const CommandLine& cl, Console& console)
+{
+    if (cl.changesSettings()) {
+        const QString file = cl.config.isEmpty() ? UserSettingsPath() : cl.config;
+        ProgramSettings values;
+        QString error;
+        if (!ReadSettingsValues(file, &values, &error))
+            return console.fail(error);
+        if (cl.setOperator) {
+            QByteArray verifier;
+            if (!askPassword(console, &verifier))
+                return 2;
+            values.operatorSettings.OperatorUserName = *cl.setOperator;
+            values.operatorSettings.setOperatorPasswordVerifier(verifier);
+        }
+        if (cl.clearOperator)
+            values.operatorSettings = {};
+        if (cl.resultsDirectory) {
+            values.resultsDirectory = cl.resultsDirectory->isEmpty()
+                ? QString()
+                : QFileInfo(*cl.resultsDirectory).absoluteFilePath();
+            if (!CheckResultsFolder(
+                    values.resultsDirectory, ResultsFolderCheck::MadeAndWritten, &error))
+                return console.fail(error + QStringLiteral("; nothing was changed"));
+        }
+        if (!WriteSettings(file, values, &error))
+            return console.fail(error);
+        console.out(QStringLiteral("Settings written to %1\n").arg(file));
+    }
+    if (cl.showSettings)
+        return showSettings(cl.config, console);
+    return 0;
+}
+
+int RunReportCommand(const CommandLine& cl, Console& console)
+{
+    auto fail = [&console](const QString& why) { return console.fail(why); };
+    // Read as the program reads its own tables: a regular file only, never through a
+    // link, never blocking, of a bounded size; then one row kept, not the whole table.
+    constexpr qint64 MaxTableSize = qint64(1) << 30;
+    ReadableFile in;
+    QByteArray contents;
+    QString error;
+    if (!in.open(cl.report, &error) || !in.readAll(MaxTableSize, &contents, &error))
+        return fail(QStringLiteral("cannot read %1 (%2)").arg(cl.report, error));
+    in.close();
+    if (!ResultsTable::HasOurHeader(contents))
+        return fail(QStringLiteral("%1 is not a results table of this program").arg(cl.report));
+    QStringList wanted;
+    qsizetype rows = 0;
+    const bool parsed = ResultsTable::ParseLines(
+        contents,
+        [&](qsizetype number, const QStringList& line) {
+            rows = number;
+            if (cl.row == 0 || number == cl.row)
+                wanted = line;
+            return true;
+        },
+        &error);
+    contents.clear();
+    if (!parsed)
+        return fail(QStringLiteral("%1 is not a results table of this program").arg(cl.report));
+    const qsizetype n = cl.row == 0 ? rows : cl.row;
+    if (n < 1 || n > rows)
+        return fail(QStringLiteral("%1 has no row %2 (it has %3)").arg(cl.report).arg(n).arg(rows));
+    TestRecord record;
+    if (!ResultsTable::RecordFromRow(wanted, &record, &error))
+        return fail(QStringLiteral("row %1 of %2: %3").arg(n).arg(cl.report, error));
+    const QByteArray bytes = [&] {
+        if (cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            return RenderReportPdf(record);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        RenderProfileChart(record).save(&buffer, "PNG");
+        return png;
+    }();
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("the report could not be made"));
+    FileWriter writer;
+    bool exists = false;
+    const bool written = cl.force ? writer.replace(cl.out, bytes, &error)
+                                  : writer.create(cl.out, bytes, &error, &exists);
+    if (exists)
+        return fail(QStringLiteral("%1 exists already; add --force to replace it").arg(cl.out));
+    if (!written)
+        return fail(error);
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Console.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The program's command line. With no option but --config the program starts;
+// every other option does its work without a window and ends the program.
+struct CommandLine {
+    QString error; // a usage error: print it with the usage text, exit 2
+    bool help = false;
+    bool version = false;
+    QString config; // --config FILE
+    std::optional<QString> setOperator; // --set-operator NAME
+    bool clearOperator = false;
+    std::optional<QString> resultsDirectory; // --results-dir DIR ("" turns storing off)
+    bool showSettings = false;
+    QString report; // --report FILE.csv
+    int row = 0; // --row N, 1 the first under the header; 0 the last
+    QString out; // --out FILE.pdf|FILE.png
+    bool force = false; // --force: --out may replace an existing file
+
+    bool changesSettings() const { return setOperator || clearOperator || resultsDirectory; }
+    bool startsProgram() const
+    {
+        return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
+            && report.isEmpty();
+    }
+};
+
+// One option: the table of them builds both the parser and --help. A new option is
+// one row of CommandLineOptions() (and its field above).
+struct CommandLineOption {
+    QStringList names; // "h", "help": one letter for -h, words for --help
+    QString valueName; // empty for an option without a value
+    QString description; // for --help; lines separated by "\n"
+    // Takes the option, with its value, into the command line; false with the usage
+    // error.
+    bool (*take)(CommandLine& commandLine, const QString& value, QString* why);
+};
+const QList<CommandLineOption>& CommandLineOptions();
+
+// Parsing stops at the first error, which is then the command line's error.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString UsageText();
+
+// Carries out a command line that does not start the program: a usage error, --help,
+// --version (printing `version`), the settings commands or a report (which needs a
+// QGuiApplication; the offscreen platform will do). Returns the exit code.
+int RunCommand(const CommandLine& commandLine, Console& console, const QString& version);
+
+// Carries out the options that change or show the settings; returns the exit code.
+int RunSettingsCommands(const CommandLine& commandLine, Console& console);
+
+// Renders the report (or the chart as PNG) of a row of a results table; needs a
+// QGuiApplication. Returns the exit code.
+int RunReportCommand(const CommandLine& commandLine, Console& console);

@@ -1,0 +1,38 @@
+#include "Console.h"
+
+#include "Terminal.h"
+
+#include <cstdio>
+
+void Console::tell(const QString& what)
+{
+    err(QStringLiteral("VELKTarlen: %1\n").arg(what));
+}
+
+int Console::fail(const QString& why)
+{
+    tell(why);
+    return 2;
+}
+
+void ProcessConsole::out(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void ProcessConsole::err(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+}
+
+bool ProcessConsole::inputIsTerminal()
+{
+    return StandardInputIsTerminal();
+}
+
+bool ProcessConsole::readSecret(
+    const char* prompt, char* buffer, std::size_t size, std::size_t* length)
+{
+    return ReadSecretLine(prompt, buffer, size, length);
+}

@@ -1,0 +1,31 @@
+#include "FileChecks.h"
+
+#include "WindowsFileSupport.h"
+
+EntryKind EntryKindOf(const QString& path)
+{
+    const DWORD attributes = GetFileAttributesW(native(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? EntryKind::Missing : EntryKind::Other;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return EntryKind::Other;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::RegularFile;
+}
+
+bool ProcessIsRunning(qint64 pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD exitCode = 0;
+    const bool running = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+bool OthersMayWrite(const QString&, QString*, bool)
+{
+    // The folders the program uses there (the profile's, or ones an administrator
+    // made) carry the access lists Windows gives them; they are not examined here.
+    return false;
+}
