@@ -49,6 +49,17 @@ bool askPassword(Console& console, QByteArray* verifier)
             return false;
         }
     }
+    // The program types the sign-in fields in the US layout until the desktop's layout
+    // is switched: say so when that layout cannot type the password.
+    for (std::size_t i = 0; i < first.length; ++i) {
+        const auto c = static_cast<unsigned char>(first.data[i]);
+        if (c < 0x20 || c > 0x7e) {
+            console.tell(QStringLiteral(
+                "warning: the password holds characters that the US layout cannot type; at "
+                "sign-in the operator must first switch the desktop's keyboard layout"));
+            break;
+        }
+    }
     const auto made = OperatorSettings::MakeVerifier(first.data, first.length);
     if (!made) {
         console.tell(

@@ -134,6 +134,14 @@ bool capsLockOf(const QKeyEvent* event, bool shift)
 
 } // namespace
 
+int DesktopLayoutGroupOf(const QKeyEvent& event)
+{
+    // X11's key state carries the XKB group in bits 13 and 14.
+    if (event.nativeScanCode() == 0)
+        return -1;
+    return int((event.nativeModifiers() >> 13) & 0x3);
+}
+
 bool KeyboardLayoutFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (layout_ == TextLayout::Native || event->type() != QEvent::KeyPress)
@@ -142,6 +150,19 @@ bool KeyboardLayoutFilter::eventFilter(QObject* watched, QEvent* event)
     if (!edit || edit->isReadOnly())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Every key into an edit tells the desktop's group, modifiers included: the first
+    // one after the program's activation is the group it found; a later key in another
+    // group means the user switched, and the desktop's layout types from then on.
+    if (const int group = DesktopLayoutGroupOf(*key); group >= 0) {
+        if (desktopGroup_ < 0) {
+            desktopGroup_ = group;
+        } else if (group != desktopGroup_) {
+            layout_ = TextLayout::Native;
+            return false;
+        }
+    }
+    if (edit->window()->windowType() == Qt::Dialog)
+        return false; // a dialog types in the desktop's layout
     const auto mods = key->modifiers();
     if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier))
         return false;

@@ -20,13 +20,27 @@ TextLayout LayoutForId(const char* layoutId);
 QString CharacterForKey(
     TextLayout layout, quint32 scanCode, const QString& text, bool shift, bool capsLock);
 
-// Rewrites the text of key presses into the program's line edits.
+// The desktop's layout group (XKB group 0..3) that a key press was typed in, where
+// the platform reports it (X11); -1 elsewhere.
+int DesktopLayoutGroupOf(const QKeyEvent& event);
+
+// Rewrites the text of key presses into the line edits of the program's main window,
+// as the layout a program activates applies to it. Dialogs (the file dialog) keep the
+// desktop's layout. The user keeps the last word: once the desktop's layout is
+// switched (its own shortcut), the desktop's layout is typed again until the program
+// activates a layout anew.
 class KeyboardLayoutFilter : public QObject {
     Q_OBJECT
 
 public:
     explicit KeyboardLayoutFilter(QObject* parent = nullptr);
-    void setLayout(TextLayout layout) { layout_ = layout; }
+    void setLayout(TextLayout layout)
+    {
+        layout_ = layout;
+        desktopGroup_ = -1; // learnt from the next key press
+    }
+    // The layout the program's text gets now: the one activated, or Native once the
+    // user has switched the desktop's.
     TextLayout layout() const { return layout_; }
 
 protected:
@@ -34,4 +48,5 @@ protected:
 
 private:
     TextLayout layout_ = TextLayout::Native;
+    int desktopGroup_ = -1;
 };

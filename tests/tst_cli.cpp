@@ -167,6 +167,7 @@ void CliTest::setOperator_data()
     QTest::addColumn<QByteArrayList>("typed");
     QTest::addColumn<QString>("refusal"); // empty: written
     QTest::newRow("from a pipe, once") << false << QByteArrayList{"s3cret"} << QString();
+    QTest::newRow("Cyrillic: a warning") << false << QByteArrayList{"пароль"} << QString();
     QTest::newRow("on a terminal, twice the same")
         << true << QByteArrayList{"s3cret", "s3cret"} << QString();
     QTest::newRow("on a terminal, a mismatch")
@@ -199,7 +200,10 @@ void CliTest::setOperator()
     QCOMPARE(console.output, u"Settings written to %1\n"_s.arg(userFile()));
     const SettingsLoad load = LoadSettings(userFile());
     QCOMPARE(load.error, QString());
-    QVERIFY(load.settings.operatorSettings.Matches(u"op"_s, u"s3cret"_s));
+    const QString password = QString::fromUtf8(typed.first());
+    QVERIFY(load.settings.operatorSettings.Matches(u"op"_s, password));
+    const bool typeable = password.toLatin1() == typed.first();
+    QCOMPARE(console.errors.contains(u"the US layout cannot type"_s), !typeable);
 }
 
 void CliTest::clearKeepsTheResultsFolder()

@@ -6,6 +6,7 @@
 #include "support/XTools.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -24,11 +25,13 @@ private slots:
     void pointerLandsOnPixel();
     void layoutsFollowPhysicalKeys_data();
     void layoutsFollowPhysicalKeys();
+    void usersOwnLayoutSwitchTakesOver();
     void windowMenuOpensByKeyAndClick();
 
 private:
     QPoint mouseLocation();
     void focus(QWidget* w);
+    void switchDesktopLayout();
     LinuxSystemServices services;
 };
 
@@ -104,6 +107,47 @@ void PlatformX11Test::layoutsFollowPhysicalKeys()
     xKeys({u"Caps_Lock"_s, u"24"_s, u"34"_s, u"shift+24"_s, u"12"_s, u"Caps_Lock"_s, u"24"_s});
     QCOMPARE(edit.text(), QStringLiteral("ЙХй3й"));
     runXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+}
+
+void PlatformX11Test::switchDesktopLayout()
+{
+    KeyReleaseCounter releases;
+    runXTool(u"xte"_s, {u"key ISO_Next_Group"_s});
+    QTRY_COMPARE(releases.count, 1);
+}
+
+void PlatformX11Test::usersOwnLayoutSwitchTakesOver()
+{
+    // A desktop with two layouts, US first, switched with Caps Lock; the program
+    // activates the Russian one. The switch is sent by xte: xdotool puts the layout
+    // group back after every key it sends.
+    runXTool(QStringLiteral("setxkbmap"),
+        {u"-layout"_s, u"us,ru"_s, u"-option"_s, u"grp:caps_toggle"_s});
+    QLineEdit edit;
+    focus(&edit);
+    services.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
+    xKeys({u"24"_s});
+    QCOMPARE(edit.text(), u"й"_s);
+    // The user switches the desktop's layout (to Russian, then back to US): what the
+    // desktop's layout types from then on is what appears.
+    switchDesktopLayout();
+    xKeys({u"24"_s});
+    QCOMPARE(edit.text(), u"йй"_s);
+    switchDesktopLayout();
+    xKeys({u"24"_s});
+    QCOMPARE(edit.text(), u"ййq"_s);
+    // Until the program activates a layout again.
+    services.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
+    xKeys({u"24"_s});
+    QCOMPARE(edit.text(), u"ййqй"_s);
+
+    // A dialog (the file dialog of "Сохранить как…") types in the desktop's layout.
+    QDialog dialog;
+    auto* path = new QLineEdit(&dialog);
+    focus(path);
+    xKeys({u"24"_s, u"shift+24"_s});
+    QCOMPARE(path->text(), u"qQ"_s);
+    runXTool(QStringLiteral("setxkbmap"), {u"-layout"_s, u"us"_s, u"-option"_s, QString()});
 }
 
 void PlatformX11Test::windowMenuOpensByKeyAndClick()
