@@ -29,10 +29,26 @@ bool isPlainPassword(const QString& key)
     return pattern.match(key.section(u'/', -1)).hasMatch();
 }
 
+// Whether something is, or may be, at `path`: a dangling link counts (and fails to
+// read), and so does a file in a folder this account may not enter (it fails closed:
+// the settings for all users must never be skipped because they cannot be read).
 bool exists(const QString& path)
 {
     const QFileInfo info(path);
-    return info.exists() || info.isSymLink(); // a dangling link counts, and fails to read
+    return info.exists() || info.isSymLink() || EntryKindOf(path) == EntryKind::Inaccessible;
+}
+
+// Whether `file` is in a system-wide settings folder (of $XDG_CONFIG_DIRS): read by
+// every account that runs the program, written by root.
+bool isForAllUsers(const QString& file)
+{
+    const QString folder = QFileInfo(QFileInfo(file).absolutePath()).absolutePath();
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const QString& dir :
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        if (dir != user && QDir::cleanPath(dir) == QDir::cleanPath(folder))
+            return true;
+    return false;
 }
 
 // Reads the file as the program does; false with the reason when it cannot be used.
@@ -53,6 +69,9 @@ bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, QSt
         break;
     case EntryKind::Missing:
         return fail(QStringLiteral("cannot be read (it does not exist)"));
+    case EntryKind::Inaccessible:
+        return fail(QStringLiteral("cannot be read (its folder may not be entered: permission "
+                                   "denied)"));
     default:
         return fail(QStringLiteral("cannot be read (it is not a regular file)"));
     }
@@ -279,13 +298,22 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
                 kept.append({key, old->value(key)});
     }
 
+    // The user's own file is for the user alone; the system-wide one is read by every
+    // account that runs the program (it holds no password, only its slow verifier)
+    // and written by root alone.
+    const bool forAll = isForAllUsers(file);
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions readers
+        = forAll ? QFile::ReadGroup | QFile::ReadOther : QFile::Permissions();
     const QFileInfo info(file);
     const QString folder = info.absolutePath();
-    if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("its folder cannot be created"));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const bool made = !QDir(folder).exists();
+    if (made && !QDir().mkpath(folder))
+        return fail(QStringLiteral("its folder cannot be created"));
+    if (made || forAll)
+        QFile::setPermissions(folder,
+            owner | QFile::ExeOwner
+                | (forAll ? readers | QFile::ExeGroup | QFile::ExeOther : QFile::Permissions()));
 
     // QSettings writes the INI text into a private temporary file (0600); that text
     // then replaces the file as a whole, never half written and never through a link.
@@ -312,6 +340,7 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
         return fail(reason);
 
     FileWriter out;
+    out.setPermissions(owner | readers);
     if (!out.replace(file, contents, &reason))
         return fail(reason);
     return true;

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// What a folder entry is, without following a link there.
-enum class EntryKind { Missing, RegularFile, Folder, Other };
+// What a folder entry is, without following a link there. Inaccessible: a folder on
+// the way may not be entered, so whether anything is there cannot be told.
+enum class EntryKind { Missing, RegularFile, Folder, Inaccessible, Other };
 EntryKind EntryKindOf(const QString& path);
 
 // Whether the process that holds a lock file is still running on this machine.
@@ -15,3 +16,7 @@ bool ProcessIsRunning(qint64 pid);
 // the set-group-ID bit, the way a folder is shared by a group on purpose. True with
 // the reason, in English for the command line; false when only the owner can.
 bool OthersMayWrite(const QString& path, QString* why, bool sharedFolder = false);
+
+// Whether `folder` is shared by its group on purpose: group-writable with the
+// set-group-ID bit, so that what is made in it belongs to that group.
+bool IsSharedFolder(const QString& folder);

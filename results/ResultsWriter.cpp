@@ -137,10 +137,13 @@ void writeReport(
     outcome->reportError = QStringLiteral("все имена отчёта уже заняты");
 }
 
-FileWriter& writerOr(FileWriter* writer)
+// The files a folder shared by a group on purpose (set-group-ID, group-writable) gets
+// are the group's to read and write too; elsewhere they are the owner's alone.
+void permitFor(const QString& folder, FileWriter& writer)
 {
-    static FileWriter plain;
-    return writer ? *writer : plain;
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    writer.setPermissions(
+        IsSharedFolder(folder) ? owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup : owner);
 }
 
 } // namespace
@@ -168,7 +171,9 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
         outcome.error = QStringLiteral("папки результатов %1 нет").arg(folder);
         return outcome;
     }
-    FileWriter& w = writerOr(writer);
+    FileWriter plain;
+    FileWriter& w = writer ? *writer : plain;
+    permitFor(folder, w);
     QString table = QDir(folder).filePath(TableName);
     {
         ReadableFile f;
@@ -191,7 +196,9 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
 SaveOutcome SaveRecordAs(const QString& file, const TestRecord& record, FileWriter* writer)
 {
     SaveOutcome outcome;
-    FileWriter& w = writerOr(writer);
+    FileWriter plain;
+    FileWriter& w = writer ? *writer : plain;
+    permitFor(QFileInfo(file).absolutePath(), w);
     if (!appendRow(file, record, w, &outcome.error))
         return outcome;
     outcome.saved = true;

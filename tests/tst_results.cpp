@@ -121,6 +121,7 @@ private slots:
     void linksAndPipesAreNeverFollowed_data();
     void linksAndPipesAreNeverFollowed();
     void staleLockOfAnotherUserIsNamed();
+    void sharedFolderGivesItsGroupTheFiles();
     void reportRefusesWhatTheProgramNeverWrites_data();
     void reportRefusesWhatTheProgramNeverWrites();
     void reportOutReplacedOnlyWhenAsked();
@@ -441,6 +442,26 @@ void ResultsTest::staleLockOfAnotherUserIsNamed()
     QCOMPARE(save.exitCode, 1);
     QVERIFY2(save.err.contains(u"daemon"_s) && save.err.contains(lockName), qPrintable(save.err));
     QVERIFY(!QFileInfo::exists(QDir(shared).filePath(u"results.csv"_s)));
+}
+
+void ResultsTest::sharedFolderGivesItsGroupTheFiles()
+{
+    // A folder shared by a group (set-group-ID, group-writable): the table and the
+    // reports are the group's to read and write; no one else's.
+    QCOMPARE(chmod(QFile::encodeName(folder()).constData(), 02770), 0);
+    const SaveOutcome out = SaveRecord(folder(), SampleRecord());
+    QVERIFY(out.saved);
+    const auto modeOf = [](const QString& file) {
+        struct stat st { };
+        return stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    QCOMPARE(modeOf(out.tableFile), 0660u);
+    QCOMPARE(modeOf(out.reportFile), 0660u);
+    // Without the set-group-ID bit the folder is not shared on purpose.
+    QCOMPARE(chmod(QFile::encodeName(folder()).constData(), 0770), 0);
+    const SaveOutcome again = SaveRecord(folder(), SampleRecord(u"2"_s));
+    QCOMPARE(modeOf(again.tableFile), 0600u);
+    QCOMPARE(modeOf(again.reportFile), 0600u);
 }
 
 void ResultsTest::reportRefusesWhatTheProgramNeverWrites_data()

@@ -40,6 +40,7 @@ private slots:
     void atStart();
     void noFileAnywhereGivesTheDefaults();
     void systemFileWhenTheUserHasNone();
+    void systemFileIsReadByEveryAccount();
     void setOperatorWritesOnlyAVerifier();
     void setOperatorOnTerminalAsksTwice_data();
     void setOperatorOnTerminalAsksTwice();
@@ -56,7 +57,9 @@ private slots:
 
 private:
     QString path(const QString& name) const { return dir->filePath(name); }
-    Run program(const QStringList& args, const QByteArray& input = {}) const;
+    // The program run by this account, or by `asUser` (as root, through setpriv).
+    Run program(
+        const QStringList& args, const QByteArray& input = {}, const QString& asUser = {}) const;
     QString userFile() const { return path(u"home/VELK/VELK-Q12.conf"_s); }
     std::unique_ptr<QTemporaryDir> dir;
 };
@@ -70,7 +73,8 @@ void SettingsTest::init()
     qputenv("XDG_CONFIG_DIRS", path(u"etc"_s).toLocal8Bit());
 }
 
-Run SettingsTest::program(const QStringList& args, const QByteArray& input) const
+Run SettingsTest::program(
+    const QStringList& args, const QByteArray& input, const QString& asUser) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -78,7 +82,13 @@ Run SettingsTest::program(const QStringList& args, const QByteArray& input) cons
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir->path());
-    p.start(QStringLiteral(VELK_PROGRAM), args);
+    if (asUser.isEmpty())
+        p.start(QStringLiteral(VELK_PROGRAM), args);
+    else
+        p.start(u"setpriv"_s,
+            QStringList{u"--reuid"_s, asUser, u"--regid"_s, u"nogroup"_s, u"--clear-groups"_s,
+                u"--"_s, QStringLiteral(VELK_PROGRAM)}
+                + args);
     p.write(input);
     p.closeWriteChannel();
     Run run;
@@ -295,6 +305,34 @@ void SettingsTest::systemFileWhenTheUserHasNone()
     QCOMPARE(SettingsFileInUse({}), userFile());
     run = program({u"--show-settings"_s});
     QVERIFY(run.out.contains(u"Operator/UserName: \n"_s));
+}
+
+void SettingsTest::systemFileIsReadByEveryAccount()
+{
+    // Root writes the file for all users; another account then runs the program.
+    if (geteuid() != 0)
+        QSKIP("needs root to write the system-wide file and act as another user");
+    QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
+    const QString system = path(u"etc/VELK/VELK-Q12.conf"_s);
+    QCOMPARE(
+        program({u"--config"_s, system, u"--set-operator"_s, u"admin"_s}, "s3cret\n").exitCode, 0);
+    QCOMPARE(QFileInfo(system).permissions() & QFile::Permissions(0x7777),
+        QFile::Permissions(0x6644)); // 0644: read by all, written by root
+    QCOMPARE(QFileInfo(path(u"etc/VELK"_s)).permissions() & QFile::Permissions(0x7777),
+        QFile::Permissions(0x7755)); // 0755
+    Run run = program({u"--show-settings"_s}, {}, u"nobody"_s);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(u"Settings file: "_s + system), qPrintable(run.out + run.err));
+    QVERIFY(run.out.contains(u"Operator/PasswordVerifier: set"_s));
+
+    // A folder the account may not enter fails closed: never the defaults instead.
+    QVERIFY(QFile::setPermissions(path(u"etc/VELK"_s), QFile::Permissions(0x7700)));
+    for (const QStringList& args : {QStringList{u"--show-settings"_s}, QStringList{}}) {
+        run = program(args, {}, u"nobody"_s);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(u"settings file "_s + system + u" cannot be read"_s),
+            qPrintable(run.err));
+    }
 }
 
 void SettingsTest::setOperatorWritesOnlyAVerifier()

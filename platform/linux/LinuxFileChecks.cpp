@@ -26,7 +26,9 @@ EntryKind EntryKindOf(const QString& path)
 {
     struct stat st { };
     if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+        return errno == ENOENT ? EntryKind::Missing
+            : errno == EACCES  ? EntryKind::Inaccessible
+                               : EntryKind::Other;
     if (S_ISREG(st.st_mode))
         return EntryKind::RegularFile;
     return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
@@ -56,4 +58,11 @@ bool OthersMayWrite(const QString& path, QString* why, bool sharedFolder)
     if ((st.st_mode & S_IWGRP) && !shared)
         return yes(QStringLiteral("can be written by the group %1").arg(groupName(st.st_gid)));
     return false;
+}
+
+bool IsSharedFolder(const QString& folder)
+{
+    struct stat st { };
+    return stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && (st.st_mode & S_ISGID) && (st.st_mode & S_IWGRP);
 }

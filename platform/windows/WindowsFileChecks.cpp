@@ -5,8 +5,12 @@
 EntryKind EntryKindOf(const QString& path)
 {
     const DWORD attributes = GetFileAttributesW(native(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? EntryKind::Missing : EntryKind::Other;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return EntryKind::Missing;
+        return error == ERROR_ACCESS_DENIED ? EntryKind::Inaccessible : EntryKind::Other;
+    }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return EntryKind::Other;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::RegularFile;
@@ -28,4 +32,9 @@ bool OthersMayWrite(const QString&, QString*, bool)
     // The folders the program uses there (the profile's, or ones an administrator
     // made) carry the access lists Windows gives them; they are not examined here.
     return false;
+}
+
+bool IsSharedFolder(const QString&)
+{
+    return false; // sharing is a matter of the folder's access list there
 }
