@@ -67,6 +67,12 @@ int main(int argc, char* argv[])
     if (!commandLine.startsProgram()) {
         if (commandLine.error.isEmpty() && !commandLine.report.isEmpty()) {
             qputenv("QT_QPA_PLATFORM", "offscreen"); // a report needs fonts, not a display
+            // The toolkit's notes (no runtime folder, the offscreen platform) are not
+            // the command's to print.
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+                if (type == QtCriticalMsg || type == QtFatalMsg)
+                    std::fputs((m + u'\n').toLocal8Bit().constData(), stderr);
+            });
             QGuiApplication app(qtArgc, qtArgv);
             return RunCommand(commandLine, console, ProgramVersion);
         }

@@ -118,12 +118,14 @@ bool ParseLines(const QByteArray& contents,
             quoted = wasQuoted = true;
         } else if (c == ';') {
             endCell();
-        } else if (c == '\r' && i + 1 < size && contents[i + 1] == '\n') {
+        } else if (c == '\n' || (c == '\r' && i + 1 < size && contents[i + 1] == '\n')) {
+            // CRLF as the program writes it, or LF as a spreadsheet may save it back.
             endCell();
             if (!take(number++, line))
                 return true;
             line.clear();
-            ++i;
+            if (c == '\r')
+                ++i;
         } else {
             cell += c;
         }
@@ -153,8 +155,20 @@ bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error
 
 bool HasOurHeader(const QByteArray& contents)
 {
-    const qsizetype end = contents.indexOf("\r\n");
-    return end >= 0 && contents.left(end + 2) == NewFile();
+    // The header's cells as read, whatever their quoting, line end or byte-order mark:
+    // a table saved back by a spreadsheet is still this program's.
+    QStringList first;
+    bool ended = false;
+    QString error;
+    ParseLines(
+        contents,
+        [&](qsizetype, const QStringList& line) {
+            first = line;
+            ended = true;
+            return false;
+        },
+        &error);
+    return ended && first == Header();
 }
 
 bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)

@@ -87,11 +87,12 @@ bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer
         return false;
     }
     QByteArray tail;
-    if (old.size() >= 2 && old.seek(old.size() - 2))
-        tail = old.read(2);
-    // The old table is copied into the new one, then the row.
+    if (old.size() >= 1 && old.seek(old.size() - 1))
+        tail = old.read(1);
+    // The old table is copied into the new one, then the row (after a line end, where
+    // a spreadsheet saved the table without one at its end).
     return writer.replace(
-        file, (tail == "\r\n" ? QByteArray() : QByteArray("\r\n")) + row, error, &old);
+        file, (tail == "\n" ? QByteArray() : QByteArray("\r\n")) + row, error, &old);
 }
 
 // The first table beside a foreign results.csv that is free or ours.

@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +123,8 @@ private slots:
     void linksAndPipesAreNeverFollowed();
     void staleLockOfAnotherUserIsNamed();
     void sharedFolderGivesItsGroupTheFiles();
+    void tableSavedBackBySpreadsheetIsOurs_data();
+    void tableSavedBackBySpreadsheetIsOurs();
     void reportRefusesWhatTheProgramNeverWrites_data();
     void reportRefusesWhatTheProgramNeverWrites();
     void reportOutReplacedOnlyWhenAsked();
@@ -462,6 +465,61 @@ void ResultsTest::sharedFolderGivesItsGroupTheFiles()
     const SaveOutcome again = SaveRecord(folder(), SampleRecord(u"2"_s));
     QCOMPARE(modeOf(again.tableFile), 0600u);
     QCOMPARE(modeOf(again.reportFile), 0600u);
+}
+
+void ResultsTest::tableSavedBackBySpreadsheetIsOurs_data()
+{
+    QTest::addColumn<QString>("savedBy");
+    QTest::newRow("every cell quoted, LF, no byte-order mark") << "hand";
+    QTest::newRow("LibreOffice Calc") << "soffice";
+}
+
+void ResultsTest::tableSavedBackBySpreadsheetIsOurs()
+{
+    QFETCH(QString, savedBy);
+    const QString table = QDir(folder()).filePath(u"results.csv"_s);
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"1"_s)).saved);
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"2"_s)).saved);
+    if (savedBy == u"hand") {
+        QByteArray text;
+        for (const QStringList& line : tableOf(table)) {
+            QStringList cells;
+            for (const QString& cell : line)
+                cells << u'"' + QString(cell).replace(u'"', u"\"\""_s) + u'"';
+            text += cells.join(u';').toUtf8() + '\n';
+        }
+        writeFile(table, text);
+    } else {
+        if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+            QSKIP("LibreOffice is not installed");
+        // Opened and saved as CSV again, as an operator would after a look at it.
+        const QString out = dir->filePath(u"saved"_s);
+        QProcess lo;
+        lo.start(u"soffice"_s,
+            {u"-env:UserInstallation=file://"_s + dir->filePath(u"lo-profile"_s), u"--headless"_s,
+                u"--infilter=CSV:59,34,76,1"_s, u"--convert-to"_s,
+                u"csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,true"_s, u"--outdir"_s, out,
+                table});
+        QVERIFY(lo.waitForFinished(120000));
+        QCOMPARE(lo.exitCode(), 0);
+        const QByteArray saved = readAll(QDir(out).filePath(u"results.csv"_s));
+        QVERIFY2(!saved.startsWith("\xEF\xBB\xBF") && saved.startsWith("\""), saved.left(80));
+        writeFile(table, saved);
+    }
+    // Still this program's table: the next row goes into it, and its rows render.
+    const SaveOutcome third = SaveRecord(folder(), SampleRecord(u"3"_s));
+    QVERIFY(third.saved);
+    QVERIFY(!third.besideForeignTable);
+    const QList<QStringList> lines = tableOf(table);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1][3], u"1"_s);
+    QCOMPARE(lines[3][3], u"3"_s);
+    for (const char* row : {"1", "3"}) {
+        const Run report = velk({u"--report"_s, table, u"--row"_s, QString::fromLatin1(row),
+            u"--out"_s, dir->filePath(u"r%1.pdf"_s.arg(QString::fromLatin1(row)))});
+        QVERIFY2(report.exitCode == 0, qPrintable(report.err));
+        QCOMPARE(report.err, QString()); // and no notes of the toolkit
+    }
 }
 
 void ResultsTest::reportRefusesWhatTheProgramNeverWrites_data()
