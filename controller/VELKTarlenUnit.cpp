@@ -378,7 +378,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
-    const QRect client(QPoint(0, 0), event->size());
+    // The window's size as it is now: a resize event posted while the window still had
+    // its design size can arrive after the window manager's maximising has already
+    // taken effect, and its size is then out of date.
+    const QRect client = rect();
     paTest->setGeometry(client);
     PaPassword->setGeometry(client);
     StatusBar1->setGeometry(0, client.height() - 24, client.width(), 24);

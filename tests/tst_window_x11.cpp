@@ -51,7 +51,22 @@ class WindowX11Test : public QObject {
 
 private slots:
     void maximisedFromFirstFrame();
+    void probe();
 };
+
+void WindowX11Test::probe()
+{
+    for (int i = 0; i < 15; ++i) {
+        AppFixture app({}, {}, nullptr, true);
+        TForm1& f = *app.form;
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_COMPARE(f.frameGeometry(), available);
+        app.toInstructions();
+        app.click(f.bbTest);
+        QTest::qWait(300);
+        qWarning() << i << "form" << f.geometry() << "bar" << f.StatusBar1->geometry() << f.StatusBar1->isVisible() << "paTest" << f.paTest->geometry() << f.StatusBar1->visibleRegion().boundingRect();
+    }
+}
 
 void WindowX11Test::maximisedFromFirstFrame()
 {
