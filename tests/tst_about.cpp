@@ -49,9 +49,25 @@ void AboutTest::controls()
     AppFixture app;
     auto* w = app.about->findChild<QWidget*>(name);
     QVERIFY(w);
-    QCOMPARE(w->geometry(), geometry);
-    if (auto* label = qobject_cast<QLabel*>(w))
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && !text.isEmpty()) {
+        // The design's place, grown to the text in the font in use: never clipped.
         QCOMPARE(label->text(), text);
+        QCOMPARE(w->y(), geometry.y());
+        QVERIFY2(
+            w->width() >= label->sizeHint().width() && w->height() >= label->sizeHint().height(),
+            qPrintable(u"%1x%2 for a text of %3x%4"_s.arg(w->width())
+                           .arg(w->height())
+                           .arg(label->sizeHint().width())
+                           .arg(label->sizeHint().height())));
+        QVERIFY(w->size() == geometry.size().expandedTo(label->sizeHint()));
+        if (label->alignment() & Qt::AlignHCenter)
+            QVERIFY(qAbs(w->geometry().center().x() - geometry.center().x()) <= 1);
+        else
+            QCOMPARE(w->x(), geometry.x());
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
     if (auto* button = qobject_cast<QPushButton*>(w))
         QCOMPARE(button->text(), text);
     if (name != u"OKButton"_s && name != u"Panel2"_s)

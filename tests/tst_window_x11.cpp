@@ -51,21 +51,38 @@ class WindowX11Test : public QObject {
 
 private slots:
     void maximisedFromFirstFrame();
-    void probe();
+    void aboutBoxHasADialogFrame();
 };
 
-void WindowX11Test::probe()
+void WindowX11Test::aboutBoxHasADialogFrame()
 {
-    for (int i = 0; i < 15; ++i) {
-        AppFixture app({}, {}, nullptr, true);
-        TForm1& f = *app.form;
-        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        QTRY_COMPARE(f.frameGeometry(), available);
-        app.toInstructions();
-        app.click(f.bbTest);
-        QTest::qWait(300);
-        qWarning() << i << "form" << f.geometry() << "bar" << f.StatusBar1->geometry() << f.StatusBar1->isVisible() << "paTest" << f.paTest->geometry() << f.StatusBar1->visibleRegion().boundingRect();
-    }
+    // The About box is a dialog of the main window: its type, its transient parent and
+    // the Motif hints ask for a frame that closes and moves, without minimising or
+    // maximising. (Openbox draws its iconify button on every dialog whatever the hints
+    // say; the hints are what a window manager can go by.)
+    AppFixture app({}, {}, nullptr, true);
+    app.chooseAbout();
+    QVERIFY(QTest::qWaitForWindowExposed(app.about.get()));
+    const QString id = QString::number(app.about->winId());
+    const auto prop = [&id](const QString& name) {
+        return runXTool(QStringLiteral("xprop"), {u"-id"_s, id, name});
+    };
+    QTRY_VERIFY(prop(u"_NET_WM_WINDOW_TYPE"_s).contains(u"_NET_WM_WINDOW_TYPE_DIALOG"_s));
+    const QString transient = prop(u"WM_TRANSIENT_FOR"_s);
+    QVERIFY2(transient.endsWith(u"0x"_s + QString::number(app.form->winId(), 16) + u'\n'),
+        qPrintable(transient));
+    // _MOTIF_WM_HINTS: flags, functions, decorations, ...
+    const QStringList motif
+        = prop(u"_MOTIF_WM_HINTS"_s).section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    QCOMPARE(motif.size(), 5);
+    bool ok = false;
+    const uint functions = motif[1].trimmed().toUInt(&ok, 16);
+    QVERIFY(ok);
+    const uint decorations = motif[2].trimmed().toUInt(&ok, 16);
+    QVERIFY(ok);
+    QCOMPARE(functions & 0x19u, 0u); // no "all", minimise (0x8) or maximise (0x10)
+    QVERIFY(functions & 0x20u); // close
+    QCOMPARE(decorations & 0x61u, 0u); // no "all", minimise (0x20) or maximise (0x40) button
 }
 
 void WindowX11Test::maximisedFromFirstFrame()

@@ -29,6 +29,8 @@ protected:
     void reject() override;
 
 private:
+    void sizeLabelsToText();
+
     Action okAction_;
     bool placed_ = false;
 };
