@@ -102,10 +102,15 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(ProgramVersion);
     fontWarmUp.wait();
     InstallFontStandIns();
+    InstallRussianTranslations();
     if (settingsRefused) {
-        QMessageBox::critical(nullptr, QStringLiteral("VELK-Q12"), load.error);
+        QMessageBox::critical(nullptr, QStringLiteral("VELK-Q12"), load.message);
         return 2;
     }
+    // An unknown key (a misspelt group, say) may leave a setting unused: the operator
+    // is told before the test begins, not only the terminal.
+    if (!load.warningMessages.isEmpty())
+        QMessageBox::warning(nullptr, QStringLiteral("VELK-Q12"), load.warningMessages.join(u'\n'));
 
     const auto services = CreateSystemServices();
     OperatorSettings settings = load.settings.operatorSettings;

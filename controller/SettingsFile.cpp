@@ -55,10 +55,10 @@ bool isForAllUsers(const QString& file)
 // Only a regular file is read, and only one that no one but its owner (this account,
 // or root) can change, in a folder that no one else can change either: otherwise
 // another account could choose the operator's password or where results go.
-bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, QString* why)
+bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, Reason* why)
 {
-    auto fail = [why](const QString& reason) {
-        *why = reason;
+    auto fail = [why](const QString& english, const QString& russian) {
+        *why = {english, russian};
         return false;
     };
     const QFileInfo info(file);
@@ -68,61 +68,81 @@ bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, QSt
     case EntryKind::RegularFile:
         break;
     case EntryKind::Missing:
-        return fail(QStringLiteral("cannot be read (it does not exist)"));
+        return fail(QStringLiteral("cannot be read (it does not exist)"),
+            QStringLiteral("не удаётся прочитать: его нет"));
     case EntryKind::Inaccessible:
         return fail(QStringLiteral("cannot be read (its folder may not be entered: permission "
-                                   "denied)"));
+                                   "denied)"),
+            QStringLiteral("не удаётся прочитать: в его папку нет доступа"));
     default:
-        return fail(QStringLiteral("cannot be read (it is not a regular file)"));
+        return fail(QStringLiteral("cannot be read (it is not a regular file)"),
+            QStringLiteral("не удаётся прочитать: это не обычный файл"));
     }
     QFile probe(target);
     if (!probe.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot be read (%1)").arg(probe.errorString()));
+        return fail(QStringLiteral("cannot be read (%1)").arg(probe.errorString()),
+            QStringLiteral("не удаётся прочитать (%1)").arg(probe.errorString()));
     if (probe.size() > MaxSettingsSize)
-        return fail(QStringLiteral("is too large for a settings file"));
+        return fail(QStringLiteral("is too large for a settings file"),
+            QStringLiteral("слишком велик для файла настроек"));
     probe.close();
+    const QString rule = QStringLiteral("; он и его папка должны принадлежать вам (или root), и "
+                                        "изменять их можете только вы");
     if (QString others; OthersMayWrite(target, &others))
         return fail(QStringLiteral("is not protected: the file %1; it must belong to you (or to "
                                    "root) and be writable by no one else")
-                        .arg(others));
+                        .arg(others),
+            QStringLiteral("не защищён: его может изменить другой пользователь") + rule);
     const QString folder = QFileInfo(target).absolutePath();
     if (QString others; OthersMayWrite(folder, &others))
         return fail(QStringLiteral("is not protected: its folder %1 %2; it must belong to you (or "
                                    "to root) and be writable by no one else")
-                        .arg(folder, others));
+                        .arg(folder, others),
+            QStringLiteral("не защищён: его папку %1 может изменить другой пользователь")
+                    .arg(folder)
+                + rule);
     *settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     switch ((*settings)->status()) {
     case QSettings::NoError:
         return true;
     case QSettings::FormatError:
-        return fail(QStringLiteral("is malformed (not an INI file)"));
+        return fail(QStringLiteral("is malformed (not an INI file)"),
+            QStringLiteral("повреждён: это не файл INI"));
     default:
-        return fail(QStringLiteral("cannot be read"));
+        return fail(QStringLiteral("cannot be read"), QStringLiteral("не удаётся прочитать"));
     }
 }
 
-bool checkVerifier(QString* value, ResultsFolderCheck, QString* why)
+bool checkVerifier(QString* value, ResultsFolderCheck, Reason* why)
 {
     if (!OperatorSettings::HashingAvailable()) {
-        *why = QStringLiteral("sets a password, but the password library (libsodium) cannot be "
-                              "initialised");
+        *why = {QStringLiteral("sets a password, but the password library (libsodium) cannot be "
+                               "initialised"),
+            QStringLiteral("задаёт пароль, но библиотеку паролей (libsodium) не удаётся "
+                           "запустить")};
         return false;
     }
     if (!OperatorSettings::IsWellFormedVerifier(value->toLatin1())) {
-        *why = QStringLiteral("has a %1 that is not a well-formed Argon2id verifier; set the "
-                              "password anew with: VELKTarlen --set-operator NAME")
-                   .arg(SettingsKeys::PasswordVerifier);
+        *why = {QStringLiteral("gives %1 a value that is not a well-formed Argon2id verifier "
+                               "with costs in range; set the password anew with: VELKTarlen "
+                               "--set-operator NAME")
+                    .arg(SettingsKeys::PasswordVerifier),
+            QStringLiteral("содержит в %1 значение, которое не является допустимой проверочной "
+                           "строкой Argon2id; задайте пароль заново командой VELKTarlen "
+                           "--set-operator ИМЯ")
+                .arg(SettingsKeys::PasswordVerifier)};
         return false;
     }
     return true;
 }
 
-bool checkResults(QString* value, ResultsFolderCheck how, QString* why)
+bool checkResults(QString* value, ResultsFolderCheck how, Reason* why)
 {
     *value = QDir::cleanPath(*value);
     if (CheckResultsFolder(*value, how, why))
         return true;
-    *why = QStringLiteral("names %1").arg(*why);
+    *why = {QStringLiteral("names a results folder that cannot be used: %1").arg(why->english),
+        QStringLiteral("указывает непригодную папку результатов: %1").arg(why->russian)};
     return false;
 }
 
@@ -161,8 +181,17 @@ const QList<SettingKey>& KnownSettings()
 
 bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString* why)
 {
-    auto fail = [why](const QString& reason) {
-        *why = reason;
+    Reason reason;
+    if (CheckResultsFolder(folder, check, &reason))
+        return true;
+    *why = reason.english;
+    return false;
+}
+
+bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, Reason* why)
+{
+    auto fail = [why](const QString& english, const QString& russian) {
+        *why = {english, russian};
         return false;
     };
     if (folder.isEmpty())
@@ -170,7 +199,12 @@ bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString
     if (QDir::isRelativePath(folder))
         return fail(QStringLiteral("the results folder %1 is not an absolute path (it would "
                                    "depend on where the program is started)")
-                        .arg(folder));
+                        .arg(folder),
+            QStringLiteral("путь %1 не абсолютный (он зависел бы от того, откуда запущена "
+                           "программа)")
+                .arg(folder));
+    const QString cannotCreate = QStringLiteral("the results folder %1 cannot be created");
+    const QString cannotCreateRu = QStringLiteral("папку %1 не удаётся создать");
     QDir dir(folder);
     if (!dir.exists()) {
         if (check == ResultsFolderCheck::WithoutChanges) {
@@ -179,24 +213,30 @@ bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString
             while (!above.exists() && !above.isRoot())
                 above = QFileInfo(above.absolutePath());
             return (above.isDir() && above.isWritable())
-                || fail(QStringLiteral("the results folder %1 cannot be created").arg(folder));
+                || fail(cannotCreate.arg(folder), cannotCreateRu.arg(folder));
         }
         if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("the results folder %1 cannot be created").arg(folder));
+            return fail(cannotCreate.arg(folder), cannotCreateRu.arg(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     if (QString others; OthersMayWrite(folder, &others, true))
         return fail(QStringLiteral("the results folder %1 %2; it must belong to you (or to root) "
                                    "and be writable by no one else, or by its group only when it "
                                    "is shared with the set-group-ID bit")
-                        .arg(folder, others));
+                        .arg(folder, others),
+            QStringLiteral("папку %1 может изменить другой пользователь; она должна "
+                           "принадлежать вам (или root), и изменять её можете только вы или, "
+                           "если это общая папка с битом set-group-ID, ваша группа")
+                .arg(folder));
     if (check == ResultsFolderCheck::WithoutChanges)
         return QFileInfo(folder).isWritable()
-            || fail(QStringLiteral("the results folder %1 cannot be written").arg(folder));
+            || fail(QStringLiteral("the results folder %1 cannot be written").arg(folder),
+                QStringLiteral("в папку %1 нельзя записывать").arg(folder));
     QTemporaryFile probe(dir.filePath(QStringLiteral(".write-check-XXXXXX")));
     if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
         return fail(QStringLiteral("the results folder %1 cannot be written (%2)")
-                        .arg(folder, probe.errorString()));
+                        .arg(folder, probe.errorString()),
+            QStringLiteral("в папку %1 нельзя записывать (%2)").arg(folder, probe.errorString()));
     return true;
 }
 
@@ -226,25 +266,33 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
     load.file = file;
     if (file.isEmpty())
         return load;
-    auto fail = [&load](const QString& reason) {
-        load.error = QStringLiteral("settings file %1 %2").arg(load.file, reason);
+    auto fail = [&load](const Reason& reason) {
+        load.error = QStringLiteral("settings file %1 %2").arg(load.file, reason.english);
+        load.message = QStringLiteral("Файл настроек %1 %2.").arg(load.file, reason.russian);
         return load;
     };
     if (!exists(file))
-        return fail(QStringLiteral("does not exist"));
+        return fail({QStringLiteral("does not exist"), QStringLiteral("не существует")});
     std::unique_ptr<QSettings> s;
-    QString why;
+    Reason why;
     if (!openSettings(file, &s, &why))
         return fail(why);
 
     for (const QString& key : s->allKeys()) {
         if (isPlainPassword(key))
-            return fail(QStringLiteral("holds a password in the clear (%1); remove it and set the "
-                                       "password with: VELKTarlen --set-operator NAME")
-                            .arg(key));
-        if (!isKnown(key))
+            return fail({QStringLiteral("holds a password in the clear (%1); remove it and set the "
+                                        "password with: VELKTarlen --set-operator NAME")
+                             .arg(key),
+                QStringLiteral("содержит пароль в открытом виде (%1); удалите его и задайте "
+                               "пароль командой VELKTarlen --set-operator ИМЯ")
+                    .arg(key)});
+        if (!isKnown(key)) {
             load.warnings
                 << QStringLiteral("settings file %1: unknown setting %2, ignored").arg(file, key);
+            load.warningMessages << QStringLiteral("В файле настроек %1 неизвестный параметр %2; "
+                                                   "он не учитывается.")
+                                        .arg(file, key);
+        }
     }
 
     for (const SettingKey& key : KnownSettings()) {
@@ -254,9 +302,12 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
         // (an unquoted comma) or as no value at all (@Invalid()) must not pass as empty.
         const QVariant value = s->value(key.name);
         if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
-            return fail(QStringLiteral("has a %1 that is not one non-empty text (a value with "
-                                       "commas must be in double quotes)")
-                            .arg(key.name));
+            return fail({QStringLiteral("gives %1 a value that is not one non-empty text (a "
+                                        "value with commas must be in double quotes)")
+                             .arg(key.name),
+                QStringLiteral("содержит в %1 значение, которое не является одной непустой "
+                               "строкой (значение с запятыми заключают в двойные кавычки)")
+                    .arg(key.name)});
         QString text = value.toString();
         if (key.check && !key.check(&text, check, &why))
             return fail(why);
@@ -271,8 +322,9 @@ bool ReadSettingsValues(const QString& file, ProgramSettings* values, QString* w
     if (!exists(file))
         return true;
     std::unique_ptr<QSettings> s;
-    if (!openSettings(file, &s, why)) {
-        *why = QStringLiteral("settings file %1 %2").arg(file, *why);
+    Reason reason;
+    if (!openSettings(file, &s, &reason)) {
+        *why = QStringLiteral("settings file %1 %2").arg(file, reason.english);
         return false;
     }
     for (const SettingKey& key : KnownSettings())
@@ -291,8 +343,9 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
     QString reason;
     if (exists(file)) {
         std::unique_ptr<QSettings> old;
-        if (!openSettings(file, &old, &reason))
-            return fail(QStringLiteral("the file %1").arg(reason));
+        Reason unusable;
+        if (!openSettings(file, &old, &unusable))
+            return fail(QStringLiteral("the file %1").arg(unusable.english));
         for (const QString& key : old->allKeys())
             if (!isKnown(key) && !isPlainPassword(key))
                 kept.append({key, old->value(key)});

@@ -15,12 +15,20 @@ struct ProgramSettings {
     QString resultsDirectory; // empty: nothing is stored
 };
 
+// Why settings cannot be used: in English for the command line, in Russian for the
+// operator's message box.
+struct Reason {
+    QString english, russian;
+};
+
 // What reading the settings gave: the settings, or why the program must not start.
 struct SettingsLoad {
     ProgramSettings settings;
     QString file; // the file read; empty when none was found
     QString error; // empty when the settings can be used
+    QString message; // the error in Russian, for the operator
     QStringList warnings; // one line each, e.g. unknown keys
+    QStringList warningMessages; // the same in Russian
 };
 
 namespace SettingsKeys {
@@ -43,8 +51,9 @@ struct SettingKey {
     QString (*get)(const ProgramSettings&);
     void (*set)(ProgramSettings&, const QString&);
     // Checks a value that is set, and may put it into its canonical form; false with
-    // the reason, worded to follow "settings file FILE ". Null: any text will do.
-    bool (*check)(QString* value, ResultsFolderCheck how, QString* why);
+    // the reason, worded to follow "settings file FILE " ("Файл настроек FILE "). Null:
+    // any text will do.
+    bool (*check)(QString* value, ResultsFolderCheck how, Reason* why);
     QString notSet; // what --show-settings shows for an empty value
     bool secret; // shown only as set or not set
 };
@@ -74,6 +83,7 @@ bool ReadSettingsValues(const QString& file, ProgramSettings* values, QString* w
 // relative path is refused; a folder that exists must belong to this account or root
 // and be writable by no one else (by its group only when it is set-group-ID: shared).
 // An empty folder (nothing kept) passes.
+bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, Reason* why);
 bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString* why);
 
 // Writes the whole file anew (its folder made 0700, the file 0600), keeping the keys

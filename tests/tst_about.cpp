@@ -3,6 +3,7 @@
 #include "TShadowLabel.h"
 #include "support/AppFixture.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QScreen>
 
@@ -20,7 +21,18 @@ private slots:
     void escapeAndCloseOnlyHide();
     void enterConfirms();
     void otherCommandsGoToDefault();
+    void qtTextsInRussian();
 };
+
+void AboutTest::qtTextsInRussian()
+{
+    // The standard buttons of message boxes and of the file dialog speak Russian.
+    QVERIFY(InstallRussianTranslations());
+    QDialogButtonBox buttons(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), u"Отмена"_s);
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), u"Сохранить"_s);
+}
 
 void AboutTest::controls_data()
 {

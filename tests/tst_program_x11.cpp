@@ -40,6 +40,7 @@ private slots:
     void startupFailureNamesTheCause_data();
     void startupFailureNamesTheCause();
     void settingsRefusedInAMessageBox();
+    void unknownSettingWarnedInAMessageBox();
     void operatorSignsInWithRealKeys();
     void noSettingsWritesNothing();
     void startsMaximisedWithCaption();
@@ -116,6 +117,36 @@ void ProgramTest::settingsRefusedInAMessageBox()
     const QString err = QString::fromLocal8Bit(run.process.readAllStandardError());
     QVERIFY2(err.contains(u"settings file "_s + file + u" holds a password in the clear"_s),
         qPrintable(err));
+}
+
+// A misspelt group ("Result" for "Results") leaves results unkept: the operator who
+// starts the program from the menu is told in a box before the window opens.
+void ProgramTest::unknownSettingWarnedInAMessageBox()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"typo.conf"_s);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Result]\nDirectory=/tmp/velk-results\n");
+    f.close();
+    ProgramRun run;
+    run.process.start(QStringLiteral(VELK_PROGRAM), {u"--config"_s, file});
+    QString box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = runXTool(u"xdotool"_s,
+                                   {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK-Q12$"_s})
+                                         .trimmed())
+                                  .isEmpty(),
+        10000);
+    QVERIFY(runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK - "_s})
+                .isEmpty());
+    runXTool(u"xdotool"_s, {u"windowfocus"_s, box.section(u'\n', 0, 0)});
+    run.keys({u"Return"_s});
+    // The box taken note of, the program goes on as usual.
+    QTRY_VERIFY(
+        !runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK - "_s})
+             .isEmpty());
+    const QString err = QString::fromLocal8Bit(run.process.readAllStandardError());
+    QVERIFY2(err.contains(u"unknown setting Result/Directory, ignored"_s), qPrintable(err));
 }
 
 // An operator set from the command line; the real program then takes exactly those

@@ -1,6 +1,7 @@
 // The settings file: what each kind of file gives at start (the program refuses to
 // start on anything it cannot use), and the command-line options that write and show
 // it, run as the real program with settings folders of the test's own.
+#include "Cp1251.h"
 #include "SettingsFile.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ void SettingsTest::atStart_data()
     const QString verifier = QString::fromLatin1(Verifier);
     const QString valid = u"[Operator]\nUserName=op\nPasswordVerifier=\""_s + verifier + u"\"\n"_s;
     const QString plain = u"holds a password in the clear (%1)"_s;
-    const QString notOneText = u"has a %1 that is not one non-empty text"_s;
+    const QString notOneText = u"gives %1 a value that is not one non-empty text"_s;
     QTest::newRow("name and verifier") << "text" << valid << "" << 0;
     QTest::newRow("name, empty password") << "text"
                                           << "[Operator]\nUserName=op\n"
@@ -260,6 +261,12 @@ void SettingsTest::atStart()
     const QString reason = error.contains(u"%1"_s) ? error.arg(dir->path()) : error;
     QVERIFY2(load.error.startsWith(u"settings file "_s + file), qPrintable(load.error));
     QVERIFY2(load.error.contains(reason), qPrintable(load.error));
+    // The operator reads it in Russian, one sentence naming the file, in the message
+    // box's code page.
+    QVERIFY2(load.message.startsWith(u"Файл настроек "_s + file + u' ')
+            && load.message.endsWith(u'.') && !load.message.contains(u" the "_s)
+            && representableInCp1251(load.message.toStdString()),
+        qPrintable(load.message));
 
     // The program refuses to start: one line naming the file, exit code 2; and the
     // listing of the settings shows the error alone.

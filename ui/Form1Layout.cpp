@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTranslator>
 
 #include <optional>
 
@@ -69,6 +72,17 @@ void SizeScaleLabels(Ui::TForm1& f)
         label->setGeometry((centre2 - text.width() + 1) / 2, label->y(), text.width(),
             std::max(label->height(), text.height()));
     }
+}
+
+bool InstallRussianTranslations()
+{
+    static QTranslator qtTexts;
+    if (!qtTexts.isEmpty())
+        return true;
+    if (!qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&qtTexts);
 }
 
 void InstallFontStandIns()

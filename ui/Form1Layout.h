@@ -24,6 +24,10 @@ void SizeScaleLabels(Ui::TForm1& controls);
 
 // Gives the layout's font families a metric-compatible stand-in where they are not
 // installed. Called once before the first window is created.
+// Loads Qt's own texts in Russian (the file dialog, the standard buttons), where the
+// system has them; false when it has not.
+bool InstallRussianTranslations();
+
 void InstallFontStandIns();
 
 // The family a design font is made with: the design's own where it is installed,
