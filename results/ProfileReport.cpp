@@ -1,9 +1,11 @@
 #include "ProfileReport.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 using namespace Resource;
 
@@ -122,8 +124,23 @@ QImage RenderProfileChart(const TestRecord& record, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
+    // A picture on its own names whose it is: the code and the date above the chart,
+    // and in the file's text fields.
+    const QString caption
+        = QStringLiteral("Код обследуемого: %1, дата: %2")
+              .arg(record.subjectCode, record.completed.toString(QStringLiteral("dd.MM.yyyy")));
+    image.setText(QStringLiteral("Title"), caption);
     QPainter p(&image);
-    PaintProfileChart(p, QRectF(QPointF(0, 0), QSizeF(size)), record);
+    const qreal band = size.height() / 16.0;
+    QFont font = reportFont(1);
+    font.setPixelSize(std::max(1, int(band * 0.5)));
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QRectF captionArea(band * 0.5, 0, size.width() - band, band);
+    p.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(font).elidedText(caption, Qt::ElideRight, captionArea.width()));
+    PaintProfileChart(
+        p, QRectF(QPointF(0, band), QSizeF(size.width(), size.height() - band)), record);
     return image;
 }
 
@@ -136,7 +153,9 @@ QByteArray RenderReportPdf(const TestRecord& r)
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
     pdf.setResolution(72); // one unit a point
-    pdf.setTitle(QStringLiteral("VELK-Q12: %1").arg(r.subjectCode));
+    // The title holds the code and the name whole, however long: on the page they are
+    // wrapped, and cut short with "…" beyond a few lines.
+    pdf.setTitle(QStringLiteral("VELK-Q12: %1, %2").arg(r.subjectCode, r.subjectName));
     pdf.setCreator(r.programVersion);
     QPainter p;
     if (!p.begin(&pdf))
@@ -152,8 +171,30 @@ QByteArray RenderReportPdf(const TestRecord& r)
         reportFont(15, true), 26);
     y += 6;
     const QFont body = reportFont(10);
-    line(QStringLiteral("Код обследуемого: %1").arg(r.subjectCode), body, 15);
-    line(QStringLiteral("Фамилия И.О.: %1").arg(r.subjectName), body, 15);
+    // An entry of the subject's, wrapped to the page (anywhere in a word if need be).
+    auto entry = [&](const QString& text, const QFont& font, qreal height, int maxLines) {
+        p.setFont(font);
+        QTextLayout layout(text, font, &pdf);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            if (lines.size() == maxLines - 1) {
+                lines << QFontMetricsF(font, &pdf)
+                             .elidedText(text.mid(l.textStart()), Qt::ElideRight, width);
+                break;
+            }
+            lines << text.mid(l.textStart(), l.textLength());
+        }
+        layout.endLayout();
+        for (const QString& shown : lines)
+            line(shown, font, height);
+    };
+    entry(QStringLiteral("Код обследуемого: %1").arg(r.subjectCode), body, 15, 2);
+    entry(QStringLiteral("Фамилия И.О.: %1").arg(r.subjectName), body, 15, 3);
     line(QStringLiteral("Оператор: %1").arg(r.operatorName), body, 15);
     line(QStringLiteral("Дата: %1").arg(r.completed.toString(QStringLiteral("dd.MM.yyyy"))), body,
         15);

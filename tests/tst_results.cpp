@@ -119,6 +119,8 @@ private slots:
     void failuresLeaveTheOldTable();
     void reportAndChart();
     void reportFromTheCommandLine();
+    void longEntriesStayOnThePage_data();
+    void longEntriesStayOnThePage();
     void linksAndPipesAreNeverFollowed_data();
     void linksAndPipesAreNeverFollowed();
     void staleLockOfAnotherUserIsNamed();
@@ -373,6 +375,50 @@ void ResultsTest::reportFromTheCommandLine()
     QCOMPARE(QImage(png).size(), QSize(1200, 800));
     QCOMPARE(run({u"--report"_s, table, u"--row"_s, u"3"_s, u"--out"_s, pdf}), 2);
     QCOMPARE(run({u"--report"_s, table}), 2);
+}
+
+void ResultsTest::longEntriesStayOnThePage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one long word each") << QString(120, u'К') << QString(308, u'Щ');
+    QTest::newRow("many words") << u"A-17 "_s.repeated(24)
+                                << u"Константинопольская-Верхнеудинская Е.Б. "_s.repeated(8);
+}
+
+void ResultsTest::longEntriesStayOnThePage()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    const TestRecord record = SampleRecord(code, name);
+    const QString pdf = dir->filePath(u"long.pdf"_s);
+    writeFile(pdf, RenderReportPdf(record));
+    // Every word inside the right margin (A4 is 595 pt wide, the margin 18 mm).
+    QProcess boxes;
+    boxes.start(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+    QVERIFY(boxes.waitForFinished(20000));
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    const QRegularExpression word(u"<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\""_s);
+    int words = 0;
+    for (auto m = word.globalMatch(html); m.hasNext(); ++words)
+        QVERIFY2(m.next().captured(1).toDouble() <= 595 - 51 + 1, qPrintable(html.left(2000)));
+    QVERIFY(words > 50);
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    QVERIFY(info.waitForFinished(20000));
+    const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY(facts.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
+    QVERIFY2(facts.contains(name.trimmed().left(60)), qPrintable(facts)); // whole in the title
+
+    // The chart on its own names the code and the date.
+    const QImage chart = RenderProfileChart(record);
+    QVERIFY(
+        chart.text(u"Title"_s).contains(code) && chart.text(u"Title"_s).contains(u"22.12.2026"_s));
+    int dark = 0;
+    for (int y = 0; y < chart.height() / 16; ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            dark += qGray(chart.pixel(x, y)) < 96;
+    QVERIFY(dark > 100); // the caption is drawn
 }
 
 void ResultsTest::linksAndPipesAreNeverFollowed_data()
