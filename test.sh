@@ -10,7 +10,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here" || exit 1
 scripts/install-packages.sh || exit 1
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)} # JOBS=N ./test.sh builds and tests N at a time
 
 echo "== formatting"
 scripts/check-format.sh || exit 1

@@ -82,7 +82,7 @@ void WindowMenu::insert(quint32 position, quint32 flags, quint32 id, const QStri
     items_.insert(at, item);
 }
 
-void WindowMenu::popup()
+void WindowMenu::popup(std::optional<QPoint> globalPosition)
 {
     if (popup_)
         return;
@@ -118,7 +118,7 @@ void WindowMenu::popup()
             action, &QAction::triggered, this, [this, id] { choose(id); }, Qt::QueuedConnection);
     }
     popup_ = menu;
-    menu->popup(window_->mapToGlobal(QPoint(0, 0)));
+    menu->popup(globalPosition.value_or(window_->mapToGlobal(QPoint(0, 0))));
 }
 
 void WindowMenu::choose(quint32 id)
@@ -150,8 +150,9 @@ bool WindowMenu::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress && belongsToWindow(watched)) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            popup();
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::RightButton) {
+            popup(click->globalPosition().toPoint());
             return true;
         }
     } else if (event->type() == QEvent::ContextMenu && belongsToWindow(watched)) {

@@ -5,10 +5,14 @@
 #include <QEvent>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
 #include <QMenu>
+
+#include <optional>
+
 class QWidget;
 
 struct WindowMenuItem {
@@ -33,8 +37,9 @@ public:
     void insert(quint32 position, quint32 flags, quint32 id, const QString& text);
     void revert();
 
-    // Shows the menu as a popup at the window's top-left corner.
-    void popup();
+    // Shows the menu as a popup: at the window's top-left corner (by the keyboard), or
+    // at `globalPosition` (where a click opened it).
+    void popup(std::optional<QPoint> globalPosition = std::nullopt);
     // The popup while it is open, else null.
     QMenu* openPopup() const { return popup_; }
 

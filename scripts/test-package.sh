@@ -18,14 +18,21 @@ trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 app=example.velk.VelkQ12
 
-echo "-- desktop entry and AppStream data"
-desktop-file-validate "$root/usr/share/applications/$app.desktop"
+echo "-- version, desktop entry and AppStream data"
+[ "$(dpkg-deb -f "$deb" Version)" = 1.00 ] || { echo "the package's version is not 1.00" >&2; exit 1; }
+hints=$(desktop-file-validate "$root/usr/share/applications/$app.desktop")
+[ -z "$hints" ] || { echo "desktop entry: $hints" >&2; exit 1; }
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 grep -qx 'StartupWMClass=VELK-Q12 v.1.00' "$root/usr/share/applications/$app.desktop"
 for size in 32 48 64 128 256; do
     test -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
 done
 test -s "$root/usr/share/icons/hicolor/scalable/apps/$app.svg"
+# Every picture the installed README shows is installed beside it.
+doc="$root/usr/share/doc/velk-q12"
+for picture in $(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//'); do
+    test -s "$doc/$picture" || { echo "README shows $picture, which is not installed" >&2; exit 1; }
+done
 
 echo "-- manual page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/VELKTarlen.1.gz" 2>&1 >/dev/null)

@@ -161,6 +161,7 @@ void PlatformX11Test::windowMenuOpensByKeyAndClick()
 
     xKeys({u"alt+space"_s});
     QTRY_VERIFY(menu->openPopup() && menu->openPopup()->isVisible());
+    QCOMPARE(menu->openPopup()->pos(), window.mapToGlobal(QPoint(0, 0)));
     xKeys({u"Escape"_s});
     QTRY_VERIFY(!menu->openPopup());
 
@@ -169,6 +170,7 @@ void PlatformX11Test::windowMenuOpensByKeyAndClick()
         {u"mousemove"_s, QString::number(inside.x()), QString::number(inside.y()), u"click"_s,
             u"3"_s});
     QTRY_VERIFY(menu->openPopup() && menu->openPopup()->isVisible());
+    QCOMPARE(menu->openPopup()->pos(), inside); // at the pointer
     xKeys({u"Escape"_s});
     QTRY_VERIFY(!menu->openPopup());
 
