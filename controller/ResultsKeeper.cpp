@@ -4,21 +4,58 @@
 #include "VELKTarlenUnit.h"
 
 #include <QDir>
+#include <QUuid>
 
-ResultsKeeper::ResultsKeeper(QString folder, QWidget* window, FileWriter* writer)
+ResultsKeeper::ResultsKeeper(
+    QString folder, QWidget* window, FileWriter* writer, QString journalFolder)
     : folder_(std::move(folder))
     , window_(window)
     , writer_(writer)
+    , journalFolder_(std::move(journalFolder))
 {
 }
 
 void ResultsKeeper::attachTo(TForm1& form)
 {
-    form.OnCompleted = [this](const TestRecord& record) { keep(record); };
+    form.OnCompleted = [this](const TestRecord& record) { completed(record); };
     form.CanClose = [this] { return mayClose(); };
+    form.OnTestBegun = [this](const TestRecord& head) { begin(head); };
+    form.OnRatingChosen = [this](int item, int rating) { journal_.recordRating(item, rating); };
+    form.OnItemConfirmed = [this](int item) { journal_.confirm(item); };
+    form.OnOperatorPassed = [this, &form] { offerUnfinished(form); };
 }
 
-void ResultsKeeper::keep(const TestRecord& record)
+void ResultsKeeper::begin(const TestRecord& head)
+{
+    JournalState state;
+    state.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    state.started = head.started;
+    state.subjectCode = head.subjectCode;
+    state.subjectName = head.subjectName;
+    state.operatorName = head.operatorName;
+    state.programVersion = head.programVersion;
+    QString why;
+    if (!journal_.begin(journalFolder_, state, &why) && !toldNoJournal_) {
+        toldNoJournal_ = true;
+        TellResultsNotice(window_,
+            QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся, его "
+                           "нельзя будет продолжить. Тест можно проводить.")
+                .arg(why));
+    }
+}
+
+void ResultsKeeper::completed(const TestRecord& record)
+{
+    TestRecord r = record;
+    if (journal_.isOpen()) {
+        r.id = journal_.state().id;
+        journal_.complete(r.completed); // kept until the row is in a table
+    }
+    if (keep(r))
+        journal_.remove();
+}
+
+bool ResultsKeeper::keep(const TestRecord& record)
 {
     unsaved_ = true;
     SaveOutcome outcome = SaveRecord(folder_, record, writer_);
@@ -34,7 +71,7 @@ void ResultsKeeper::keep(const TestRecord& record)
         case SaveFailureChoice::Discard:
             if (ConfirmDiscard(window_)) {
                 unsaved_ = false;
-                return;
+                return true;
             }
             break;
         }
@@ -49,9 +86,56 @@ void ResultsKeeper::keep(const TestRecord& record)
         TellResultsNotice(window_,
             QStringLiteral("Результаты записаны в %1, но отчёт PDF не сохранён: %2.")
                 .arg(outcome.tableFile, outcome.reportError));
+    return true;
 }
 
 bool ResultsKeeper::mayClose() const
 {
     return !unsaved_ || ConfirmCloseUnsaved(window_);
+}
+
+void ResultsKeeper::offerUnfinished(TForm1& form)
+{
+    QStringList aside;
+    std::vector<UnfinishedJournal> found = FindUnfinishedJournals(journalFolder_, &aside);
+    for (const QString& file : aside)
+        TellResultsNotice(window_,
+            QStringLiteral("Журнал прерванного теста не удаётся прочитать; он сохранён как %1.")
+                .arg(file));
+    // First the completed records that never reached the table, then the tests left
+    // unfinished, oldest first.
+    for (UnfinishedJournal& j : found) {
+        if (!j.state.completed.isValid())
+            continue;
+        if (!AskSaveJournaledRecord(
+                window_, j.state.subjectCode, j.state.subjectName, j.state.completed)) {
+            j.file->close(); // offered again at the next start
+            continue;
+        }
+        journal_.takeOver(std::move(j.file), j.state);
+        if (keep(journal_.state().record()))
+            journal_.remove();
+    }
+    for (UnfinishedJournal& j : found) {
+        if (!j.file || j.state.completed.isValid())
+            continue;
+        if (AskResumeTest(window_, j.state.subjectCode, j.state.subjectName, j.state.started,
+                j.state.confirmed)) {
+            journal_.takeOver(std::move(j.file), j.state);
+            journal_.noteResumed(form.Now());
+            form.ResumeTest(j.state.record(), j.state.confirmed, j.state.pendingRating());
+            return; // the others wait for the next start
+        }
+        // A new test: the unfinished one is kept as a partial record first.
+        QString file, why;
+        if (WritePartialRecord(folder_, j.state.record(), &file, &why)) {
+            j.file->close(true);
+        } else {
+            TellResultsNotice(window_,
+                QStringLiteral("Незавершённый тест не записан (%1); он будет предложен при "
+                               "следующем запуске.")
+                    .arg(why));
+            j.file->close();
+        }
+    }
 }

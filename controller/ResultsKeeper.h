@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultsWriter.h"
+#include "TestJournal.h"
 
 #include <QString>
 
@@ -11,21 +12,39 @@ class TForm1;
 // in the table and the report beside it. When the row cannot be written the operator
 // is asked until the record is saved somewhere or explicitly given up, and closing
 // the window while a record is unsaved asks first.
+//
+// While results are kept, the test in progress is journaled from the begin-test
+// action on (TestJournal, in `journalFolder`), so that an interruption loses nothing:
+// after the next operator stage the operator is offered to save a completed record
+// that never reached the table, and to take up an unfinished test or to keep its
+// partial record and start anew.
 class ResultsKeeper {
 public:
-    ResultsKeeper(QString folder, QWidget* window, FileWriter* writer = nullptr);
+    ResultsKeeper(QString folder, QWidget* window, FileWriter* writer = nullptr,
+        QString journalFolder = JournalFolder());
 
-    // Makes the window hand every completed test's record to this keeper.
+    // Makes the window hand its test, choice by choice, and every completed test's
+    // record to this keeper.
     void attachTo(TForm1& form);
 
-    void keep(const TestRecord& record);
+    // Writes the record; true when it is in a table (or the operator gave it up).
+    bool keep(const TestRecord& record);
     bool unsaved() const { return unsaved_; }
     // Whether the window may close now (asks while a record is unsaved).
     bool mayClose() const;
+    // The journal of the test in progress (for tests).
+    TestJournal& journal() { return journal_; }
 
 private:
+    void begin(const TestRecord& head);
+    void completed(const TestRecord& record);
+    void offerUnfinished(TForm1& form);
+
     QString folder_;
     QWidget* window_;
     FileWriter* writer_;
+    QString journalFolder_;
+    TestJournal journal_;
     bool unsaved_ = false;
+    bool toldNoJournal_ = false;
 };

@@ -133,6 +133,8 @@ void TForm1::BtnEnterClick(QObject*)
         failedSignIns_ = 0;
         if (!renewed.isEmpty() && OnVerifierRenewed)
             OnVerifierRenewed(renewed);
+        if (OnOperatorPassed) // once this key has been handled
+            QTimer::singleShot(0, this, [this] { OnOperatorPassed(); });
     } else {
         clearWithHistory(EditPassword);
         EditPassword->setFocus();
@@ -202,6 +204,44 @@ void TForm1::bbTestClick(QObject*)
     bbTest->hide();
     setTag(ssTesting);
     showItemStatus(std::nullopt);
+    testResumed_ = {};
+    if (OnTestBegun)
+        OnTestBegun(record());
+}
+
+void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRating)
+{
+    // The subject stage as it passed, then the test panel at the first item not yet
+    // confirmed, as the begin-test action and the confirmations left it.
+    EditUser->setText(partial.subjectCode);
+    EditPassword->setText(partial.subjectName);
+    CreateRatingButtons(gbAnswer, RatingButtons);
+    hideSignInPanel();
+    const TSpeedButton::ClickHandler select
+        = [this](QObject* sender) { sbAnswerSelectClick(sender); };
+    ResetRatingButtons(RatingButtons, &select);
+    Results = Scoring();
+    ChosenRatings = {};
+    for (int item = 1; item <= confirmed; ++item) {
+        Results.RecordRating(item, partial.ratings[size_t(item - 1)]);
+        ChosenRatings[item] = partial.ratings[size_t(item - 1)];
+    }
+    testStarted_ = partial.started;
+    testResumed_ = Now();
+    ItemNumber = confirmed + 1;
+    bbTest->hide();
+    setTag(ssTesting);
+    showItem();
+    sbEnterTask->setEnabled(false);
+    showItemStatus(std::nullopt);
+    services_.MovePointerTo(520, 450);
+    if (pendingRating >= 1 && pendingRating <= 5) {
+        RatingButtons[pendingRating]->setDown(true);
+        Results.RecordRating(ItemNumber, pendingRating);
+        ChosenRatings[ItemNumber] = pendingRating;
+        sbEnterTask->setEnabled(true);
+        showItemStatus(pendingRating);
+    }
 }
 
 void TForm1::sbAnswerSelectClick(QObject*)
@@ -212,12 +252,16 @@ void TForm1::sbAnswerSelectClick(QObject*)
     Results.RecordRating(ItemNumber, *rating);
     if (ItemNumber >= 1 && ItemNumber <= Resource::ItemCount)
         ChosenRatings[ItemNumber] = *rating;
+    if (OnRatingChosen)
+        OnRatingChosen(ItemNumber, *rating);
     sbEnterTask->setEnabled(true);
     showItemStatus(*rating);
 }
 
 void TForm1::sbEnterTaskClick(QObject*)
 {
+    if (OnItemConfirmed)
+        OnItemConfirmed(ItemNumber);
     ItemNumber = ItemNumber + 1;
     if (ItemNumber > Resource::ItemCount) {
         services_.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC);
@@ -266,6 +310,7 @@ TestRecord TForm1::record() const
 {
     TestRecord r;
     r.started = testStarted_;
+    r.resumed = testResumed_;
     r.completed = Now();
     // The sign-in fields still hold the entries with which the subject stage passed.
     r.subjectCode = EditUser->text();

@@ -63,6 +63,22 @@ public:
     // Called, when set, with a verifier of the operator's password made anew with the
     // program's costs, after a sign-in with a verifier of other costs.
     std::function<void(const QByteArray&)> OnVerifierRenewed;
+    // Called, when set, as the test goes: at the begin-test action (with the record's
+    // head: who and when), at each rating chosen, and at each item confirmed. The
+    // journal of a test in progress hangs on these.
+    std::function<void(const TestRecord& head)> OnTestBegun;
+    std::function<void(int item, int rating)> OnRatingChosen;
+    std::function<void(int item)> OnItemConfirmed;
+    // Called, when set, once the operator stage has passed, before the subject's
+    // fields are used: an unfinished test may be taken up again there (ResumeTest).
+    std::function<void()> OnOperatorPassed;
+
+    // Takes up an interrupted test: the subject's entries, the F1 time and the ratings
+    // of the items confirmed (1..confirmed), and the rating chosen for the next item
+    // before the interruption (0 for none). The test panel then shows that item as it
+    // looked then.
+    void ResumeTest(const TestRecord& partial, int confirmed, int pendingRating);
+
     // The clock the test's start and completion are read from; tests set their own.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
@@ -110,6 +126,7 @@ private:
     TAboutBox* aboutBox_ = nullptr;
     qint32 tag_ = 0;
     QDateTime testStarted_;
+    QDateTime testResumed_;
     int failedSignIns_ = 0;
     QDeadlineTimer signInWait_;
     QTimer signInWaitTick_;

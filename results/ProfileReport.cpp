@@ -201,6 +201,11 @@ QByteArray RenderReportPdf(const TestRecord& r)
     line(QStringLiteral("Начало: %1, длительность: %2")
              .arg(r.started.toString(QStringLiteral("HH:mm:ss")), duration(r.durationSeconds())),
         body, 15);
+    if (r.resumed.isValid())
+        line(QStringLiteral("Тест был прерван и продолжен %1 в %2")
+                 .arg(r.resumed.toString(QStringLiteral("dd.MM.yyyy")),
+                     r.resumed.toString(QStringLiteral("HH:mm:ss"))),
+            body, 15);
     y += 12;
 
     // The table of the sums: scales down, groups across.

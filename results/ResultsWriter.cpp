@@ -207,3 +207,35 @@ SaveOutcome SaveRecordAs(const QString& file, const TestRecord& record, FileWrit
     writeReport(QFileInfo(file).absolutePath(), record, w, &outcome);
     return outcome;
 }
+
+bool WritePartialRecord(
+    const QString& folder, const TestRecord& partial, QString* file, QString* why)
+{
+    QStringList row = ResultsTable::Row(partial);
+    row[0].clear(); // not completed
+    row[2].clear();
+    for (int i = 0; i < Resource::ItemCount; ++i)
+        if (partial.ratings[size_t(i)] == 0)
+            row[7 + i].clear();
+    for (int c = 7 + Resource::ItemCount; c < row.size(); ++c)
+        row[c].clear(); // no sums of a test not completed
+    const QByteArray contents = ResultsTable::NewFile() + ResultsTable::EncodeLine(row);
+    TestRecord named = partial;
+    named.completed = partial.started; // the name gives the start
+    FileWriter writer;
+    permitFor(folder, writer);
+    for (int n = 1; n <= 1000; ++n) {
+        const QString suffix = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
+        const QString path = QDir(folder).filePath(ReportFileName(named)
+            + QStringLiteral("_unfinished") + suffix + QStringLiteral(".csv"));
+        bool exists = false;
+        if (writer.create(path, contents, why, &exists)) {
+            *file = path;
+            return true;
+        }
+        if (!exists)
+            return false;
+    }
+    *why = QStringLiteral("все имена файла уже заняты");
+    return false;
+}

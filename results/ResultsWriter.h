@@ -34,3 +34,9 @@ SaveOutcome SaveRecordAs(
 // The report's file name for a record: completion time and the subject code, the
 // code cleaned for a file name (no "/", no control characters, bounded length).
 QString ReportFileName(const TestRecord& record);
+
+// Writes the record of a test that was not completed into a file of its own in
+// `folder`, "<start>_<code>_unfinished.csv": the table's header and one row with the
+// confirmed ratings, the other cells empty. `file` gets its name.
+bool WritePartialRecord(
+    const QString& folder, const TestRecord& partial, QString* file, QString* why);

@@ -12,7 +12,9 @@ struct Scoring;
 // The record of one completed test: who, when, the 112 ratings as chosen and the
 // sums computed from them.
 struct TestRecord {
+    QString id; // the test's identity (a UUID) where a journal gave it one
     QDateTime started; // the begin-test action (F1), local time
+    QDateTime resumed; // when an interrupted test was taken up again; invalid if never
     QDateTime completed; // the last item confirmed, local time
     QString subjectCode;
     QString subjectName;

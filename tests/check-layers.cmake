@@ -26,7 +26,7 @@ headers_of(platform platform_headers)
 headers_of(results results_headers)
 headers_of(cli cli_headers)
 # The file layer of platform/ (Qt Core only) serves results/ too.
-set(files_headers FileWriter.h ReadableFile.h FileChecks.h)
+set(files_headers FileWriter.h ReadableFile.h FileChecks.h JournalFile.h)
 set(platform_headers_but_files ${platform_headers})
 list(REMOVE_ITEM platform_headers_but_files ${files_headers})
 # The forms' generated headers belong to ui/.

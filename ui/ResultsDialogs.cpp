@@ -85,3 +85,39 @@ void TellResultsNotice(QWidget* parent, const QString& text)
     box.setObjectName(QStringLiteral("ResultsNotice"));
     box.exec();
 }
+
+bool AskResumeTest(QWidget* parent, const QString& code, const QString& name,
+    const QDateTime& started, int confirmed)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Незавершённый тест"),
+        QStringLiteral("Тест не был завершён.\n\nКод обследуемого: %1\nФамилия И.О.: %2\n"
+                       "Начат: %3\nПодтверждено ответов: %4 из 112\n\nПродолжить этот тест "
+                       "или начать новый?")
+            .arg(code, name, started.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))
+            .arg(confirmed),
+        QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ResumeTest"));
+    QPushButton* resume
+        = addButton(box, QStringLiteral("Продолжить"), QMessageBox::AcceptRole, "Continue");
+    addButton(box, QStringLiteral("Начать новый"), QMessageBox::RejectRole, "StartNew");
+    box.setDefaultButton(resume);
+    box.exec();
+    return box.clickedButton() == resume;
+}
+
+bool AskSaveJournaledRecord(
+    QWidget* parent, const QString& code, const QString& name, const QDateTime& completed)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Несохранённый результат"),
+        QStringLiteral("Результат теста обследуемого %1 (%2), завершённого %3, не был записан в "
+                       "таблицу результатов. Записать его сейчас?")
+            .arg(code, name, completed.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
+        QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("JournaledRecord"));
+    QPushButton* save = addButton(box, QStringLiteral("Записать"), QMessageBox::AcceptRole, "Save");
+    QPushButton* later = addButton(box, QStringLiteral("Позже"), QMessageBox::RejectRole, "Later");
+    box.setDefaultButton(save);
+    box.setEscapeButton(later);
+    box.exec();
+    return box.clickedButton() == save;
+}

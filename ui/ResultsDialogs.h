@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class QWidget;
@@ -24,3 +25,14 @@ bool ConfirmCloseUnsaved(QWidget* parent);
 // Tells where the row went when results.csv was another program's table, and that
 // the report failed while the row was kept (dialog "ResultsNotice").
 void TellResultsNotice(QWidget* parent, const QString& text);
+
+// An unfinished test was found after the operator stage (dialog "ResumeTest", title
+// "Незавершённый тест", buttons "Continue" — the default — and "StartNew"): true to
+// take it up again.
+bool AskResumeTest(QWidget* parent, const QString& code, const QString& name,
+    const QDateTime& started, int confirmed);
+
+// A completed test whose row never reached the table (dialog "JournaledRecord",
+// buttons "Save" — the default — and "Later"): true to write it now.
+bool AskSaveJournaledRecord(
+    QWidget* parent, const QString& code, const QString& name, const QDateTime& completed);

@@ -1,0 +1,99 @@
+#include "JournalFile.h"
+
+#include "LinuxFileSupport.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+JournalFile::~JournalFile()
+{
+    close();
+}
+
+bool JournalFile::open(const QString& path, bool create, QString* why, bool* busy)
+{
+    close();
+    if (busy)
+        *busy = false;
+    const int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
+        | (create ? O_CREAT | O_EXCL : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+    if (fd < 0) {
+        *why = QStringLiteral("файл %1 нельзя открыть (%2)").arg(path, systemError(errno));
+        return false;
+    }
+    struct stat st { };
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = notRegular(path, st);
+        ::close(fd);
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (busy)
+            *busy = errno == EWOULDBLOCK;
+        *why = QStringLiteral("файл %1 занят другой программой").arg(path);
+        ::close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    handle_ = fd;
+    path_ = path;
+    return true;
+}
+
+bool JournalFile::readAll(QByteArray* contents, QString* why)
+{
+    contents->clear();
+    char buffer[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(int(handle_), buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *why = QStringLiteral("файл %1 не прочитан (%2)").arg(path_, systemError(errno));
+            return false;
+        }
+        if (n == 0)
+            return true;
+        contents->append(buffer, qsizetype(n));
+        at += n;
+    }
+}
+
+bool JournalFile::append(const QByteArray& bytes, QString* why)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(int(handle_), data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *why = QStringLiteral("файл %1 не записан (%2)").arg(path_, systemError(errno));
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    if (fdatasync(int(handle_)) != 0) {
+        *why = QStringLiteral("файл %1 не записан на диск (%2)").arg(path_, systemError(errno));
+        return false;
+    }
+    return true;
+}
+
+void JournalFile::close(bool remove)
+{
+    if (handle_ == Closed)
+        return;
+    if (remove)
+        ::unlink(QFile::encodeName(path_).constData()); // while still held
+    ::close(int(handle_));
+    handle_ = Closed;
+}

@@ -1,0 +1,312 @@
+#include "TestJournal.h"
+
+#include "FileChecks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char b : bytes)
+        crc = table[(crc ^ quint8(b)) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray text64(const QString& s)
+{
+    return s.toUtf8().toBase64(QByteArray::Base64UrlEncoding);
+}
+
+QString fromText64(const QByteArray& b)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(b, QByteArray::Base64UrlEncoding));
+}
+
+QByteArray timeText(const QDateTime& t)
+{
+    return t.toString(Qt::ISODateWithMs).toLatin1();
+}
+
+constexpr char Suffix[] = ".journal";
+
+} // namespace
+
+TestRecord JournalState::record() const
+{
+    TestRecord r;
+    r.id = id;
+    r.started = started;
+    r.completed = completed;
+    r.resumed = resumed.isEmpty() ? QDateTime() : resumed.last();
+    r.subjectCode = subjectCode;
+    r.subjectName = subjectName;
+    r.operatorName = operatorName;
+    r.programVersion = programVersion;
+    for (int i = 0; i < confirmed && i < Resource::ItemCount; ++i)
+        r.ratings[size_t(i)] = ratings[size_t(i)];
+    if (completed.isValid())
+        r.computeSums();
+    return r;
+}
+
+QByteArray JournalEntry(const QByteArray& text)
+{
+    return text + ' ' + QByteArray::number(crc32Of(text), 16).rightJustified(8, '0') + '\n';
+}
+
+bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why)
+{
+    *state = {};
+    bool head = false;
+    for (qsizetype at = 0; at < contents.size();) {
+        const qsizetype end = contents.indexOf('\n', at);
+        if (end < 0)
+            break; // torn: the last entry never got its line end
+        const QByteArray line = contents.mid(at, end - at);
+        at = end + 1;
+        const qsizetype space = line.lastIndexOf(' ');
+        bool ok = false;
+        const QByteArray text = line.left(space);
+        if (space < 0 || line.mid(space + 1).toUInt(&ok, 16) != crc32Of(text) || !ok)
+            break; // damaged: this entry and what follows are not used
+        const QList<QByteArray> f = text.split(' ');
+        if (!head) {
+            if (f.size() != 8 || f[0] != "H" || f[1] != "1")
+                break;
+            state->id = QString::fromLatin1(f[2]);
+            state->started = QDateTime::fromString(QString::fromLatin1(f[3]), Qt::ISODateWithMs);
+            state->subjectCode = fromText64(f[4]);
+            state->subjectName = fromText64(f[5]);
+            state->operatorName = fromText64(f[6]);
+            state->programVersion = fromText64(f[7]);
+            head = state->started.isValid();
+            if (!head)
+                break;
+            continue;
+        }
+        const int item = f.size() > 1 ? f[1].toInt() : 0;
+        if (f[0] == "R" && f.size() == 3) {
+            const int rating = f[2].toInt();
+            // Only the item being answered can be rated: anything else is no entry of ours.
+            if (item != state->confirmed + 1 || rating < 1 || rating > 5)
+                break;
+            state->ratings[size_t(item - 1)] = rating;
+        } else if (f[0] == "C" && f.size() == 2) {
+            if (item != state->confirmed + 1 || state->ratings[size_t(item - 1)] == 0)
+                break;
+            state->confirmed = item;
+        } else if (f[0] == "D" && f.size() == 2) {
+            state->completed = QDateTime::fromString(QString::fromLatin1(f[1]), Qt::ISODateWithMs);
+            if (state->confirmed != Resource::ItemCount || !state->completed.isValid())
+                break;
+        } else if (f[0] == "M" && f.size() == 2) {
+            const QDateTime when
+                = QDateTime::fromString(QString::fromLatin1(f[1]), Qt::ISODateWithMs);
+            if (!when.isValid())
+                break;
+            state->resumed << when;
+        } else {
+            break;
+        }
+    }
+    if (!head)
+        *why = QStringLiteral("the journal's head cannot be read");
+    return head;
+}
+
+QString JournalFolder()
+{
+#ifdef Q_OS_WIN
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+#endif
+    return QDir::cleanPath(base + QStringLiteral("/VELK/journal"));
+}
+
+TestJournal::~TestJournal()
+{
+    stop();
+}
+
+bool TestJournal::begin(const QString& folder, const JournalState& head, QString* why)
+{
+    stop();
+    file_.reset();
+    if (!QDir().mkpath(folder)) {
+        *why = QStringLiteral("папку %1 не удаётся создать").arg(folder);
+        return false;
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto file = std::make_unique<JournalFile>();
+    const QString path
+        = QDir(folder).filePath(head.started.toString(QStringLiteral("yyyyMMdd-HHmmsszzz-"))
+            + head.id + QLatin1String(Suffix));
+    if (!file->open(path, true, why))
+        return false;
+    const QByteArray text = "H 1 " + head.id.toLatin1() + ' ' + timeText(head.started) + ' '
+        + text64(head.subjectCode) + ' ' + text64(head.subjectName) + ' '
+        + text64(head.operatorName) + ' ' + text64(head.programVersion);
+    if (!file->append(JournalEntry(text), why)) {
+        file->close(true);
+        return false;
+    }
+    state_ = head;
+    file_ = std::move(file);
+    start();
+    return true;
+}
+
+void TestJournal::takeOver(std::unique_ptr<JournalFile> file, const JournalState& state)
+{
+    stop();
+    state_ = state;
+    file_ = std::move(file);
+    start();
+}
+
+void TestJournal::recordRating(int item, int rating)
+{
+    if (item < 1 || item > Resource::ItemCount)
+        return;
+    state_.ratings[size_t(item - 1)] = rating;
+    put("R " + QByteArray::number(item) + ' ' + QByteArray::number(rating));
+}
+
+void TestJournal::confirm(int item)
+{
+    state_.confirmed = item;
+    put("C " + QByteArray::number(item));
+}
+
+void TestJournal::complete(const QDateTime& completed)
+{
+    state_.completed = completed;
+    put("D " + timeText(completed));
+}
+
+void TestJournal::noteResumed(const QDateTime& when)
+{
+    state_.resumed << when;
+    put("M " + timeText(when));
+}
+
+void TestJournal::put(const QByteArray& text)
+{
+    if (!file_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(JournalEntry(text));
+    }
+    wake_.notify_one();
+}
+
+void TestJournal::flush()
+{
+    std::unique_lock lock(mutex_);
+    written_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void TestJournal::remove()
+{
+    stop();
+    if (file_)
+        file_->close(true);
+    file_.reset();
+}
+
+QString TestJournal::error() const
+{
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void TestJournal::start()
+{
+    stopping_ = false;
+    writer_ = std::thread([this] { run(); });
+}
+
+void TestJournal::stop()
+{
+    if (!writer_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
+void TestJournal::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty() && stopping_)
+            return;
+        // Everything queued goes in one write and one sync.
+        QByteArray batch;
+        while (!queue_.empty()) {
+            batch += queue_.front();
+            queue_.pop_front();
+        }
+        busy_ = true;
+        lock.unlock();
+        QString why;
+        const bool ok = file_->append(batch, &why);
+        lock.lock();
+        busy_ = false;
+        if (!ok && error_.isEmpty())
+            error_ = why;
+        written_.notify_all();
+    }
+}
+
+std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QStringList* setAside)
+{
+    std::vector<UnfinishedJournal> found;
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral("*") + QLatin1String(Suffix)}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        auto file = std::make_unique<JournalFile>();
+        QString why;
+        if (!file->open(path, false, &why))
+            continue; // held by a running program, or no file of ours
+        QByteArray contents;
+        UnfinishedJournal journal;
+        if (!file->readAll(&contents, &why) || !ParseJournal(contents, &journal.state, &why)) {
+            const QString aside = path + QStringLiteral("-damaged");
+            file->close();
+            if (QFile::rename(path, aside) && setAside)
+                *setAside << aside;
+            continue;
+        }
+        journal.file = std::move(file);
+        found.push_back(std::move(journal));
+    }
+    std::stable_sort(found.begin(), found.end(),
+        [](const auto& a, const auto& b) { return a.state.started < b.state.started; });
+    return found;
+}

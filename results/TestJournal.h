@@ -1,0 +1,108 @@
+#pragma once
+
+#include "JournalFile.h"
+#include "TestRecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// What a test's journal holds: who and when, then every choice and every
+// confirmation as it was made. A journal is kept while results are kept (a results
+// folder is set), from the begin-test action until the record is in the table.
+struct JournalState {
+    QString id; // the test's identity, a random UUID
+    QString subjectCode, subjectName, operatorName, programVersion;
+    QDateTime started; // the begin-test action
+    std::array<int, Resource::ItemCount> ratings{}; // the latest choice per item; 0 none
+    int confirmed = 0; // items 1..confirmed were confirmed (Enter, Next)
+    QDateTime completed; // valid once item 112 was confirmed: the record awaits its row
+    QList<QDateTime> resumed; // each time the test was taken up again
+
+    // The rating chosen for the first unconfirmed item, 0 when none.
+    int pendingRating() const
+    {
+        return confirmed < Resource::ItemCount ? ratings[size_t(confirmed)] : 0;
+    }
+    // The record: the sums follow from the confirmed ratings of a completed test; a
+    // partial one has the confirmed ratings alone (0 for the rest) and no sums.
+    TestRecord record() const;
+};
+
+// One entry as it goes into the file: its text, a checksum of the text and a line
+// end, so that an entry torn by a power cut or a damaged byte is recognised.
+QByteArray JournalEntry(const QByteArray& text);
+
+// Replays a journal. Entries are taken up to the first that is torn or damaged; the
+// rest is not used, so nothing is ever misread. False with the reason when not even
+// the journal's head can be read.
+bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why);
+
+// The folder of the journals, on local disk whatever the results folder is:
+// $XDG_STATE_HOME/VELK/journal (~/.local/state/VELK/journal); on Windows the local
+// application data folder's VELK\journal.
+QString JournalFolder();
+
+// The journal of the test in progress. Entries are handed to a thread of its own,
+// which writes and syncs each at once: the window never waits for the disk.
+class TestJournal {
+public:
+    TestJournal() = default;
+    ~TestJournal(); // writes what is queued; the file stays
+    TestJournal(const TestJournal&) = delete;
+    TestJournal& operator=(const TestJournal&) = delete;
+
+    // Starts the journal of a test that begins, in `folder` (made 0700). False with
+    // the reason when it cannot be written (the test then runs without one).
+    bool begin(const QString& folder, const JournalState& head, QString* why);
+    // Takes over an unfinished journal, already open and held, to go on with it.
+    void takeOver(std::unique_ptr<JournalFile> file, const JournalState& state);
+
+    bool isOpen() const { return file_ != nullptr; }
+    const JournalState& state() const { return state_; }
+
+    void recordRating(int item, int rating);
+    void confirm(int item);
+    void complete(const QDateTime& completed);
+    void noteResumed(const QDateTime& when);
+    // Waits until every entry handed over is on disk.
+    void flush();
+    // The record is safe (or given up): the journal goes.
+    void remove();
+    // The first error of the writing thread, if any.
+    QString error() const;
+
+private:
+    void put(const QByteArray& text);
+    void start();
+    void stop();
+    void run();
+
+    JournalState state_;
+    std::unique_ptr<JournalFile> file_;
+    std::thread writer_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, written_;
+    std::deque<QByteArray> queue_;
+    bool stopping_ = false, busy_ = false;
+    QString error_;
+};
+
+// An unfinished journal found at start, held by this program from now on.
+struct UnfinishedJournal {
+    JournalState state;
+    std::unique_ptr<JournalFile> file;
+};
+
+// The journals in `folder` that no running program holds, oldest first. A journal
+// whose head cannot be read is renamed aside (…-damaged) and named in `setAside`.
+std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QStringList* setAside);

@@ -1,0 +1,155 @@
+// The journal of a test in progress, without a window: what it gives back after an
+// interruption, entries torn or damaged, a journal held by a running program, and one
+// that cannot be read at all.
+#include "TestJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+JournalState head()
+{
+    JournalState s;
+    s.id = u"0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b"_s;
+    s.started = QDateTime(QDate(2026, 12, 22), QTime(10, 8, 36, 250));
+    s.subjectCode = u"A-17; \"x\""_s;
+    s.subjectName = u"Смирнова О.П."_s;
+    s.operatorName = u"Петрова"_s;
+    s.programVersion = u"VELK-Q12 v.1.00"_s;
+    return s;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class JournalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+    void givesBackWhereTheTestStopped();
+    void tornOrDamagedEntries_data();
+    void tornOrDamagedEntries();
+    void unreadableJournalIsSetAside();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void JournalTest::givesBackWhereTheTestStopped()
+{
+    const QString folder = dir->filePath(u"state/VELK/journal"_s);
+    {
+        TestJournal journal;
+        QString why;
+        QVERIFY2(journal.begin(folder, head(), &why), qPrintable(why));
+        for (int item = 1; item <= 3; ++item) {
+            journal.recordRating(item, 5);
+            journal.recordRating(item, item); // the latest choice counts
+            journal.confirm(item);
+        }
+        journal.recordRating(4, 2); // chosen, not confirmed
+        journal.flush();
+        QCOMPARE(journal.error(), QString());
+        // Held by this program: never offered to another.
+        QCOMPARE(FindUnfinishedJournals(folder, nullptr).size(), size_t(0));
+    } // the program ends without completing: the journal stays
+    QCOMPARE(QFileInfo(folder).permissions() & QFile::Permissions(0x0077), QFile::Permissions());
+    std::vector<UnfinishedJournal> found = FindUnfinishedJournals(folder, nullptr);
+    QCOMPARE(found.size(), size_t(1));
+    const JournalState& s = found[0].state;
+    QCOMPARE(s.id, head().id);
+    QCOMPARE(s.started, head().started);
+    QCOMPARE(s.subjectCode, head().subjectCode);
+    QCOMPARE(s.subjectName, head().subjectName);
+    QCOMPARE(s.confirmed, 3);
+    QCOMPARE(s.pendingRating(), 2);
+    const TestRecord partial = s.record();
+    QCOMPARE(partial.ratings[0], 1);
+    QCOMPARE(partial.ratings[2], 3);
+    QCOMPARE(partial.ratings[3], 0); // not confirmed: not in the record
+    QCOMPARE(QFileInfo(found[0].file->path()).permissions() & QFile::Permissions(0x0077),
+        QFile::Permissions());
+
+    // Taken over and completed; removed once the record is safe.
+    TestJournal again;
+    const QString path = found[0].file->path();
+    again.takeOver(std::move(found[0].file), found[0].state);
+    for (int item = 4; item <= Resource::ItemCount; ++item) {
+        again.recordRating(item, 3);
+        again.confirm(item);
+    }
+    again.complete(head().started.addSecs(900));
+    again.flush();
+    JournalState done;
+    QString why;
+    QVERIFY(ParseJournal(bytesOf(path), &done, &why));
+    QVERIFY(done.completed.isValid());
+    QCOMPARE(done.record().ratings[111], 3);
+    again.remove();
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void JournalTest::tornOrDamagedEntries_data()
+{
+    QTest::addColumn<QString>("harm");
+    QTest::addColumn<int>("confirmed"); // what is taken back
+    QTest::addColumn<int>("pending");
+    QTest::newRow("intact") << "none" << 2 << 4;
+    QTest::newRow("last entry cut in its middle") << "cut" << 2 << 0;
+    QTest::newRow("a byte flipped in an earlier entry") << "flip" << 1 << 0;
+}
+
+void JournalTest::tornOrDamagedEntries()
+{
+    QFETCH(QString, harm);
+    QFETCH(int, confirmed);
+    QFETCH(int, pending);
+    const JournalState h = head();
+    QByteArray bytes = JournalEntry("H 1 " + h.id.toLatin1() + ' '
+        + h.started.toString(Qt::ISODateWithMs).toLatin1() + " QS0x Tg PA dg");
+    const qsizetype damaged
+        = bytes.size() + JournalEntry("R 1 3").size() + JournalEntry("C 1").size() + 2;
+    for (const char* e : {"R 1 3", "C 1", "R 2 2", "C 2", "R 3 4"})
+        bytes += JournalEntry(e);
+    if (harm == u"cut")
+        bytes.chop(5); // a power cut in the middle of the last entry
+    else if (harm == u"flip")
+        bytes[damaged] = '5'; // "C 1" stays, "R 2 2" becomes "R 5 2": never read as a rating
+    JournalState s;
+    QString why;
+    QVERIFY(ParseJournal(bytes, &s, &why));
+    QCOMPARE(s.confirmed, confirmed);
+    QCOMPARE(s.pendingRating(), pending);
+    for (int i = confirmed; i < Resource::ItemCount; ++i)
+        if (i != confirmed)
+            QCOMPARE(s.ratings[size_t(i)], 0);
+}
+
+void JournalTest::unreadableJournalIsSetAside()
+{
+    const QString folder = dir->path();
+    const QString bad = QDir(folder).filePath(u"20261222-100836000-x.journal"_s);
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a journal\n");
+    f.close();
+    QStringList aside;
+    QCOMPARE(FindUnfinishedJournals(folder, &aside).size(), size_t(0));
+    QCOMPARE(aside, QStringList{bad + u"-damaged"_s});
+    QCOMPARE(bytesOf(aside[0]), QByteArray("not a journal\n")); // kept, not deleted
+    QVERIFY(!QFileInfo::exists(bad));
+}
+
+QTEST_GUILESS_MAIN(JournalTest)
+#include "tst_journal.moc"
