@@ -12,7 +12,9 @@ changes on each key. Always alternating between the two:
     program taken to item 1 first), from the XTest key press, sent and synced, to the
     first DAMAGE notification after it; and the peak RSS after the whole test.
 It prints median, p90, p99 and max of the key figures, medians of the others, and the
-ratios program/floor.
+ratios program/floor. With VELK_BENCH_JOURNAL=1 in the environment the program keeps
+results (a settings file of its own names a results folder), so that every choice and
+confirmation is journaled as it is made: run it with and without to compare.
 """
 import os
 import select
@@ -91,7 +93,14 @@ def peak_rss_kib(pid):
 def start(command):
     """The started process and its start-up in ms (None without a first paint)."""
     home = tempfile.mkdtemp()
-    env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_CONFIG_DIRS=home + "/etc")
+    env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_CONFIG_DIRS=home + "/etc",
+               XDG_STATE_HOME=home + "/state")
+    if os.environ.get("VELK_BENCH_JOURNAL") == "1" and command == PROGRAM:
+        os.makedirs(home + "/VELK", mode=0o700)
+        os.makedirs(home + "/results", mode=0o700)
+        with open(os.open(home + "/VELK/VELK-Q12.conf", os.O_CREAT | os.O_WRONLY, 0o600),
+                  "w") as f:
+            f.write("[Results]\nDirectory=%s/results\n" % home)
     quiet()
     t0 = time.perf_counter()
     proc = subprocess.Popen([command], env=env, stderr=subprocess.DEVNULL)

@@ -1,5 +1,6 @@
 // The test controller driven through the main window's controls, as a mouse user
 // drives it, from start to completion, including the About box's re-entry paths.
+#include "ResultsKeeper.h"
 #include "support/AppFixture.h"
 #include "support/SampleRecord.h"
 #include "support/ScoreList.h"
@@ -7,6 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
 
 #include <chrono>
 
@@ -72,6 +78,7 @@ private slots:
     void movingThroughItems();
     void wholeTestByMouse();
     void recordTakesItsTimesFromTheClock();
+    void unfinishedTestsOfferedInTurn();
     void reenterFromInstructions();
     void reenterFromTesting();
     void reenterFromTestingAtLastItem();
@@ -502,6 +509,82 @@ void ControllerTest::recordTakesItsTimesFromTheClock()
     QCOMPARE(kept->started, QDateTime(QDate(2026, 12, 22), QTime(10, 8, 36)));
     QCOMPARE(kept->durationSeconds(), 1025);
     QVERIFY(*kept == expected);
+}
+
+void ControllerTest::unfinishedTestsOfferedInTurn()
+{
+    // Three journals left by interruptions: a completed record whose row was never
+    // written, and two unfinished tests. The completed one is offered first, then the
+    // unfinished ones, oldest first.
+    QTemporaryDir dir;
+    const QString results = dir.filePath(u"results"_s), journals = dir.filePath(u"journal"_s);
+    QVERIFY(QDir().mkpath(results));
+    auto plant = [&](const QString& code, int hour, int confirmed, bool completed) {
+        JournalState s;
+        s.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        s.started = QDateTime(QDate(2026, 12, 22), QTime(hour, 0));
+        s.subjectCode = code;
+        s.subjectName = u"Иванов И.И."_s;
+        s.programVersion = ProgramVersion;
+        TestJournal j;
+        QString why;
+        QVERIFY2(j.begin(journals, s, &why), qPrintable(why));
+        for (int item = 1; item <= confirmed; ++item) {
+            j.recordRating(item, workedExampleRating(item));
+            j.confirm(item);
+        }
+        if (completed)
+            j.complete(s.started.addSecs(1000));
+        else
+            j.recordRating(confirmed + 1, 4);
+        j.flush();
+    };
+    plant(u"B"_s, 11, 3, false);
+    plant(u"A"_s, 10, 5, false);
+    plant(u"C"_s, 12, 112, true);
+
+    AppFixture app;
+    ResultsKeeper keeper(results, app.form.get(), nullptr, journals);
+    keeper.attachTo(*app.form);
+    // The operator's answers: save C, a new test instead of A, go on with B.
+    QStringList asked;
+    const QStringList answers{u"Save"_s, u"StartNew"_s, u"Continue"_s};
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || asked.size() >= answers.size())
+            return;
+        asked << box->objectName() + u' ' + box->text().section(u'\n', 2, 2);
+        box->findChild<QPushButton*>(answers[asked.size() - 1])->click();
+    });
+    answering.start(10);
+    app.aboutOk();
+    QTRY_COMPARE(app.form->ScreenState(), ssTesting);
+    QCOMPARE(asked,
+        (QStringList{u"JournaledRecord "_s, u"ResumeTest Код обследуемого: A"_s,
+            u"ResumeTest Код обследуемого: B"_s}));
+
+    // C's row is in the table; A's partial record is a file of its own.
+    QFile table(QDir(results).filePath(u"results.csv"_s));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(table.readAll()).count(u"\r\n"_s), 2);
+    const QStringList partial = QDir(results).entryList({u"*_A_unfinished.csv"_s});
+    QCOMPARE(partial.size(), 1);
+    QFile a(QDir(results).filePath(partial[0]));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    const QStringList row = QString::fromUtf8(a.readAll()).split(u"\r\n"_s).value(1).split(u';');
+    QCOMPARE(row.mid(7, 6), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, QString()}));
+    QCOMPARE(row.value(119), QString()); // no sums
+
+    // B goes on at item 4, its rating chosen before the interruption latched again.
+    TForm1& f = *app.form;
+    QCOMPARE(f.ItemNumber, 4);
+    QCOMPARE(f.StatusBar1->PanelText(1), u"4-й ответ из 112"_s);
+    QCOMPARE(f.StatusBar1->PanelText(2), u"Ответ: 4"_s);
+    QVERIFY(f.RatingButtons[4]->Down());
+    QVERIFY(f.sbEnterTask->isEnabled());
+    QCOMPARE(QDir(journals).entryList({u"*.journal"_s}).size(), 1); // B's alone, held
+    QCOMPARE(keeper.journal().state().subjectCode, u"B"_s);
 }
 
 void ControllerTest::reenterFromInstructions()

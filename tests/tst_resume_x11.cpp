@@ -1,0 +1,188 @@
+// An interrupted test taken up again, with the real program and real keys: killed
+// after a digit, after Enter, or again during the About box of the next start, the
+// test resumed with Return gives the same row as an uninterrupted test.
+#include "support/ProgramRun.h"
+#include "support/ScoreList.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A home of the test's own, with results kept in home/results.
+struct Home {
+    QTemporaryDir dir, runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    explicit Home(bool keepResults)
+    {
+        env.insert(u"HOME"_s, dir.path());
+        for (const char* xdg :
+            {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.insert(QString::fromLatin1(xdg), dir.filePath(QString::fromLatin1(xdg)));
+        env.insert(u"XDG_CONFIG_DIRS"_s, dir.filePath(u"etc"_s));
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        if (keepResults) {
+            QProcess set;
+            set.setProcessEnvironment(env);
+            set.start(QStringLiteral(VELK_PROGRAM), {u"--results-dir"_s, results()});
+            set.waitForFinished(20000);
+        }
+    }
+    QString results() const { return dir.filePath(u"results"_s); }
+    QString journals() const { return dir.filePath(u"XDG_STATE_HOME/VELK/journal"_s); }
+    QByteArray journalText() const
+    {
+        QByteArray all;
+        for (const QString& name : QDir(journals()).entryList({u"*.journal"_s}, QDir::Files)) {
+            QFile f(QDir(journals()).filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                all += f.readAll();
+        }
+        return all;
+    }
+    QStringList tableRows() const
+    {
+        QFile f(QDir(results()).filePath(u"results.csv"_s));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts).mid(1);
+    }
+};
+
+bool shown(const QString& title)
+{
+    return !runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title}).isEmpty();
+}
+
+// The About box by the window menu, and its OK: the empty sign-in passes.
+void toOperatorPassed(ProgramRun& run)
+{
+    run.clickAt(600, 600);
+    run.keys({u"alt+space"_s, u"Up"_s, u"Return"_s});
+    QTRY_VERIFY(shown(u"^О программе$"_s));
+    run.keys({u"Return"_s});
+}
+
+QStringList answers(int from, int to)
+{
+    QStringList keys;
+    for (int item = from; item <= to; ++item)
+        keys << QString::number(workedExampleRating(item)) << u"Return"_s;
+    return keys;
+}
+
+void killNow(ProgramRun& run)
+{
+    run.process.kill(); // as a power cut would: no chance to clean up
+    QVERIFY(run.process.waitForFinished(10000));
+}
+
+} // namespace
+
+class ResumeX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resumedTestGivesTheSameRow_data();
+    void resumedTestGivesTheSameRow();
+    void withoutSettingsNothingIsJournaled();
+};
+
+void ResumeX11Test::resumedTestGivesTheSameRow_data()
+{
+    QTest::addColumn<QString>("killed");
+    QTest::newRow("after the digit of item 61") << "digit";
+    QTest::newRow("after the Enter of item 60") << "enter";
+    QTest::newRow("then again during the About box") << "about";
+}
+
+void ResumeX11Test::resumedTestGivesTheSameRow()
+{
+    QFETCH(QString, killed);
+    Home home(true);
+    {
+        ProgramRun run;
+        QVERIFY(run.start(home.env));
+        toOperatorPassed(run);
+        run.keys(QStringList{u"1"_s, u"7"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s}
+            + answers(1, 60));
+        if (killed == u"enter") {
+            QTRY_VERIFY(home.journalText().contains("\nC 60 "));
+        } else {
+            run.keys({QString::number(workedExampleRating(61))});
+            QTRY_VERIFY(home.journalText().contains("\nR 61 "));
+        }
+        killNow(run);
+    }
+    if (killed == u"about") {
+        ProgramRun run;
+        QVERIFY(run.start(home.env));
+        run.clickAt(600, 600);
+        run.keys({u"alt+space"_s, u"Up"_s, u"Return"_s});
+        QTRY_VERIFY(shown(u"^О программе$"_s));
+        killNow(run);
+    }
+    ProgramRun run;
+    QVERIFY(run.start(home.env));
+    toOperatorPassed(run);
+    QTRY_VERIFY(shown(u"^Незавершённый тест$"_s));
+    run.keys({u"Return"_s}); // "Продолжить", the default
+    QTRY_VERIFY(!shown(u"^Незавершённый тест$"_s));
+    // Item 61 again: its rating latched where it had been chosen.
+    QStringList keys = killed == u"enter" ? answers(61, 112) : answers(62, 112);
+    if (killed != u"enter")
+        keys.prepend(u"Return"_s);
+    run.keys(keys);
+    QTRY_VERIFY_WITH_TIMEOUT(home.tableRows().size() == 1, 20000);
+    const QStringList cells = home.tableRows()[0].split(u';');
+    QCOMPARE(cells.value(3), u"17"_s);
+    QStringList ratings, sums;
+    for (int item = 1; item <= 112; ++item)
+        ratings << QString::number(workedExampleRating(item));
+    for (int s : WorkedExampleSums)
+        sums << QString::number(s);
+    QCOMPARE(cells.mid(7, 112), ratings); // every item once, as answered
+    QCOMPARE(cells.mid(119), sums);
+    // The journal goes once the row is in the table; the report says what happened.
+    QTRY_VERIFY(home.journalText().isEmpty());
+    const QStringList reports = QDir(home.results()).entryList({u"*.pdf"_s});
+    QCOMPARE(reports.size(), 1);
+    QProcess text;
+    text.start(u"pdftotext"_s, {QDir(home.results()).filePath(reports[0]), u"-"_s});
+    QVERIFY(text.waitForFinished(20000));
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(u"Тест был прерван"_s));
+}
+
+void ResumeX11Test::withoutSettingsNothingIsJournaled()
+{
+    Home home(false);
+    ProgramRun run;
+    QVERIFY(run.start(home.env));
+    toOperatorPassed(run);
+    // Twenty items, then the window menu: once its popup shows, every key before it has
+    // been handled.
+    const auto windows = [] {
+        return runXTool(
+            u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"VELKTarlen"_s})
+            .count(u'\n');
+    };
+    const qsizetype before = windows();
+    run.keys(QStringList{u"1"_s, u"Tab"_s, u"2"_s, u"Return"_s, u"F1"_s} + answers(1, 20)
+        + QStringList{u"alt+space"_s});
+    QTRY_VERIFY(windows() > before);
+    killNow(run);
+    QDirIterator it(home.dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator::Subdirectories);
+    QStringList made;
+    while (it.hasNext())
+        made << it.next();
+    QVERIFY2(made.isEmpty(), qPrintable(made.join(u' ')));
+}
+
+QTEST_MAIN(ResumeX11Test)
+#include "tst_resume_x11.moc"
