@@ -79,6 +79,7 @@ private slots:
     void wholeTestByMouse();
     void recordTakesItsTimesFromTheClock();
     void unfinishedTestsOfferedInTurn();
+    void journalThatCannotBeWrittenIsToldOnce();
     void reenterFromInstructions();
     void reenterFromTesting();
     void reenterFromTestingAtLastItem();
@@ -585,6 +586,32 @@ void ControllerTest::unfinishedTestsOfferedInTurn()
     QVERIFY(f.sbEnterTask->isEnabled());
     QCOMPARE(QDir(journals).entryList({u"*.journal"_s}).size(), 1); // B's alone, held
     QCOMPARE(keeper.journal().state().subjectCode, u"B"_s);
+}
+
+void ControllerTest::journalThatCannotBeWrittenIsToldOnce()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(u"blocker"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    AppFixture app;
+    ResultsKeeper keeper(dir.path(), app.form.get(), nullptr, blocker.fileName() + u"/journal"_s);
+    keeper.attachTo(*app.form);
+    QStringList told;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->objectName();
+            box->accept();
+        }
+    });
+    answering.start(10);
+    for (int test = 0; test < 2; ++test) {
+        app.toInstructions();
+        app.click(app.form->bbTest);
+        QCOMPARE(app.form->ScreenState(), ssTesting); // the test runs all the same
+        app.aboutOk(); // back to the sign-in, for the next test
+    }
+    QCOMPARE(told, QStringList{u"ResultsNotice"_s});
 }
 
 void ControllerTest::reenterFromInstructions()
