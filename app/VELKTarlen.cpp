@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSysInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,11 +133,18 @@ int main(int argc, char* argv[])
     TAboutBox aboutBox([&form1](QObject* sender) { form1.AboutBoxOk(sender); });
     aboutBox.hide();
     form1.setAboutBox(&aboutBox);
-    // Results are kept only where the settings name a folder for them.
+    // Results are kept only where the settings name a folder or a database for them.
     std::unique_ptr<ResultsKeeper> keeper;
-    if (!load.settings.resultsDirectory.isEmpty()) {
-        keeper = std::make_unique<ResultsKeeper>(load.settings.resultsDirectory, &form1);
+    std::unique_ptr<SpoolSender> sender;
+    const ProgramSettings& kept = load.settings;
+    if (!kept.resultsDirectory.isEmpty() || !kept.databaseConnection.isEmpty()) {
+        keeper = std::make_unique<ResultsKeeper>(kept.resultsDirectory, &form1);
         keeper->attachTo(form1);
+    }
+    if (!kept.databaseConnection.isEmpty()) {
+        sender = std::make_unique<SpoolSender>(kept.databaseConnection, SpoolFolder());
+        keeper->sendTo(SpoolFolder(),
+            kept.station.isEmpty() ? QSysInfo::machineHostName() : kept.station, sender.get());
     }
 
     ShowMaximised(&form1);

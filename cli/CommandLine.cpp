@@ -3,6 +3,7 @@
 #include "FileWriter.h"
 #include "OperatorSettings.h"
 #include "ProfileReport.h"
+#include "ResultsDatabase.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
 #include "SettingsFile.h"
@@ -79,6 +80,9 @@ int showSettings(const QString& configOption, Console& console)
     if (!load.error.isEmpty())
         return console.fail(load.error);
     console.out(SettingsListing(file, load.settings));
+    if (!load.settings.databaseConnection.isEmpty())
+        console.out(QStringLiteral("Records waiting for the database: %1\n")
+                        .arg(SpooledRecords(SpoolFolder()).size()));
     return 0;
 }
 
@@ -98,6 +102,10 @@ bool checkCombination(const CommandLine& cl, QString* why)
             "--report FILE.csv and --out FILE go together (--row and --force with them)."));
     if (report && (cl.changesSettings() || cl.showSettings))
         return fail(QStringLiteral("--report goes with no other option."));
+    if (cl.database && cl.noDatabase)
+        return fail(QStringLiteral("--database and --no-database exclude each other."));
+    if ((cl.sync || cl.printSchema) && (report || cl.changesSettings() || cl.showSettings))
+        return fail(QStringLiteral("--sync and --print-database-schema go with no other option."));
     return true;
 }
 
@@ -140,6 +148,23 @@ const QList<CommandLineOption>& CommandLineOptions()
                 cl.resultsDirectory = v;
                 return true;
             }},
+        {{QStringLiteral("database")}, QStringLiteral("CONNINFO"),
+            QStringLiteral("also send each test's record to this PostgreSQL server (a libpq\n"
+                           "connection string without a password: the password comes\n"
+                           "from ~/.pgpass or a client certificate)"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                cl.database = v;
+                return needsValue(QStringLiteral("database"), v, why);
+            }},
+        {{QStringLiteral("no-database")}, {}, QStringLiteral("send no record to a database"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.noDatabase = true; }},
+        {{QStringLiteral("sync")}, {},
+            QStringLiteral("send the records waiting for the database now; exit 0 when\n"
+                           "none waits afterwards, 3 when some still wait"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.sync = true; }},
+        {{QStringLiteral("print-database-schema")}, {},
+            QStringLiteral("the SQL that makes the database's schema and roles"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.printSchema = true; }},
         {{QStringLiteral("show-settings")}, {},
             QStringLiteral("the settings file in use and its values"),
             [](CommandLine& cl, const QString&, QString*) { return cl.showSettings = true; }},
@@ -206,10 +231,12 @@ QString UsageText()
             usage = usage.leftJustified(Column);
         text += usage + lines.join(u'\n' + QString(Column, u' ')) + u'\n';
     }
-    text += QStringLiteral("\n"
-                           "Exit codes: 0 done, 1 no window could be opened, 2 usage error, "
-                           "unusable\n"
-                           "settings, or settings or a report that could not be written.\n");
+    text += QStringLiteral(
+        "\n"
+        "Exit codes: 0 done, 1 no window could be opened, 2 usage error, "
+        "unusable\n"
+        "settings, or settings or a report that could not be written; 3 records still\n"
+        "wait for the database (--sync).\n");
     return text;
 }
 
@@ -255,7 +282,30 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     }
     if (!cl.report.isEmpty())
         return RunReportCommand(cl, console);
+    if (cl.printSchema) {
+        console.out(DatabaseSchemaSql());
+        return 0;
+    }
+    if (cl.sync)
+        return RunSyncCommand(cl, console);
     return RunSettingsCommands(cl, console);
+}
+
+int RunSyncCommand(const CommandLine& cl, Console& console)
+{
+    const SettingsLoad load
+        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
+    for (const QString& warning : load.warnings)
+        console.tell(warning);
+    if (!load.error.isEmpty())
+        return console.fail(load.error);
+    if (load.settings.databaseConnection.isEmpty())
+        return console.fail(QStringLiteral("no database is set (--database CONNINFO)"));
+    const SyncOutcome outcome = SyncSpool(load.settings.databaseConnection, SpoolFolder());
+    if (!outcome.error.isEmpty())
+        console.tell(outcome.error);
+    console.out(QStringLiteral("Sent %1, waiting %2\n").arg(outcome.sent).arg(outcome.waiting));
+    return outcome.waiting == 0 ? 0 : 3;
 }
 
 int RunSettingsCommands(const CommandLine& cl, Console& console)
@@ -275,6 +325,14 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
         }
         if (cl.clearOperator)
             values.operatorSettings = {};
+        if (cl.database) {
+            QString effective;
+            if (!EffectiveConnection(*cl.database, &effective, &error))
+                return console.fail(error + QStringLiteral("; nothing was changed"));
+            values.databaseConnection = *cl.database;
+        }
+        if (cl.noDatabase)
+            values.databaseConnection.clear();
         if (cl.resultsDirectory) {
             values.resultsDirectory = cl.resultsDirectory->isEmpty()
                 ? QString()
@@ -286,6 +344,14 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
         if (!WriteSettings(file, values, &error))
             return console.fail(error);
         console.out(QStringLiteral("Settings written to %1\n").arg(file));
+        if (cl.database) {
+            if (CheckDatabase(*cl.database, &error))
+                console.out(QStringLiteral("The database server answered; its schema is "
+                                           "version %1, as this program writes it.\n")
+                                .arg(DatabaseSchemaVersion));
+            else
+                console.tell(QStringLiteral("warning: %1").arg(error));
+        }
     }
     if (cl.showSettings)
         return showSettings(cl.config, console);

@@ -23,12 +23,19 @@ struct CommandLine {
     int row = 0; // --row N, 1 the first under the header; 0 the last
     QString out; // --out FILE.pdf|FILE.png
     bool force = false; // --force: --out may replace an existing file
+    std::optional<QString> database; // --database CONNINFO
+    bool noDatabase = false;
+    bool sync = false; // --sync: send the spool now
+    bool printSchema = false; // --print-database-schema
 
-    bool changesSettings() const { return setOperator || clearOperator || resultsDirectory; }
+    bool changesSettings() const
+    {
+        return setOperator || clearOperator || resultsDirectory || database || noDatabase;
+    }
     bool startsProgram() const
     {
         return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
-            && report.isEmpty();
+            && report.isEmpty() && !sync && !printSchema;
     }
 };
 
@@ -54,6 +61,10 @@ QString UsageText();
 // --version (printing `version`), the settings commands or a report (which needs a
 // QGuiApplication; the offscreen platform will do). Returns the exit code.
 int RunCommand(const CommandLine& commandLine, Console& console, const QString& version);
+
+// Sends the records waiting for the database; 0 when none waits afterwards, 3 when
+// some still wait, 2 for settings that cannot be used.
+int RunSyncCommand(const CommandLine& commandLine, Console& console);
 
 // Carries out the options that change or show the settings; returns the exit code.
 int RunSettingsCommands(const CommandLine& commandLine, Console& console);

@@ -44,15 +44,43 @@ void ResultsKeeper::begin(const TestRecord& head)
     }
 }
 
+void ResultsKeeper::sendTo(QString spoolFolder, QString station, SpoolSender* sender)
+{
+    spool_ = std::move(spoolFolder);
+    station_ = std::move(station);
+    sender_ = sender;
+}
+
 void ResultsKeeper::completed(const TestRecord& record)
 {
     TestRecord r = record;
     if (journal_.isOpen()) {
         r.id = journal_.state().id;
-        journal_.complete(r.completed); // kept until the row is in a table
+        journal_.complete(r.completed); // kept until the record is safe
     }
-    if (keep(r))
+    if (r.id.isEmpty())
+        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (secure(r))
         journal_.remove();
+}
+
+bool ResultsKeeper::secure(const TestRecord& record)
+{
+    bool spooled = false;
+    if (!spool_.isEmpty()) {
+        // Durable on local disk first; sent in the background.
+        QString why;
+        spooled = SpoolRecord(spool_, record, station_, &why);
+        if (spooled && sender_)
+            sender_->wake();
+        if (!spooled)
+            TellResultsNotice(window_,
+                QStringLiteral("Результат не поставлен в очередь отправки на сервер базы "
+                               "данных: %1.")
+                    .arg(why));
+    }
+    // The table, where a folder is set, is the record of truth; else the spool.
+    return folder_.isEmpty() ? spooled : keep(record);
 }
 
 bool ResultsKeeper::keep(const TestRecord& record)
@@ -96,6 +124,18 @@ bool ResultsKeeper::mayClose() const
 
 void ResultsKeeper::offerUnfinished(TForm1& form)
 {
+    if (!spool_.isEmpty()) {
+        const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+        int old = 0;
+        for (const SpoolEntry& e : SpooledRecords(spool_))
+            old += e.spooledAt < dayAgo;
+        if (old > 0)
+            TellResultsNotice(window_,
+                QStringLiteral("Результаты тестов (%1) ждут отправки на сервер базы данных "
+                               "больше суток. Проверьте связь с сервером: VELKTarlen "
+                               "--show-settings и VELKTarlen --sync.")
+                    .arg(old));
+    }
     QStringList aside;
     std::vector<UnfinishedJournal> found = FindUnfinishedJournals(journalFolder_, &aside);
     for (const QString& file : aside)
@@ -113,7 +153,7 @@ void ResultsKeeper::offerUnfinished(TForm1& form)
             continue;
         }
         journal_.takeOver(std::move(j.file), j.state);
-        if (keep(journal_.state().record()))
+        if (secure(journal_.state().record()))
             journal_.remove();
     }
     for (UnfinishedJournal& j : found) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ResultsDatabase.h"
 #include "ResultsWriter.h"
 #include "TestJournal.h"
 
@@ -34,11 +35,17 @@ public:
     bool mayClose() const;
     // The journal of the test in progress (for tests).
     TestJournal& journal() { return journal_; }
+    // Every completed record also goes into the spool for the database, as `station`;
+    // `sender` (when given) is woken to send it.
+    void sendTo(QString spoolFolder, QString station, SpoolSender* sender);
 
 private:
     void begin(const TestRecord& head);
     void completed(const TestRecord& record);
     void offerUnfinished(TForm1& form);
+    // Makes the record safe: spooled for the database and/or in the table; true when
+    // it need not be journaled any longer.
+    bool secure(const TestRecord& record);
 
     QString folder_;
     QWidget* window_;
@@ -47,4 +54,6 @@ private:
     TestJournal journal_;
     bool unsaved_ = false;
     bool toldNoJournal_ = false;
+    QString spool_, station_;
+    SpoolSender* sender_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "FileWriter.h"
+#include "ResultsDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
 
 namespace {
@@ -146,6 +148,23 @@ bool checkResults(QString* value, ResultsFolderCheck how, Reason* why)
     return false;
 }
 
+bool checkConnection(QString* value, ResultsFolderCheck, Reason* why)
+{
+    QString effective, english;
+    if (EffectiveConnection(*value, &effective, &english))
+        return true;
+    const bool password = english.contains(QLatin1String("password"));
+    *why = {QStringLiteral("gives %1 a value that cannot be used: %2")
+                .arg(SettingsKeys::DatabaseConnection, english),
+        password ? QStringLiteral("содержит пароль в %1; храните его в файле паролей "
+                                  "(~/.pgpass)")
+                       .arg(SettingsKeys::DatabaseConnection)
+                 : QStringLiteral("содержит в %1 строку подключения, которую не удаётся "
+                                  "разобрать")
+                       .arg(SettingsKeys::DatabaseConnection)};
+    return false;
+}
+
 bool isKnown(const QString& key)
 {
     for (const SettingKey& k : KnownSettings())
@@ -175,6 +194,13 @@ const QList<SettingKey>& KnownSettings()
             [](const ProgramSettings& s) { return s.resultsDirectory; },
             [](ProgramSettings& s, const QString& v) { s.resultsDirectory = v; }, checkResults,
             QStringLiteral("not set (results are not stored)"), false},
+        {SettingsKeys::DatabaseConnection,
+            [](const ProgramSettings& s) { return s.databaseConnection; },
+            [](ProgramSettings& s, const QString& v) { s.databaseConnection = v; }, checkConnection,
+            QStringLiteral("not set (results are not sent to a database)"), false},
+        {SettingsKeys::DatabaseStation, [](const ProgramSettings& s) { return s.station; },
+            [](ProgramSettings& s, const QString& v) { s.station = v; }, nullptr,
+            QStringLiteral("not set (the host name, %1)").arg(QSysInfo::machineHostName()), false},
     };
     return keys;
 }

@@ -13,6 +13,8 @@
 struct ProgramSettings {
     OperatorSettings operatorSettings;
     QString resultsDirectory; // empty: nothing is stored
+    QString databaseConnection; // libpq's connection string; empty: no database
+    QString station; // this workstation's name in the database; empty: the host name
 };
 
 // Why settings cannot be used: in English for the command line, in Russian for the
@@ -35,6 +37,8 @@ namespace SettingsKeys {
 inline const QString UserName = QStringLiteral("Operator/UserName");
 inline const QString PasswordVerifier = QStringLiteral("Operator/PasswordVerifier");
 inline const QString ResultsDirectory = QStringLiteral("Results/Directory");
+inline const QString DatabaseConnection = QStringLiteral("Database/Connection");
+inline const QString DatabaseStation = QStringLiteral("Database/Station");
 } // namespace SettingsKeys
 
 // How far the results folder is checked: made if need be and written to (at start,

@@ -1,0 +1,186 @@
+#pragma once
+
+// A PostgreSQL server of the test's own: a throwaway cluster in a temporary folder,
+// on 127.0.0.1 and a free port, with TLS from a certificate authority made here, the
+// program's schema, a station's login and an analyst's. PostgreSQL refuses to run as
+// root: run so, the server runs as the system user postgres.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class PgCluster {
+public:
+    QTemporaryDir dir;
+    int port = 0;
+    QString error;
+
+    static QString bin(const QString& tool)
+    {
+        for (const char* version : {"15", "16", "17"}) {
+            const QString path
+                = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(QString::fromLatin1(version))
+                + tool;
+            if (QFileInfo::exists(path))
+                return path;
+        }
+        return tool;
+    }
+    QString socket() const { return dir.filePath(QStringLiteral("sock")); }
+    QString data() const { return dir.filePath(QStringLiteral("data")); }
+    QString caFile() const { return dir.filePath(QStringLiteral("ca.crt")); }
+    QString otherCaFile() const { return dir.filePath(QStringLiteral("other-ca.crt")); }
+
+    // Runs a command as the server's user; its standard output, or empty with `error` set.
+    QString asServer(const QString& program, const QStringList& args, const QByteArray& input = {})
+    {
+        QProcess p;
+        if (geteuid() == 0)
+            p.start(QStringLiteral("runuser"),
+                QStringList{
+                    QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program}
+                    + args);
+        else
+            p.start(program, args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            error = QStringLiteral("%1 %2: %3")
+                        .arg(program, args.join(u' '),
+                            QString::fromLocal8Bit(p.readAllStandardError()));
+            return {};
+        }
+        error.clear();
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    // SQL as the cluster's superuser, through the socket; the rows, "|"-separated.
+    QString sql(const QString& statement, const QString& db = QStringLiteral("velk"))
+    {
+        return asServer(QStringLiteral("psql"),
+            {QStringLiteral("-X"), QStringLiteral("-qAt"), QStringLiteral("-v"),
+                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), socket(),
+                QStringLiteral("-p"), QString::number(port), QStringLiteral("-U"),
+                QStringLiteral("postgres"), QStringLiteral("-d"), db, QStringLiteral("-c"),
+                statement})
+            .trimmed();
+    }
+
+    bool start() { return run(QStringLiteral("start")); }
+    bool stop() { return run(QStringLiteral("stop")); }
+
+    // Makes the cluster, its certificates, the database "velk" with `schema`, and the
+    // logins station1 (password "station-pw") and analyst ("analyst-pw").
+    bool create(const QString& schema)
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        port = probe.serverPort();
+        probe.close();
+        QDir().mkpath(socket());
+        if (!certificates())
+            return false;
+        if (geteuid() == 0)
+            QProcess::execute(QStringLiteral("chown"),
+                {QStringLiteral("-R"), QStringLiteral("postgres:postgres"), dir.path()});
+        QFile::setPermissions(dir.path(), QFile::Permissions(0x7755));
+        if (asServer(bin(QStringLiteral("initdb")),
+                {QStringLiteral("-D"), data(), QStringLiteral("-U"), QStringLiteral("postgres"),
+                    QStringLiteral("--auth-local=trust"),
+                    QStringLiteral("--auth-host=scram-sha-256"), QStringLiteral("-E"),
+                    QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")})
+                .isNull()
+            && !error.isEmpty())
+            return false;
+        QFile conf(data() + QStringLiteral("/postgresql.conf"));
+        conf.open(QIODevice::Append);
+        conf.write(
+            QStringLiteral("port = %1\nlisten_addresses = '127.0.0.1'\n"
+                           "unix_socket_directories = '%2'\nssl = on\n"
+                           "ssl_cert_file = '%3/server.crt'\nssl_key_file = '%3/server.key'\n"
+                           "fsync = off\n")
+                .arg(port)
+                .arg(socket(), dir.path())
+                .toUtf8());
+        conf.close();
+        if (!start())
+            return false;
+        sql(QStringLiteral("CREATE DATABASE velk"), QStringLiteral("postgres"));
+        if (asServer(QStringLiteral("psql"),
+                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), socket(),
+                    QStringLiteral("-p"), QString::number(port), QStringLiteral("-U"),
+                    QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("velk")},
+                schema.toUtf8())
+                .isNull()
+            && !error.isEmpty())
+            return false;
+        sql(QStringLiteral("CREATE ROLE station1 LOGIN PASSWORD 'station-pw' IN ROLE velk_station; "
+                           "CREATE ROLE analyst LOGIN PASSWORD 'analyst-pw' IN ROLE velk_analyst"));
+        return error.isEmpty();
+    }
+
+    // A connection string for a station (verified TLS), optionally on other ports.
+    QString conninfo(const QString& hostsAndPorts = {}) const
+    {
+        return (hostsAndPorts.isEmpty() ? QStringLiteral("host=127.0.0.1 port=%1").arg(port)
+                                        : hostsAndPorts)
+            + QStringLiteral(" dbname=velk user=station1 sslmode=verify-full sslrootcert=%1")
+                  .arg(caFile());
+    }
+
+private:
+    bool run(const QString& action)
+    {
+        asServer(bin(QStringLiteral("pg_ctl")),
+            {QStringLiteral("-D"), data(), QStringLiteral("-l"),
+                dir.filePath(QStringLiteral("log")), QStringLiteral("-w"), action});
+        return error.isEmpty();
+    }
+
+    bool openssl(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        if (p.waitForFinished(60000) && p.exitCode() == 0)
+            return true;
+        error = QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+
+    bool certificates()
+    {
+        const QString d = dir.path() + u'/';
+        QFile ext(d + QStringLiteral("san.ext"));
+        ext.open(QIODevice::WriteOnly);
+        ext.write("subjectAltName = IP:127.0.0.1, DNS:localhost\n");
+        ext.close();
+        const auto ca = [&](const QString& name) {
+            return openssl(
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                    QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
+                    QStringLiteral("-keyout"), d + name + QStringLiteral(".key"),
+                    QStringLiteral("-out"), d + name + QStringLiteral(".crt")});
+        };
+        return ca(QStringLiteral("ca")) && ca(QStringLiteral("other-ca"))
+            && openssl({QStringLiteral("req"), QStringLiteral("-newkey"),
+                QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"),
+                d + QStringLiteral("server.key"), QStringLiteral("-out"),
+                d + QStringLiteral("server.csr")})
+            && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                d + QStringLiteral("server.csr"), QStringLiteral("-CA"),
+                d + QStringLiteral("ca.crt"), QStringLiteral("-CAkey"),
+                d + QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                d + QStringLiteral("san.ext"), QStringLiteral("-out"),
+                d + QStringLiteral("server.crt")})
+            && QFile::setPermissions(
+                d + QStringLiteral("server.key"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+};

@@ -1,0 +1,347 @@
+// Results pooled in a real PostgreSQL server started by the test: the settings and
+// commands, a record sent exactly once whatever goes wrong on the way (server away,
+// acknowledgement lost, wrong credentials, a first host down), what a station's login
+// may do, and eight stations sending at once.
+#include "ResultsDatabase.h"
+#include "ResultsTable.h"
+#include "support/PgCluster.h"
+#include "support/SampleRecord.h"
+
+#include <QTcpSocket>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Forwards one connection to the server, and cuts it as soon as the server answers
+// the submission: the row is committed, the station never hears so.
+class CuttingProxy : public QObject {
+public:
+    QTcpServer server;
+    QTcpSocket upstream;
+    QTcpSocket* client = nullptr;
+    bool submitted = false, cut = false;
+
+    explicit CuttingProxy(int target)
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this, target] {
+            client = server.nextPendingConnection();
+            upstream.connectToHost(QHostAddress::LocalHost, quint16(target));
+            connect(client, &QTcpSocket::readyRead, this, [this] {
+                const QByteArray bytes = client->readAll();
+                submitted = submitted || bytes.contains("submit_result");
+                upstream.write(bytes);
+            });
+            connect(&upstream, &QTcpSocket::readyRead, this, [this] {
+                const QByteArray bytes = upstream.readAll();
+                if (submitted) {
+                    cut = true;
+                    client->abort();
+                    upstream.abort();
+                    return;
+                }
+                client->write(bytes);
+            });
+        });
+    }
+};
+
+} // namespace
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase() { pg.stop(); }
+    void settingsAndCommands();
+    void sentExactlyOnce();
+    void serverAwayRecordWaits();
+    void refusedRecordWaits_data();
+    void refusedRecordWaits();
+    void acknowledgementLostAfterTheCommit();
+    void secondHostWhenTheFirstIsDown();
+    void stationMaySubmitAndNothingElse();
+    void eightStationsAtOnce();
+
+private:
+    Run program(const QStringList& args, const QString& state = {});
+    void spool(int count, const QString& state = {});
+    int rows() { return pg.sql(u"SELECT count(*) FROM velk.test_result"_s).toInt(); }
+
+    PgCluster pg;
+    std::unique_ptr<QTemporaryDir> home;
+};
+
+void DatabaseTest::initTestCase()
+{
+    QVERIFY2(pg.create(DatabaseSchemaSql()), qPrintable(pg.error));
+}
+
+void DatabaseTest::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    pg.sql(u"TRUNCATE velk.test_result"_s);
+    // The station's password where libpq looks for it, never in the settings.
+    QFile pass(home->filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::WriteOnly));
+    pass.write(u"127.0.0.1:*:velk:station1:station-pw\n"_s.toUtf8());
+    pass.close();
+    QVERIFY(pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(program({u"--database"_s, pg.conninfo()}).exitCode, 0);
+}
+
+Run DatabaseTest::program(const QStringList& args, const QString& state)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home->path());
+    env.insert(u"XDG_CONFIG_HOME"_s, home->filePath(u"config"_s));
+    env.insert(u"XDG_CONFIG_DIRS"_s, home->filePath(u"etc"_s));
+    env.insert(u"XDG_STATE_HOME"_s, state.isEmpty() ? home->filePath(u"state"_s) : state);
+    env.insert(u"PGPASSFILE"_s, home->filePath(u"pgpass"_s));
+    env.remove(u"DISPLAY"_s);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELK_PROGRAM), args);
+    Run run;
+    // The event loop runs meanwhile: a proxy of the test's own may be on the way.
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 120000))
+        return run;
+    run.exitCode = p.exitCode();
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+void DatabaseTest::spool(int count, const QString& state)
+{
+    const QString folder
+        = (state.isEmpty() ? home->filePath(u"state"_s) : state) + u"/VELK/spool"_s;
+    for (int i = 0; i < count; ++i) {
+        TestRecord r = SampleRecord(u"S-%1"_s.arg(i));
+        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString why;
+        QVERIFY2(SpoolRecord(folder, r, u"room-2"_s, &why), qPrintable(why));
+    }
+}
+
+void DatabaseTest::settingsAndCommands()
+{
+    // A password in the connection is refused and nothing is written.
+    const QString file = home->filePath(u"config/VELK/VELK-Q12.conf"_s);
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray kept = before.readAll();
+    before.close();
+    for (const QString& withPassword : {pg.conninfo() + u" password=station-pw"_s,
+             u"postgresql://station1:station-pw@127.0.0.1/velk"_s}) {
+        const Run refused = program({u"--database"_s, withPassword});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(u"holds a password"_s), qPrintable(refused.err));
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), kept);
+        before.close();
+    }
+    // Two hosts, with the commas QSettings would split a value at: read back whole.
+    const QString twoHosts = pg.conninfo(u"host=127.0.0.1,127.0.0.1 port=%1,%1"_s.arg(pg.port));
+    Run set = program({u"--database"_s, twoHosts});
+    QCOMPARE(set.exitCode, 0);
+    QVERIFY2(set.out.contains(u"The database server answered"_s), qPrintable(set.out + set.err));
+    spool(2);
+    const Run shown = program({u"--show-settings"_s});
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY2(
+        shown.out.contains(u"Database/Connection: "_s + twoHosts + u'\n'), qPrintable(shown.out));
+    QVERIFY(shown.out.contains(u"Records waiting for the database: 2\n"_s));
+    QVERIFY(!shown.out.contains(u"station-pw"_s));
+    QVERIFY(program({u"--print-database-schema"_s}).out.startsWith(u"-- VELK-Q12"_s));
+    QCOMPARE(program({u"--no-database"_s}).exitCode, 0);
+    QCOMPARE(program({u"--sync"_s}).exitCode, 2); // no database: settings that cannot serve
+}
+
+void DatabaseTest::sentExactlyOnce()
+{
+    TestRecord r = SampleRecord(u"A-17"_s, u"Смирнова О.П."_s);
+    r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString folder = home->filePath(u"state/VELK/spool"_s);
+    QString why;
+    QVERIFY(SpoolRecord(folder, r, u"room-2"_s, &why));
+    Run sync = program({u"--sync"_s});
+    QCOMPARE(sync.exitCode, 0);
+    QCOMPARE(sync.out, u"Sent 1, waiting 0\n"_s);
+    QCOMPARE(rows(), 1);
+    // Sent again (a retry after a lost answer): still one row.
+    QVERIFY(SpoolRecord(folder, r, u"room-2"_s, &why));
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QCOMPARE(rows(), 1);
+    QVERIFY(SpooledRecords(folder).empty());
+    // The wide view's cells are the table's, header for header.
+    const QStringList header = ResultsTable::Header();
+    QStringList columns{u"subject_code"_s, u"subject_name"_s};
+    for (const QString& name : header.mid(7))
+        columns << u"\"%1\""_s.arg(name);
+    const QString row = pg.sql(u"SELECT %1 FROM velk.test_result_wide"_s.arg(columns.join(u',')));
+    const QStringList csv = ResultsTable::Row(r);
+    QCOMPARE(row.split(u'|'), csv.mid(3, 2) + csv.mid(7));
+    QCOMPARE(pg.sql(u"SELECT station, test_id, duration_s FROM velk.test_result"_s),
+        u"room-2|%1|1025"_s.arg(r.id));
+}
+
+void DatabaseTest::serverAwayRecordWaits()
+{
+    QVERIFY(pg.stop());
+    spool(1);
+    const Run away = program({u"--sync"_s});
+    QVERIFY(pg.start());
+    QCOMPARE(away.exitCode, 3);
+    QCOMPARE(away.out, u"Sent 0, waiting 1\n"_s);
+    QVERIFY2(away.err.contains(u"did not accept the connection"_s), qPrintable(away.err));
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QCOMPARE(rows(), 1);
+}
+
+void DatabaseTest::refusedRecordWaits_data()
+{
+    QTest::addColumn<QString>("harm");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("wrong password") << "password"
+                                    << "password authentication failed";
+    QTest::newRow("unknown role") << "role"
+                                  << "password authentication failed";
+    QTest::newRow("certificate of another authority") << "ca"
+                                                      << "certificate verify failed";
+    QTest::newRow("name not in the certificate") << "name"
+                                                 << "does not match host name";
+}
+
+void DatabaseTest::refusedRecordWaits()
+{
+    QFETCH(QString, harm);
+    QFETCH(QString, says);
+    QString conninfo = pg.conninfo();
+    if (harm == u"password") {
+        QFile pass(home->filePath(u"pgpass"_s));
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        pass.write("127.0.0.1:*:velk:station1:wrong\n");
+    } else if (harm == u"role") {
+        QFile pass(home->filePath(u"pgpass"_s));
+        QVERIFY(pass.open(QIODevice::Append));
+        pass.write("127.0.0.1:*:velk:nobody:station-pw\n");
+        conninfo.replace(u"user=station1"_s, u"user=nobody"_s);
+    } else if (harm == u"ca") {
+        conninfo.replace(pg.caFile(), pg.otherCaFile());
+    } else {
+        conninfo.replace(u"host=127.0.0.1"_s, u"host=127.0.0.1 hostaddr=127.0.0.1"_s);
+        conninfo.replace(u"host=127.0.0.1 "_s, u"host=velk.invalid "_s);
+    }
+    QCOMPARE(program({u"--database"_s, conninfo}).exitCode, 0); // written, with a warning
+    spool(1);
+    const Run refused = program({u"--sync"_s});
+    QCOMPARE(refused.exitCode, 3);
+    QVERIFY2(refused.err.contains(says), qPrintable(refused.err));
+    QCOMPARE(refused.out, u"Sent 0, waiting 1\n"_s);
+    QCOMPARE(rows(), 0);
+}
+
+void DatabaseTest::acknowledgementLostAfterTheCommit()
+{
+    CuttingProxy proxy(pg.port);
+    // The proxy sees the query: this one connection goes without TLS.
+    QCOMPARE(program({u"--database"_s,
+                         u"host=127.0.0.1 port=%1 dbname=velk user=station1 sslmode=disable"_s.arg(
+                             proxy.server.serverPort())})
+                 .exitCode,
+        0);
+    spool(1);
+    const Run lost = program({u"--sync"_s});
+    QVERIFY(proxy.cut);
+    QCOMPARE(lost.exitCode, 3); // the station never heard of the commit
+    QCOMPARE(rows(), 1); // which happened
+    QCOMPARE(program({u"--database"_s, pg.conninfo()}).exitCode, 0);
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0); // sent again
+    QCOMPARE(rows(), 1); // still one row
+}
+
+void DatabaseTest::secondHostWhenTheFirstIsDown()
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 dead = closed.serverPort();
+    closed.close(); // nothing listens there now
+    QCOMPARE(
+        program({u"--database"_s,
+                    pg.conninfo(u"host=127.0.0.1,127.0.0.1 port=%1,%2"_s.arg(dead).arg(pg.port))})
+            .exitCode,
+        0);
+    spool(1);
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QCOMPARE(rows(), 1);
+}
+
+void DatabaseTest::stationMaySubmitAndNothingElse()
+{
+    spool(1);
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    auto as = [&](const QString& user, const QString& password, const QString& statement) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PGPASSWORD"_s, password);
+        p.setProcessEnvironment(env);
+        p.start(u"psql"_s,
+            {u"-X"_s, u"-qAt"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s, statement,
+                u"host=127.0.0.1 port=%1 dbname=velk user=%2 sslmode=require"_s.arg(pg.port).arg(
+                    user)});
+        p.waitForFinished(30000);
+        return p.exitCode() == 0 ? u"ok "_s + QString::fromUtf8(p.readAllStandardOutput()).trimmed()
+                                 : QString::fromUtf8(p.readAllStandardError());
+    };
+    for (const QString& statement : {u"SELECT count(*) FROM velk.test_result"_s,
+             u"SELECT count(*) FROM velk.test_result_wide"_s,
+             u"UPDATE velk.test_result SET subject_name = 'x'"_s, u"DELETE FROM velk.test_result"_s,
+             u"TRUNCATE velk.test_result"_s})
+        QVERIFY2(as(u"station1"_s, u"station-pw"_s, statement).contains(u"permission denied"_s),
+            qPrintable(statement));
+    QCOMPARE(as(u"analyst"_s, u"analyst-pw"_s, u"SELECT count(*) FROM velk.test_result_wide"_s),
+        u"ok 1"_s);
+    QVERIFY(as(u"analyst"_s, u"analyst-pw"_s, u"DELETE FROM velk.test_result"_s)
+                .contains(u"permission denied"_s));
+    QCOMPARE(rows(), 1);
+}
+
+void DatabaseTest::eightStationsAtOnce()
+{
+    QList<QString> states;
+    for (int s = 0; s < 8; ++s) {
+        states << home->filePath(u"station%1"_s.arg(s));
+        spool(200, states.last());
+    }
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (const QString& state : states) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, home->filePath(u"config"_s));
+        env.insert(u"XDG_CONFIG_DIRS"_s, home->filePath(u"etc"_s));
+        env.insert(u"XDG_STATE_HOME"_s, state);
+        env.insert(u"PGPASSFILE"_s, home->filePath(u"pgpass"_s));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(VELK_PROGRAM), {u"--sync"_s});
+        stations.push_back(std::move(p));
+    }
+    for (auto& p : stations) {
+        QVERIFY(p->waitForFinished(300000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    QCOMPARE(rows(), 1600);
+    QCOMPARE(pg.sql(u"SELECT count(DISTINCT test_id) FROM velk.test_result"_s).toInt(), 1600);
+}
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "tst_database.moc"
