@@ -28,6 +28,10 @@ for size in 32 48 64 128 256; do
     test -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
 done
 test -s "$root/usr/share/icons/hicolor/scalable/apps/$app.svg"
+# The database's schema for the administrator, as the program prints it.
+cmp -s "$root/usr/share/velk-q12/schema.sql" \
+    <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/VELKTarlen" --print-database-schema) \
+    || { echo "the installed schema.sql is not the program's" >&2; exit 1; }
 # Every picture the installed README shows is installed beside it.
 doc="$root/usr/share/doc/velk-q12"
 for picture in $(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//'); do

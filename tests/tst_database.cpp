@@ -8,6 +8,7 @@
 #include "support/SampleRecord.h"
 
 #include <QTcpSocket>
+#include <QTest>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;

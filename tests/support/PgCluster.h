@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <unistd.h>
 
@@ -75,7 +74,9 @@ public:
 
     // Makes the cluster, its certificates, the database "velk" with `schema`, and the
     // logins station1 (password "station-pw") and analyst ("analyst-pw").
-    bool create(const QString& schema)
+    // `durable`: the server syncs its commits, as a real one does (tests go faster
+    // without).
+    bool create(const QString& schema, bool durable = false)
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost);
@@ -102,9 +103,9 @@ public:
             QStringLiteral("port = %1\nlisten_addresses = '127.0.0.1'\n"
                            "unix_socket_directories = '%2'\nssl = on\n"
                            "ssl_cert_file = '%3/server.crt'\nssl_key_file = '%3/server.key'\n"
-                           "fsync = off\n")
+                           "fsync = %4\n")
                 .arg(port)
-                .arg(socket(), dir.path())
+                .arg(socket(), dir.path(), durable ? QStringLiteral("on") : QStringLiteral("off"))
                 .toUtf8());
         conf.close();
         if (!start())
