@@ -99,8 +99,11 @@ bool SpoolRecord(
         return false;
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The times to the millisecond (the row has them to the second), then the row.
     const QByteArray contents = QByteArray(Magic) + '\n' + record.id.toLatin1() + '\n'
         + station.toUtf8().replace('\n', ' ') + '\n'
+        + record.started.toString(Qt::ISODateWithMs).toLatin1() + ' '
+        + record.completed.toString(Qt::ISODateWithMs).toLatin1() + '\n'
         + ResultsTable::EncodeLine(ResultsTable::Row(record));
     FileWriter writer;
     bool exists = false;
@@ -120,11 +123,11 @@ std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unrea
         SpoolEntry e;
         bool ok = f.open(info.filePath(), &why) && f.readAll(1 << 20, &contents, &why);
         const QList<QByteArray> head = contents.split('\n');
-        ok = ok && head.size() >= 4 && head[0] == Magic;
+        ok = ok && head.size() >= 5 && head[0] == Magic;
         if (ok) {
             QStringList row;
             ResultsTable::ParseLines(
-                contents.mid(head[0].size() + head[1].size() + head[2].size() + 3),
+                contents.mid(head[0].size() + head[1].size() + head[2].size() + head[3].size() + 4),
                 [&row](qsizetype, const QStringList& line) {
                     row = line;
                     return false;
@@ -136,6 +139,17 @@ std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unrea
             if (unreadable)
                 *unreadable << info.filePath();
             continue;
+        }
+        const QList<QByteArray> times = head[3].split(' ');
+        const QDateTime started
+            = QDateTime::fromString(QString::fromLatin1(times.value(0)), Qt::ISODateWithMs);
+        const QDateTime completed
+            = QDateTime::fromString(QString::fromLatin1(times.value(1)), Qt::ISODateWithMs);
+        if (started.isValid() && completed.isValid()
+            && started.toSecsSinceEpoch() == e.record.started.toSecsSinceEpoch()
+            && completed.toSecsSinceEpoch() == e.record.completed.toSecsSinceEpoch()) {
+            e.record.started = started;
+            e.record.completed = completed;
         }
         e.path = info.filePath();
         e.record.id = QString::fromLatin1(head[1]);

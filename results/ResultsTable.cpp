@@ -212,7 +212,11 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         }
     bool durationOk = false;
     const qint64 duration = row[2].toLongLong(&durationOk);
-    if (!durationOk || duration < 0 || duration != r.durationSeconds()) {
+    // The times are written to the second and the duration from the times to the
+    // millisecond: the second started at a fraction may make the written times' difference
+    // one more than the duration.
+    const qint64 written = r.durationSeconds();
+    if (!durationOk || duration < 0 || (duration != written && duration != written - 1)) {
         *why = QStringLiteral("the duration %1 does not follow from the start and completion")
                    .arg(row[2]);
         return false;

@@ -166,6 +166,14 @@ void ResultsTest::columns()
     for (const QString& cell : row.mid(119))
         sums << cell.toInt();
     QCOMPARE(sums, WorkedExampleSums);
+
+    // Times to the millisecond, as a real test has them, are written to the second:
+    // the row is still read back as the program's.
+    TestRecord exact = SampleRecord();
+    exact.started = exact.started.addMSecs(900);
+    TestRecord read;
+    QString why;
+    QVERIFY2(ResultsTable::RecordFromRow(ResultsTable::Row(exact), &read, &why), qPrintable(why));
 }
 
 void ResultsTest::awkwardNames_data()
@@ -583,8 +591,10 @@ void ResultsTest::reportRefusesWhatTheProgramNeverWrites_data()
                                    << "cells that are not the program's";
     QTest::newRow("a negative duration") << 2 << "-1"
                                          << "the duration -1";
-    QTest::newRow("a duration that does not follow") << 2 << "1024"
-                                                     << "the duration 1024";
+    QTest::newRow("a duration that does not follow") << 2 << "1000"
+                                                     << "the duration 1000";
+    QTest::newRow("a duration a second too long") << 2 << "1026"
+                                                  << "the duration 1026";
     QTest::newRow("no table: /dev/zero") << -1 << "/dev/zero"
                                          << "не является обычным файлом";
     QTest::newRow("no table: a pipe") << -1 << "fifo"

@@ -1,6 +1,8 @@
 // An interrupted test taken up again, with the real program and real keys: killed
 // after a digit, after Enter, or again during the About box of the next start, the
 // test resumed with Return gives the same row as an uninterrupted test.
+#include "ResultsDatabase.h"
+#include "support/PgCluster.h"
 #include "support/ProgramRun.h"
 #include "support/ScoreList.h"
 
@@ -91,6 +93,7 @@ private slots:
     void resumedTestGivesTheSameRow_data();
     void resumedTestGivesTheSameRow();
     void withoutSettingsNothingIsJournaled();
+    void wholeTestReachesTheDatabase();
 };
 
 void ResumeX11Test::resumedTestGivesTheSameRow_data()
@@ -182,6 +185,45 @@ void ResumeX11Test::withoutSettingsNothingIsJournaled()
     while (it.hasNext())
         made << it.next();
     QVERIFY2(made.isEmpty(), qPrintable(made.join(u' ')));
+}
+
+void ResumeX11Test::wholeTestReachesTheDatabase()
+{
+    // A whole test with real keys, results kept in the folder and sent to a server of
+    // the test's own: the server's row holds the table's cells.
+    PgCluster pg;
+    QVERIFY2(pg.create(DatabaseSchemaSql()), qPrintable(pg.error));
+    Home home(true);
+    QFile pass(home.dir.filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::WriteOnly));
+    pass.write("127.0.0.1:*:velk:station1:station-pw\n");
+    pass.close();
+    QVERIFY(pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    home.env.insert(u"PGPASSFILE"_s, pass.fileName());
+    QProcess set;
+    set.setProcessEnvironment(home.env);
+    set.start(QStringLiteral(VELK_PROGRAM), {u"--database"_s, pg.conninfo()});
+    QVERIFY(set.waitForFinished(30000));
+    QCOMPARE(set.exitCode(), 0);
+
+    ProgramRun run;
+    QVERIFY(run.start(home.env));
+    toOperatorPassed(run);
+    run.keys(QStringList{u"1"_s, u"7"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s}
+        + answers(1, 112));
+    QTRY_VERIFY_WITH_TIMEOUT(home.tableRows().size() == 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(pg.sql(u"SELECT count(*) FROM velk.test_result"_s), u"1"_s, 20000);
+    const QStringList csv = home.tableRows()[0].split(u';');
+    const QStringList columns{u"subject_code"_s, u"subject_name"_s, u"operator_name"_s,
+        u"program_version"_s, u"duration_s"_s};
+    const QString row = pg.sql(
+        u"SELECT %1, array_to_string(ratings, ';'), "
+        "array_to_string(scale_sums, ';'), "
+        "array_to_string(profile_sums, ';') FROM velk.test_result"_s.arg(columns.join(u',')));
+    QCOMPARE(row.split(u'|'),
+        (QStringList{csv[3], csv[4], csv[5], csv[6], csv[2], csv.mid(7, 112).join(u';'),
+            csv.mid(119, 28).join(u';'), csv.mid(147).join(u';')}));
+    pg.stop();
 }
 
 QTEST_MAIN(ResumeX11Test)
