@@ -149,9 +149,9 @@ const QList<CommandLineOption>& CommandLineOptions()
                 return true;
             }},
         {{QStringLiteral("database")}, QStringLiteral("CONNINFO"),
-            QStringLiteral("also send each test's record to this PostgreSQL server (a libpq\n"
-                           "connection string without a password: the password comes\n"
-                           "from ~/.pgpass or a client certificate)"),
+            QStringLiteral("also send each test's record to this PostgreSQL server\n"
+                           "(a libpq connection string without a password: the\n"
+                           "password comes from ~/.pgpass or a client certificate)"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.database = v;
                 return needsValue(QStringLiteral("database"), v, why);
@@ -159,8 +159,8 @@ const QList<CommandLineOption>& CommandLineOptions()
         {{QStringLiteral("no-database")}, {}, QStringLiteral("send no record to a database"),
             [](CommandLine& cl, const QString&, QString*) { return cl.noDatabase = true; }},
         {{QStringLiteral("sync")}, {},
-            QStringLiteral("send the records waiting for the database now; exit 0 when\n"
-                           "none waits afterwards, 3 when some still wait"),
+            QStringLiteral("send the records waiting for the database now; exit 0\n"
+                           "when none waits afterwards, 3 when some still wait"),
             [](CommandLine& cl, const QString&, QString*) { return cl.sync = true; }},
         {{QStringLiteral("print-database-schema")}, {},
             QStringLiteral("the SQL that makes the database's schema and roles"),

@@ -112,6 +112,12 @@ void CliTest::parse_data()
     QTest::newRow("report with a settings option")
         << QStringList{u"--report"_s, u"t.csv"_s, u"--out"_s, u"r.png"_s, u"--show-settings"_s}
         << "--report goes with no other option." << none;
+    QTest::newRow("database on and off")
+        << QStringList{u"--database"_s, u"host=a"_s, u"--no-database"_s}
+        << "--database and --no-database exclude each other." << none;
+    QTest::newRow("--sync with another option")
+        << QStringList{u"--sync"_s, u"--show-settings"_s}
+        << "--sync and --print-database-schema go with no other option." << none;
     // The first error stops the parsing: --row's, not the missing --out.
     QTest::newRow("first error wins")
         << QStringList{u"--row"_s, u"x"_s, u"--set-operator"_s, u"a"_s, u"--clear-operator"_s}

@@ -186,6 +186,17 @@ void SettingsTest::atStart_data()
     QTest::newRow("results folder is a file") << "text"
                                               << "[Results]\nDirectory=%1/blocker\n"
                                               << "the results folder %1/blocker cannot be" << 0;
+    QTest::newRow("database password")
+        << "text"
+        << "[Database]\nConnection=\"host=db.example.org user=a password=b\"\n"
+        << "the database connection holds a password" << 0;
+    QTest::newRow("database connection unreadable")
+        << "text"
+        << "[Database]\nConnection=\"host=db.example.org port\"\n"
+        << "the database connection cannot be read" << 0;
+    QTest::newRow("database hosts, quoted") << "text"
+                                            << "[Database]\nConnection=\"host=a,b dbname=velk\"\n"
+                                            << "" << 0;
     QTest::newRow("results folder relative")
         << "text"
         << "[Results]\nDirectory=results\n"
