@@ -4,6 +4,7 @@
 #include "OperatorSettings.h"
 #include "ProfileReport.h"
 #include "ResultsDatabase.h"
+#include "ResultsExport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
 #include "SettingsFile.h"
@@ -96,10 +97,25 @@ bool checkCombination(const CommandLine& cl, QString* why)
     };
     if (cl.setOperator && cl.clearOperator)
         return fail(QStringLiteral("--set-operator and --clear-operator exclude each other."));
-    const bool report = !cl.report.isEmpty();
+    const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
+    if (report && exporting)
+        return fail(QStringLiteral("--report and --export exclude each other."));
+    if (exporting) {
+        ExportFormat format{};
+        if (cl.out.isEmpty() || cl.row != 0)
+            return fail(QStringLiteral("--export FILE.csv and --out FILE go together."));
+        if (!ExportFormatOf(cl.out, &format))
+            return fail(QStringLiteral("--out names a .sav or an .xlsx file."));
+        if (cl.changesSettings() || cl.showSettings)
+            return fail(QStringLiteral("--export goes with no other option."));
+        return true;
+    }
     if (report != !cl.out.isEmpty() || ((cl.row != 0 || cl.force) && !report))
         return fail(QStringLiteral(
             "--report FILE.csv and --out FILE go together (--row and --force with them)."));
+    if (report && !cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+        && !cl.out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return fail(QStringLiteral("--out names a .pdf or a .png file."));
     if (report && (cl.changesSettings() || cl.showSettings))
         return fail(QStringLiteral("--report goes with no other option."));
     if (cl.database && cl.noDatabase)
@@ -185,17 +201,20 @@ const QList<CommandLineOption>& CommandLineOptions()
                 *why = QStringLiteral("--row needs a row number from 1.");
                 return false;
             }},
-        {{QStringLiteral("out")}, QStringLiteral("FILE.pdf|FILE.png"),
-            QStringLiteral("where --report writes: the report, or its profile chart\n"
-                           "as a picture; an existing FILE is replaced only with\n"
-                           "--force"),
+        {{QStringLiteral("export")}, QStringLiteral("FILE.csv"),
+            QStringLiteral("the whole results table for SPSS/PSPP (--out FILE.sav)\n"
+                           "or spreadsheets (--out FILE.xlsx)"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                cl.exportTable = v;
+                return needsValue(QStringLiteral("export"), v, why);
+            }},
+        {{QStringLiteral("out")}, QStringLiteral("FILE"),
+            QStringLiteral("where --report (.pdf, or .png for the profile chart) or\n"
+                           "--export (.sav, .xlsx) writes; an existing FILE is replaced\n"
+                           "only with --force"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.out = v;
-                if (v.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                    || v.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-                    return true;
-                *why = QStringLiteral("--out names a .pdf or a .png file.");
-                return false;
+                return needsValue(QStringLiteral("out"), v, why);
             }},
         {{QStringLiteral("force")}, {}, QStringLiteral("let --out replace an existing file"),
             [](CommandLine& cl, const QString&, QString*) { return cl.force = true; }},
@@ -282,6 +301,15 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     }
     if (!cl.report.isEmpty())
         return RunReportCommand(cl, console);
+    if (!cl.exportTable.isEmpty()) {
+        QString why;
+        bool exists = false;
+        if (ExportTable(cl.exportTable, cl.out, cl.force, &why, &exists))
+            return 0;
+        return console.fail(exists
+                ? QStringLiteral("%1 exists already; add --force to replace it").arg(cl.out)
+                : why);
+    }
     if (cl.printSchema) {
         console.out(DatabaseSchemaSql());
         return 0;

@@ -21,7 +21,8 @@ struct CommandLine {
     bool showSettings = false;
     QString report; // --report FILE.csv
     int row = 0; // --row N, 1 the first under the header; 0 the last
-    QString out; // --out FILE.pdf|FILE.png
+    QString exportTable; // --export FILE.csv
+    QString out; // --out FILE.pdf|FILE.png (--report), FILE.sav|FILE.xlsx (--export)
     bool force = false; // --force: --out may replace an existing file
     std::optional<QString> database; // --database CONNINFO
     bool noDatabase = false;
@@ -35,7 +36,7 @@ struct CommandLine {
     bool startsProgram() const
     {
         return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
-            && report.isEmpty() && !sync && !printSchema;
+            && report.isEmpty() && exportTable.isEmpty() && !sync && !printSchema;
     }
 };
 

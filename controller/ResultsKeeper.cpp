@@ -110,6 +110,11 @@ bool ResultsKeeper::keep(const TestRecord& record)
             QStringLiteral("Файл %1 не является таблицей результатов этой программы и не "
                            "изменён. Результаты записаны в %2.")
                 .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), outcome.tableFile));
+    if (!outcome.exportError.isEmpty())
+        TellResultsNotice(window_,
+            QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
+                           "обновлены: %2.")
+                .arg(outcome.tableFile, outcome.exportError));
     if (!outcome.reportError.isEmpty())
         TellResultsNotice(window_,
             QStringLiteral("Результаты записаны в %1, но отчёт PDF не сохранён: %2.")

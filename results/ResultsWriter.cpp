@@ -1,6 +1,7 @@
 #include "ResultsWriter.h"
 
 #include "ProfileReport.h"
+#include "ResultsExport.h"
 #include "ResultsTable.h"
 
 #include <QDir>
@@ -69,12 +70,10 @@ bool lockTable(QLockFile& lock, const QString& file, QString* error)
     return false;
 }
 
-// Adds the row to `file` under the lock beside it; false with the reason.
-bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer, QString* error)
+// Adds the row to `file`, whose lock is held; false with the reason.
+bool appendRowLocked(
+    const QString& file, const TestRecord& record, FileWriter& writer, QString* error)
 {
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lockTable(lock, file, error))
-        return false;
     ReadableFile old;
     bool missing = false;
     if (!readHead(file, &old, &missing, error))
@@ -93,6 +92,23 @@ bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer
     // a spreadsheet saved the table without one at its end).
     return writer.replace(
         file, (tail == "\n" ? QByteArray() : QByteArray("\r\n")) + row, error, &old);
+}
+
+// Adds the row to `file` under the lock beside it; false with the reason.
+bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer, QString* error,
+    QString* exportError = nullptr)
+{
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lockTable(lock, file, error))
+        return false;
+    // The exports beside the table follow it, under the same lock.
+    if (exportError) {
+        const bool written = appendRowLocked(file, record, writer, error);
+        if (written)
+            ExportBeside(file, writer, exportError);
+        return written;
+    }
+    return appendRowLocked(file, record, writer, error);
 }
 
 // The first table beside a foreign results.csv that is free or ours.
@@ -186,7 +202,7 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
             outcome.besideForeignTable = true;
         }
     }
-    if (!appendRow(table, record, w, &outcome.error))
+    if (!appendRow(table, record, w, &outcome.error, &outcome.exportError))
         return outcome;
     outcome.saved = true;
     outcome.tableFile = table;

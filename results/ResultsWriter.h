@@ -14,6 +14,7 @@ struct SaveOutcome {
     QString error; // why the row could not be written
     QString reportFile; // the report written beside the row
     QString reportError; // why the report could not be written (the row still counts)
+    QString exportError; // why results.sav/.xlsx beside the table could not be rewritten
 };
 
 // Adds the record's row to results.csv in `folder` (made with its header when new) and

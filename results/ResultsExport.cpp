@@ -1,0 +1,306 @@
+#include "ResultsExport.h"
+
+#include "ReadableFile.h"
+#include "Resource.h"
+#include "ResultsTable.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <readstat.h>
+#include <xlsxwriter.h>
+
+#include <memory>
+
+using namespace Resource;
+
+namespace {
+
+constexpr int FirstRating = 7;
+constexpr int FirstSum = FirstRating + ItemCount;
+constexpr int FirstProfile = FirstSum + ScaleGroupCount * ScaleCount;
+constexpr int KnownColumns = FirstProfile + ProfileCount;
+
+const char* const RatingLabels[]
+    = {"Нет", "Не знаю", "Когда как", "Пожалуй, согласен", "Да, согласен"};
+
+// What one column of the table is in the exports.
+enum class Kind { Time, Number, Text, Rating, Sum };
+
+struct Column {
+    Kind kind;
+    QByteArray name; // a variable name valid in SPSS
+    QString label;
+};
+
+QList<Column> columnsOf(const QStringList& header)
+{
+    QList<Column> columns{{Kind::Time, "completed", header.value(0)},
+        {Kind::Time, "started", header.value(1)}, {Kind::Number, "duration", header.value(2)},
+        {Kind::Text, "code", header.value(3)}, {Kind::Text, "name", header.value(4)},
+        {Kind::Text, "operator", header.value(5)}, {Kind::Text, "version", header.value(6)}};
+    for (int item = 1; item <= ItemCount; ++item) {
+        const int s = StatementOfItem(item), v = VariantOfItem(item);
+        const QChar letter(u'a' + v - 1);
+        const QString id = QStringLiteral("%1%2").arg(s).arg(letter);
+        // The variant's text without its own letter ("a. "), which the label's id gives.
+        QString text = QString::fromUtf8(Variants(s, v));
+        if (text.startsWith(QString(letter) + QStringLiteral(". ")))
+            text.remove(0, 3);
+        columns.append({Kind::Rating, "i" + id.toLatin1(), id + QStringLiteral(". ") + text});
+    }
+    for (int g = 1; g <= ScaleGroupCount; ++g)
+        for (int k = 1; k <= ScaleCount; ++k)
+            columns.append(
+                {Kind::Sum, QByteArray("g") + QByteArray::number(g) + "s" + QByteArray::number(k),
+                    QStringLiteral("Группа %1: %2").arg(g).arg(QString::fromUtf8(ScaleNames(k)))});
+    for (int p = 1; p <= ProfileCount; ++p)
+        columns.append(
+            {Kind::Sum, "p" + QByteArray::number(p), header.value(FirstProfile + p - 1)});
+    // A column the table gains later goes along, as text under its header.
+    for (int c = KnownColumns; c < header.size(); ++c)
+        columns.append({Kind::Text, "extra" + QByteArray::number(c - KnownColumns + 1), header[c]});
+    return columns;
+}
+
+// SPSS counts time in seconds from 14 October 1582, in local wall-clock time.
+double spssTime(const QDateTime& t)
+{
+    const QDateTime local = t.toLocalTime();
+    const qint64 days = local.date().toJulianDay() - QDate(1582, 10, 14).toJulianDay();
+    return double(days) * 86400.0 + local.time().msecsSinceStartOfDay() / 1000.0;
+}
+
+bool savBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
+{
+    const QList<Column> columns = columnsOf(lines.value(0));
+    const QList<QStringList> rows = lines.mid(1);
+    readstat_writer_t* writer = readstat_writer_init();
+    std::unique_ptr<readstat_writer_t, void (*)(readstat_writer_t*)> free(
+        writer, readstat_writer_free);
+    readstat_set_data_writer(writer, [](const void* data, size_t length, void* ctx) -> ssize_t {
+        static_cast<QByteArray*>(ctx)->append(static_cast<const char*>(data), qsizetype(length));
+        return ssize_t(length);
+    });
+    readstat_writer_set_file_label(writer, "VELK-Q12");
+    readstat_label_set_t* ratingLabels
+        = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "rating");
+    for (int r = 1; r <= 5; ++r)
+        readstat_label_double_value(ratingLabels, r, RatingLabels[r - 1]);
+    QList<readstat_variable_t*> variables;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        readstat_variable_t* v = nullptr;
+        const QByteArray label = col.label.toUtf8();
+        if (col.kind == Kind::Text) {
+            // Widths in bytes of UTF-8: the longest value, whole.
+            size_t width = 1;
+            for (const QStringList& row : rows)
+                width = std::max(width, size_t(row.value(c).toUtf8().size()));
+            v = readstat_add_variable(writer, col.name.constData(), READSTAT_TYPE_STRING, width);
+            readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
+        } else {
+            v = readstat_add_variable(writer, col.name.constData(), READSTAT_TYPE_DOUBLE, 0);
+            if (col.kind == Kind::Time) {
+                readstat_variable_set_format(v, "DATETIME20");
+                readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
+            } else if (col.kind == Kind::Rating) {
+                readstat_variable_set_format(v, "F1.0");
+                readstat_variable_set_label_set(v, ratingLabels);
+                readstat_variable_set_measure(v, READSTAT_MEASURE_ORDINAL);
+            } else {
+                readstat_variable_set_format(v, "F8.0");
+                readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
+            }
+        }
+        readstat_variable_set_label(v, label.constData());
+        variables << v;
+    }
+    bytes->clear();
+    readstat_error_t error = readstat_begin_writing_sav(writer, bytes, long(rows.size()));
+    for (const QStringList& row : rows) {
+        if (error == READSTAT_OK)
+            error = readstat_begin_row(writer);
+        for (qsizetype c = 0; c < columns.size() && error == READSTAT_OK; ++c) {
+            const QString cell = row.value(c);
+            switch (columns[c].kind) {
+            case Kind::Text:
+                error
+                    = readstat_insert_string_value(writer, variables[c], cell.toUtf8().constData());
+                break;
+            case Kind::Time: {
+                const QDateTime t = QDateTime::fromString(cell, Qt::ISODate);
+                error = t.isValid()
+                    ? readstat_insert_double_value(writer, variables[c], spssTime(t))
+                    : readstat_insert_missing_value(writer, variables[c]);
+                break;
+            }
+            default: {
+                bool ok = false;
+                const double n = cell.toDouble(&ok);
+                error = ok ? readstat_insert_double_value(writer, variables[c], n)
+                           : readstat_insert_missing_value(writer, variables[c]);
+            }
+            }
+        }
+        if (error == READSTAT_OK)
+            error = readstat_end_row(writer);
+    }
+    if (error == READSTAT_OK)
+        error = readstat_end_writing(writer);
+    if (error != READSTAT_OK) {
+        *why = QStringLiteral("файл SPSS не построен (%1)")
+                   .arg(QString::fromUtf8(readstat_error_message(error)));
+        return false;
+    }
+    return true;
+}
+
+bool xlsxBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
+{
+    // The library writes a file of its own: a private folder, read back at once.
+    QTemporaryDir scratch;
+    const QByteArray path = QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
+    lxw_workbook* book = workbook_new(path.constData());
+    if (!book) {
+        *why = QStringLiteral("книга Excel не построена");
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Результаты");
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_text_wrap(header);
+    lxw_format* time = workbook_add_format(book);
+    format_set_num_format(time, "dd.mm.yyyy hh:mm:ss");
+    const QList<Column> columns = columnsOf(lines.value(0));
+    // The times in local time; the offset from UTC in a column of its own after them.
+    QStringList titles = lines.value(0);
+    titles.insert(2, QStringLiteral("Смещение от UTC"));
+    for (qsizetype c = 0; c < titles.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c].toUtf8().constData(), header);
+    QList<qsizetype> widths(titles.size(), 8);
+    for (qsizetype r = 1; r < lines.size(); ++r) {
+        const QStringList& row = lines[r];
+        lxw_col_t out = 0;
+        for (qsizetype c = 0; c < columns.size(); ++c, ++out) {
+            const QString cell = row.value(c);
+            if (c == 2) { // the offset, before the duration
+                const QDateTime t = QDateTime::fromString(row.value(0), Qt::ISODate);
+                const int offset = t.isValid() ? t.offsetFromUtc() : 0;
+                const QString text = QStringLiteral("%1%2:%3")
+                                         .arg(QString(QChar(offset < 0 ? u'-' : u'+')))
+                                         .arg(qAbs(offset) / 3600, 2, 10, QChar(u'0'))
+                                         .arg(qAbs(offset) % 3600 / 60, 2, 10, QChar(u'0'));
+                worksheet_write_string(
+                    sheet, lxw_row_t(r), out++, text.toUtf8().constData(), nullptr);
+            }
+            widths[out] = std::max(widths[out], std::min<qsizetype>(cell.size() + 2, 60));
+            if (columns[c].kind == Kind::Text) {
+                worksheet_write_string(
+                    sheet, lxw_row_t(r), out, cell.toUtf8().constData(), nullptr);
+            } else if (columns[c].kind == Kind::Time) {
+                const QDateTime t = QDateTime::fromString(cell, Qt::ISODate);
+                if (!t.isValid())
+                    continue;
+                const QDateTime local = t.toLocalTime();
+                lxw_datetime dt{local.date().year(), uint8_t(local.date().month()),
+                    uint8_t(local.date().day()), uint8_t(local.time().hour()),
+                    uint8_t(local.time().minute()), double(local.time().second())};
+                worksheet_write_datetime(sheet, lxw_row_t(r), out, &dt, time);
+                widths[out] = 20;
+            } else {
+                bool ok = false;
+                const double n = cell.toDouble(&ok);
+                if (ok)
+                    worksheet_write_number(sheet, lxw_row_t(r), out, n, nullptr);
+            }
+        }
+    }
+    for (qsizetype c = 0; c < widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), double(widths[c]), nullptr);
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        *why = QStringLiteral("книга Excel не записана");
+        return false;
+    }
+    ReadableFile f;
+    return f.open(scratch.filePath(QStringLiteral("book.xlsx")), why)
+        && f.readAll(qint64(1) << 31, bytes, why);
+}
+
+bool readTable(const QString& table, QList<QStringList>* lines, QString* why)
+{
+    ReadableFile in;
+    QByteArray contents;
+    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, &contents, why))
+        return false;
+    if (!ResultsTable::HasOurHeader(contents)) {
+        *why = QStringLiteral("%1 is not a results table of this program").arg(table);
+        return false;
+    }
+    QString error;
+    if (!ResultsTable::Parse(contents, lines, &error)) {
+        *why = QStringLiteral("%1 is not a results table of this program (%2)").arg(table, error);
+        return false;
+    }
+    for (qsizetype r = 1; r < lines->size(); ++r) {
+        TestRecord record;
+        if (!ResultsTable::RecordFromRow((*lines)[r], &record, &error)) {
+            *why = QStringLiteral("row %1 of %2: %3").arg(r).arg(table, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ExportFormatOf(const QString& path, ExportFormat* format)
+{
+    if (path.endsWith(QLatin1String(".sav"), Qt::CaseInsensitive))
+        *format = ExportFormat::Sav;
+    else if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        *format = ExportFormat::Xlsx;
+    else
+        return false;
+    return true;
+}
+
+bool ExportBytes(
+    const QList<QStringList>& lines, ExportFormat format, QByteArray* bytes, QString* why)
+{
+    return format == ExportFormat::Sav ? savBytes(lines, bytes, why) : xlsxBytes(lines, bytes, why);
+}
+
+bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists)
+{
+    ExportFormat format{};
+    if (!ExportFormatOf(out, &format)) {
+        *why = QStringLiteral("%1 is neither .sav nor .xlsx").arg(out);
+        return false;
+    }
+    QList<QStringList> lines;
+    QByteArray bytes;
+    if (!readTable(table, &lines, why) || !ExportBytes(lines, format, &bytes, why))
+        return false;
+    FileWriter writer;
+    return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
+}
+
+bool ExportBeside(const QString& table, FileWriter& writer, QString* why)
+{
+    QList<QStringList> lines;
+    if (!readTable(table, &lines, why))
+        return false;
+    const QString base = table.chopped(4); // results.csv: results
+    for (const auto& [format, suffix] :
+        {std::pair{ExportFormat::Sav, ".sav"}, std::pair{ExportFormat::Xlsx, ".xlsx"}}) {
+        QByteArray bytes;
+        if (!ExportBytes(lines, format, &bytes, why)
+            || !writer.replace(base + QLatin1String(suffix), bytes, why))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,221 @@
+// The results table for statistics programs and spreadsheets, read back by the real
+// clients: the .sav by PSPP (values, labels, types), the .xlsx by LibreOffice Calc
+// (codes stay text, times are dates); and the export command's refusals.
+#include "ResultsExport.h"
+#include "ResultsTable.h"
+#include "ResultsWriter.h"
+#include "support/SampleRecord.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Comma-separated values as PSPP writes them (RFC 4180 quoting).
+QList<QStringList> commaSeparated(const QString& text)
+{
+    QList<QStringList> lines;
+    QStringList line;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                cell += c, ++i;
+            else if (c == u'"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            line << cell, cell.clear();
+        } else if (c == u'\n') {
+            line << cell, cell.clear();
+            lines << line, line.clear();
+        } else if (c != u'\r') {
+            cell += c;
+        }
+    }
+    return lines;
+}
+
+QString run(const QString& program, const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"DISPLAY"_s);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (code)
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void savReadByPspp();
+    void xlsxReadByCalc();
+    void exportRefusals_data();
+    void exportRefusals();
+
+private:
+    QTemporaryDir dir;
+    QString folder;
+    QList<TestRecord> records;
+};
+
+void ExportTest::initTestCase()
+{
+    // 22 tests with awkward entries, kept as the program keeps them.
+    folder = dir.filePath(u"results"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList names{u"Иванов \"Ваня\" И.И."_s, u"a;b"_s, u"'quoted'"_s, QString(300, u'Щ'),
+        u"=1+2"_s, u"@home"_s};
+    for (int i = 0; i < 22; ++i) {
+        TestRecord r
+            = SampleRecord(u"%1"_s.arg(i + 1, 3, 10, QChar(u'0')), names[i % names.size()]);
+        r.completed = r.completed.addSecs(60 * i);
+        r.started = r.started.addSecs(60 * i);
+        r.ratings[0] = i % 5 + 1;
+        r.computeSums();
+        QVERIFY(SaveRecord(folder, r).saved);
+        records << r;
+    }
+    QVERIFY(QFileInfo::exists(folder + u"/results.sav"_s));
+    QVERIFY(QFileInfo::exists(folder + u"/results.xlsx"_s));
+}
+
+void ExportTest::savReadByPspp()
+{
+    const QString sav = folder + u"/results.sav"_s;
+    const QString csv = dir.filePath(u"sav.csv"_s);
+    int code = -1;
+    run(u"pspp-convert"_s, {sav, csv}, &code);
+    QCOMPARE(code, 0);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> cases = commaSeparated(QString::fromUtf8(f.readAll()));
+    QCOMPARE(cases.size(), 1 + 22);
+    QCOMPARE(cases[0].mid(0, 8),
+        (QStringList{u"completed"_s, u"started"_s, u"duration"_s, u"code"_s, u"name"_s,
+            u"operator"_s, u"version"_s, u"i1a"_s}));
+    QCOMPARE(cases[0].last(), u"p4"_s);
+    for (int i = 0; i < 22; ++i) {
+        const QStringList table = ResultsTable::Row(records[i]);
+        const QStringList row = cases[i + 1];
+        QCOMPARE(row[0], records[i].completed.toString(u"MM/dd/yyyy HH:mm:ss"_s));
+        QCOMPARE(row.mid(2, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
+        QCOMPARE(row.mid(7), table.mid(7));
+    }
+    QCOMPARE(cases[4][4], QString(300, u'Щ')); // 600 bytes of UTF-8, whole
+
+    QFile syntax(dir.filePath(u"d.sps"_s));
+    QVERIFY(syntax.open(QIODevice::WriteOnly));
+    syntax.write(
+        u"GET FILE='%1'.\nDISPLAY DICTIONARY /VARIABLES=completed name i14h g4s7 p1.\n"_s.arg(sav)
+            .toUtf8());
+    syntax.close();
+    const QString dictionary = run(u"pspp"_s, {u"-O"_s, u"width=400"_s, syntax.fileName()});
+    for (const QString& expected : {u"DATETIME20.0"_s, u"A600"_s, u"Ordinal"_s, u"Nominal"_s,
+             u"Scale"_s, u"14h. "_s, u"Группа 4:"_s, u"Да, согласен"_s, u"Пожалуй, согласен"_s})
+        QVERIFY2(dictionary.contains(expected), qPrintable(expected + u"\n"_s + dictionary));
+    QVERIFY(!dictionary.contains(u"14h. h. "_s));
+}
+
+void ExportTest::xlsxReadByCalc()
+{
+    const QString out = dir.filePath(u"calc"_s);
+    int code = -1;
+    run(u"soffice"_s,
+        {u"-env:UserInstallation=file://"_s + dir.filePath(u"lo"_s), u"--headless"_s,
+            u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):59,34,76,1"_s, u"--outdir"_s, out,
+            folder + u"/results.xlsx"_s},
+        &code);
+    QCOMPARE(code, 0);
+    QFile f(out + u"/results.csv"_s);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<QStringList> lines;
+    QString why;
+    QVERIFY(ResultsTable::Parse(f.readAll(), &lines, &why));
+    QCOMPARE(lines.size(), 23);
+    QCOMPARE(lines[0][2], u"Смещение от UTC"_s);
+    for (int i = 0; i < 22; ++i) {
+        const QStringList table = ResultsTable::Row(records[i]);
+        QCOMPARE(lines[i + 1][0], records[i].completed.toString(u"dd.MM.yyyy HH:mm:ss"_s));
+        QCOMPARE(lines[i + 1][4], table[3]); // "001" stays "001"
+        QCOMPARE(lines[i + 1][5], table[4]);
+        QCOMPARE(lines[i + 1].mid(8), table.mid(7));
+    }
+}
+
+void ExportTest::exportRefusals_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no such table") << "missing.csv"
+                                   << "x.sav"
+                                   << "missing.csv";
+    QTest::newRow("a foreign table") << "foreign.csv"
+                                     << "x.sav"
+                                     << "not a results table";
+    QTest::newRow("a row the program never wrote") << "edited.csv"
+                                                   << "x.xlsx"
+                                                   << "row 1 of";
+    QTest::newRow("another format") << "good.csv"
+                                    << "x.txt"
+                                    << "--out names a .sav or an .xlsx";
+    QTest::newRow("an existing file") << "good.csv"
+                                      << "taken.sav"
+                                      << "exists already";
+}
+
+void ExportTest::exportRefusals()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, out);
+    QFETCH(QString, says);
+    QDir d(dir.filePath(u"refusals"_s));
+    QVERIFY(d.mkpath(u"."_s));
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(d.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(u"foreign.csv"_s, "Name;Score\r\nA;1\r\n");
+    QStringList bad = ResultsTable::Row(SampleRecord());
+    bad[7] = u"99"_s;
+    write(u"edited.csv"_s, ResultsTable::NewFile() + ResultsTable::EncodeLine(bad));
+    write(u"good.csv"_s,
+        ResultsTable::NewFile() + ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord())));
+    write(u"taken.sav"_s, "mine");
+    int code = -1;
+    const QString said = run(QStringLiteral(VELK_PROGRAM),
+        {u"--export"_s, d.filePath(table), u"--out"_s, d.filePath(out)}, &code);
+    QCOMPARE(code, 2);
+    QVERIFY2(said.contains(says), qPrintable(said));
+    if (out != u"taken.sav"_s)
+        QVERIFY(!QFileInfo::exists(d.filePath(out))); // nothing left behind
+    QCOMPARE(run(QStringLiteral(VELK_PROGRAM),
+                 {u"--export"_s, d.filePath(u"good.csv"_s), u"--out"_s, d.filePath(u"taken.sav"_s),
+                     u"--force"_s},
+                 &code)
+                 .contains(u"VELKTarlen"_s),
+        false);
+    QCOMPARE(code, 0);
+}
+
+QTEST_MAIN(ExportTest)
+#include "tst_export.moc"
