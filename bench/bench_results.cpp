@@ -1,7 +1,9 @@
 // Keeping one record: its row added to a results table of 10,000 rows (read, locked,
-// written whole), and its report rendered; and the memory that adding one row to a
+// written whole, with results.sav and results.xlsx rewritten beside it), and its report
+// rendered; the export of 10,000 rows; and the memory that adding one row to a
 // table of 100,000 rows takes beyond the program's own.
 #include "ProfileReport.h"
+#include "ResultsExport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
 #include "support/SampleRecord.h"
@@ -67,6 +69,31 @@ private slots:
         {
             QVERIFY(SaveRecord(dir.path(), record).saved);
         }
+    }
+
+    // The whole table of 10,000 rows as an SPSS file and as an Excel workbook (what the
+    // export command does, and what each record's rewrite beside the table costs).
+    void exportOf10kRows_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("sav") << int(ExportFormat::Sav);
+        QTest::newRow("xlsx") << int(ExportFormat::Xlsx);
+    }
+
+    void exportOf10kRows()
+    {
+        QFETCH(int, format);
+        QByteArray table = ResultsTable::NewFile();
+        const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord()));
+        for (int i = 0; i < 10000; ++i)
+            table += row;
+        QByteArray bytes;
+        QString why;
+        QBENCHMARK
+        {
+            QVERIFY(ExportBytes(table, ExportFormat(format), &bytes, &why));
+        }
+        qInfo("%lld bytes", qlonglong(bytes.size()));
     }
 
     void renderReport()

@@ -12,6 +12,7 @@
 #include <readstat.h>
 #include <xlsxwriter.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Resource;
@@ -73,10 +74,64 @@ double spssTime(const QDateTime& t)
     return double(days) * 86400.0 + local.time().msecsSinceStartOfDay() / 1000.0;
 }
 
-bool savBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
+// What a first pass over the table tells: its header, how many rows, the widest cell
+// of each column (in bytes of UTF-8 and in characters). Rows are never all held at once:
+// the exports of a large table take about the table's size in memory.
+struct Scan {
+    QStringList header;
+    long rows = 0;
+    QList<size_t> bytes;
+    QList<qsizetype> characters;
+};
+
+bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
 {
-    const QList<Column> columns = columnsOf(lines.value(0));
-    const QList<QStringList> rows = lines.mid(1);
+    QString error;
+    bool ok = true;
+    const bool parsed = ResultsTable::ParseLines(
+        table,
+        [&](qsizetype number, const QStringList& line) {
+            if (number == 0) {
+                out->header = line;
+                out->bytes = QList<size_t>(line.size() + 1, 1);
+                out->characters = QList<qsizetype>(line.size() + 1, 8);
+                return true;
+            }
+            TestRecord record;
+            if (check && !ResultsTable::RecordFromRow(line, &record, &error)) {
+                *why = QStringLiteral("row %1: %2").arg(number).arg(error);
+                ok = false;
+                return false;
+            }
+            ++out->rows;
+            for (qsizetype c = 0; c < line.size() && c < out->bytes.size(); ++c) {
+                out->bytes[c] = std::max(out->bytes[c], size_t(line[c].toUtf8().size()));
+                out->characters[c] = std::max(out->characters[c], line[c].size());
+            }
+            return true;
+        },
+        &error);
+    if (!parsed && ok)
+        *why = error;
+    return parsed && ok;
+}
+
+void eachRow(const QByteArray& table, const std::function<void(const QStringList&)>& take)
+{
+    QString error;
+    ResultsTable::ParseLines(
+        table,
+        [&](qsizetype number, const QStringList& line) {
+            if (number > 0)
+                take(line);
+            return true;
+        },
+        &error);
+}
+
+bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
+{
+    const QList<Column> columns = columnsOf(scanned.header);
     readstat_writer_t* writer = readstat_writer_init();
     std::unique_ptr<readstat_writer_t, void (*)(readstat_writer_t*)> free(
         writer, readstat_writer_free);
@@ -85,6 +140,8 @@ bool savBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
         return ssize_t(length);
     });
     readstat_writer_set_file_label(writer, "VELK-Q12");
+    // The standard compressed system file: small ratings take a byte each.
+    readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
     readstat_label_set_t* ratingLabels
         = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "rating");
     for (int r = 1; r <= 5; ++r)
@@ -96,9 +153,7 @@ bool savBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
         const QByteArray label = col.label.toUtf8();
         if (col.kind == Kind::Text) {
             // Widths in bytes of UTF-8: the longest value, whole.
-            size_t width = 1;
-            for (const QStringList& row : rows)
-                width = std::max(width, size_t(row.value(c).toUtf8().size()));
+            const size_t width = scanned.bytes.value(c, 1);
             v = readstat_add_variable(writer, col.name.constData(), READSTAT_TYPE_STRING, width);
             readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
         } else {
@@ -119,8 +174,8 @@ bool savBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
         variables << v;
     }
     bytes->clear();
-    readstat_error_t error = readstat_begin_writing_sav(writer, bytes, long(rows.size()));
-    for (const QStringList& row : rows) {
+    readstat_error_t error = readstat_begin_writing_sav(writer, bytes, scanned.rows);
+    eachRow(table, [&](const QStringList& row) {
         if (error == READSTAT_OK)
             error = readstat_begin_row(writer);
         for (qsizetype c = 0; c < columns.size() && error == READSTAT_OK; ++c) {
@@ -147,7 +202,7 @@ bool savBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
         }
         if (error == READSTAT_OK)
             error = readstat_end_row(writer);
-    }
+    });
     if (error == READSTAT_OK)
         error = readstat_end_writing(writer);
     if (error != READSTAT_OK) {
@@ -158,12 +213,17 @@ bool savBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
     return true;
 }
 
-bool xlsxBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
+bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
 {
-    // The library writes a file of its own: a private folder, read back at once.
+    // The library writes a file of its own: a private folder, read back at once; rows
+    // go out as they are written (constant memory).
     QTemporaryDir scratch;
     const QByteArray path = QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
-    lxw_workbook* book = workbook_new(path.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray temporary = QFile::encodeName(scratch.path());
+    options.tmpdir = const_cast<char*>(temporary.constData());
+    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (!book) {
         *why = QStringLiteral("книга Excel не построена");
         return false;
@@ -174,15 +234,26 @@ bool xlsxBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
     format_set_text_wrap(header);
     lxw_format* time = workbook_add_format(book);
     format_set_num_format(time, "dd.mm.yyyy hh:mm:ss");
-    const QList<Column> columns = columnsOf(lines.value(0));
+    const QList<Column> columns = columnsOf(scanned.header);
     // The times in local time; the offset from UTC in a column of its own after them.
-    QStringList titles = lines.value(0);
+    QStringList titles = scanned.header;
     titles.insert(2, QStringLiteral("Смещение от UTC"));
+    for (qsizetype c = 0, out = 0; c < columns.size(); ++c, ++out) {
+        if (c == 2) {
+            worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), 10, nullptr);
+            ++out;
+        }
+        const double width = columns[c].kind == Kind::Time
+            ? 20
+            : double(std::min<qsizetype>(scanned.characters.value(c, 8) + 2, 60));
+        worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), width, nullptr);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
     for (qsizetype c = 0; c < titles.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c].toUtf8().constData(), header);
-    QList<qsizetype> widths(titles.size(), 8);
-    for (qsizetype r = 1; r < lines.size(); ++r) {
-        const QStringList& row = lines[r];
+    lxw_row_t r = 0;
+    eachRow(table, [&](const QStringList& row) {
+        ++r;
         lxw_col_t out = 0;
         for (qsizetype c = 0; c < columns.size(); ++c, ++out) {
             const QString cell = row.value(c);
@@ -196,7 +267,6 @@ bool xlsxBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
                 worksheet_write_string(
                     sheet, lxw_row_t(r), out++, text.toUtf8().constData(), nullptr);
             }
-            widths[out] = std::max(widths[out], std::min<qsizetype>(cell.size() + 2, 60));
             if (columns[c].kind == Kind::Text) {
                 worksheet_write_string(
                     sheet, lxw_row_t(r), out, cell.toUtf8().constData(), nullptr);
@@ -209,7 +279,6 @@ bool xlsxBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
                     uint8_t(local.date().day()), uint8_t(local.time().hour()),
                     uint8_t(local.time().minute()), double(local.time().second())};
                 worksheet_write_datetime(sheet, lxw_row_t(r), out, &dt, time);
-                widths[out] = 20;
             } else {
                 bool ok = false;
                 const double n = cell.toDouble(&ok);
@@ -217,10 +286,7 @@ bool xlsxBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
                     worksheet_write_number(sheet, lxw_row_t(r), out, n, nullptr);
             }
         }
-    }
-    for (qsizetype c = 0; c < widths.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), double(widths[c]), nullptr);
-    worksheet_freeze_panes(sheet, 1, 0);
+    });
     if (workbook_close(book) != LXW_NO_ERROR) {
         *why = QStringLiteral("книга Excel не записана");
         return false;
@@ -230,27 +296,23 @@ bool xlsxBytes(const QList<QStringList>& lines, QByteArray* bytes, QString* why)
         && f.readAll(qint64(1) << 31, bytes, why);
 }
 
-bool readTable(const QString& table, QList<QStringList>* lines, QString* why)
+bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QString* why)
 {
     ReadableFile in;
-    QByteArray contents;
-    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, &contents, why))
+    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, contents, why))
         return false;
-    if (!ResultsTable::HasOurHeader(contents)) {
+    if (!ResultsTable::HasOurHeader(*contents)) {
         *why = QStringLiteral("%1 is not a results table of this program").arg(table);
         return false;
     }
     QString error;
-    if (!ResultsTable::Parse(contents, lines, &error)) {
-        *why = QStringLiteral("%1 is not a results table of this program (%2)").arg(table, error);
+    if (!scan(*contents, scanned, &error, true)) {
+        // "row N: why" becomes "row N of TABLE: why".
+        const qsizetype colon = error.indexOf(u':');
+        *why = error.startsWith(QLatin1String("row ")) && colon > 0
+            ? error.left(colon) + QStringLiteral(" of ") + table + error.mid(colon)
+            : QStringLiteral("%1 is not a results table of this program (%2)").arg(table, error);
         return false;
-    }
-    for (qsizetype r = 1; r < lines->size(); ++r) {
-        TestRecord record;
-        if (!ResultsTable::RecordFromRow((*lines)[r], &record, &error)) {
-            *why = QStringLiteral("row %1 of %2: %3").arg(r).arg(table, error);
-            return false;
-        }
     }
     return true;
 }
@@ -268,10 +330,13 @@ bool ExportFormatOf(const QString& path, ExportFormat* format)
     return true;
 }
 
-bool ExportBytes(
-    const QList<QStringList>& lines, ExportFormat format, QByteArray* bytes, QString* why)
+bool ExportBytes(const QByteArray& table, ExportFormat format, QByteArray* bytes, QString* why)
 {
-    return format == ExportFormat::Sav ? savBytes(lines, bytes, why) : xlsxBytes(lines, bytes, why);
+    Scan scanned;
+    if (!scan(table, &scanned, why, false))
+        return false;
+    return format == ExportFormat::Sav ? savBytes(table, scanned, bytes, why)
+                                       : xlsxBytes(table, scanned, bytes, why);
 }
 
 bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists)
@@ -281,9 +346,12 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
         *why = QStringLiteral("%1 is neither .sav nor .xlsx").arg(out);
         return false;
     }
-    QList<QStringList> lines;
-    QByteArray bytes;
-    if (!readTable(table, &lines, why) || !ExportBytes(lines, format, &bytes, why))
+    QByteArray contents, bytes;
+    Scan scanned;
+    if (!readTable(table, &contents, &scanned, why))
+        return false;
+    if (!(format == ExportFormat::Sav ? savBytes(contents, scanned, &bytes, why)
+                                      : xlsxBytes(contents, scanned, &bytes, why)))
         return false;
     FileWriter writer;
     return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
@@ -291,14 +359,16 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
 
 bool ExportBeside(const QString& table, FileWriter& writer, QString* why)
 {
-    QList<QStringList> lines;
-    if (!readTable(table, &lines, why))
+    QByteArray contents;
+    Scan scanned;
+    if (!readTable(table, &contents, &scanned, why))
         return false;
     const QString base = table.chopped(4); // results.csv: results
     for (const auto& [format, suffix] :
         {std::pair{ExportFormat::Sav, ".sav"}, std::pair{ExportFormat::Xlsx, ".xlsx"}}) {
         QByteArray bytes;
-        if (!ExportBytes(lines, format, &bytes, why)
+        if (!(format == ExportFormat::Sav ? savBytes(contents, scanned, &bytes, why)
+                                          : xlsxBytes(contents, scanned, &bytes, why))
             || !writer.replace(base + QLatin1String(suffix), bytes, why))
             return false;
     }

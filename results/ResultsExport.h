@@ -15,9 +15,8 @@ enum class ExportFormat { Sav, Xlsx };
 // The format an output file's name asks for; false when it names neither.
 bool ExportFormatOf(const QString& path, ExportFormat* format);
 
-// The file's bytes for the table's rows (the header first, as the table has it).
-bool ExportBytes(
-    const QList<QStringList>& lines, ExportFormat format, QByteArray* bytes, QString* why);
+// The file's bytes for a table's contents (its header first, as the table has it).
+bool ExportBytes(const QByteArray& table, ExportFormat format, QByteArray* bytes, QString* why);
 
 // Reads the program's table `table` and writes it as `out` whole (never half a file;
 // an existing `out` only with `replace`). False with one line naming the file, or the
