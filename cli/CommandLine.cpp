@@ -210,8 +210,8 @@ const QList<CommandLineOption>& CommandLineOptions()
             }},
         {{QStringLiteral("out")}, QStringLiteral("FILE"),
             QStringLiteral("where --report (.pdf, or .png for the profile chart) or\n"
-                           "--export (.sav, .xlsx) writes; an existing FILE is replaced\n"
-                           "only with --force"),
+                           "--export (.sav, .xlsx) writes; an existing FILE is\n"
+                           "replaced only with --force"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.out = v;
                 return needsValue(QStringLiteral("out"), v, why);

@@ -112,6 +112,14 @@ void CliTest::parse_data()
     QTest::newRow("report with a settings option")
         << QStringList{u"--report"_s, u"t.csv"_s, u"--out"_s, u"r.png"_s, u"--show-settings"_s}
         << "--report goes with no other option." << none;
+    QTest::newRow("export") << QStringList{u"--export"_s, u"t.csv"_s, u"--out"_s, u"t.SAV"_s}
+                            << none << "";
+    QTest::newRow("export to another kind")
+        << QStringList{u"--export"_s, u"t.csv"_s, u"--out"_s, u"t.txt"_s}
+        << "--out names a .sav or an .xlsx file." << none;
+    QTest::newRow("export and report")
+        << QStringList{u"--export"_s, u"t.csv"_s, u"--report"_s, u"t.csv"_s, u"--out"_s, u"t.sav"_s}
+        << "--report and --export exclude each other." << none;
     QTest::newRow("database on and off")
         << QStringList{u"--database"_s, u"host=a"_s, u"--no-database"_s}
         << "--database and --no-database exclude each other." << none;
