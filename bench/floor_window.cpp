@@ -1,10 +1,11 @@
-// The toolkit's floor for the key-latency benchmark: a maximised Qt window whose one
-// label changes on each key press, started and shown as the program is.
+// The toolkit's floor for the key-latency benchmark: a maximised Qt window, started and
+// shown as the program is, that does no more per key than the program must: one label
+// of the size and place of the program's variant line, in a monospaced face, whose
+// text changes on each key press.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -12,17 +13,26 @@ class FloorWindow : public QWidget {
 public:
     FloorWindow()
     {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(label_);
-        label_->setAlignment(Qt::AlignCenter);
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setPixelSize(16);
+        label_->setFont(font);
+        label_->setGeometry(48, 451, 897, 57);
         setWindowTitle(QStringLiteral("Floor"));
     }
 
 protected:
-    void keyPressEvent(QKeyEvent*) override { label_->setText(QString::number(++presses_)); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++presses_;
+        label_->setText(QStringLiteral("%1. клавиша %2 (%3 нажатие)")
+                            .arg(presses_ / 2 + 1)
+                            .arg(event->text())
+                            .arg(presses_ % 2 ? QStringLiteral("нечётное")
+                                              : QStringLiteral("чётное")));
+    }
 
 private:
-    QLabel* label_ = new QLabel(QStringLiteral("0"));
+    QLabel* label_ = new QLabel(QStringLiteral("0"), this);
     int presses_ = 0;
 };
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What a subject feels, measured from outside: key press to repaint, and start-up.
+"""What a subject feels, measured from outside: key press to repaint, CPU per key, start-up.
 
 usage: key_latency.py PROGRAM FLOOR [ROUNDS [STARTS]]
 Run on a bare X server of its own with a session bus, as a desktop has one
@@ -121,21 +121,30 @@ def run_startup(command):
     return startup, rss
 
 
+def cpu_seconds(pid):
+    """The process's user and system time so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def run_test(command, setup):
     proc, _ = start(command)
     xtest.fake_input(d, X.MotionNotify, x=600, y=600)
     d.sync()
     for keys in setup:
         press(*keys)
+    cpu0 = cpu_seconds(proc.pid)
     latencies = []
     for item in range(1, 113):
         for key in (str((item - 1) % 5 + 1), "Return"):
             ms = press(key)
             if ms is not None:
                 latencies.append(ms)
+    cpu = (cpu_seconds(proc.pid) - cpu0) * 1000.0 / 224
     rss = peak_rss_kib(proc.pid)
     stop(proc)
-    return rss, latencies
+    return rss, latencies, cpu
 
 
 def summary(values):
@@ -162,23 +171,27 @@ for r in range(ROUNDS):
 
 stats = {}
 for name in ("program", "floor"):
-    keys = [ms for _, lat in tests[name] for ms in lat]
+    keys = [ms for _, lat, _ in tests[name] for ms in lat]
     stats[name] = {
         "keys": summary(keys),
         "presses": len(keys),
         "startup": statistics.median([s for s, _ in starts[name] if s is not None]),
         "startup_rss": statistics.median([rss for _, rss in starts[name]]),
-        "test_rss": statistics.median([rss for rss, _ in tests[name]]),
+        "test_rss": statistics.median([rss for rss, _, _ in tests[name]]),
+        "cpu": statistics.median([cpu for _, _, cpu in tests[name]]),
     }
     k = stats[name]["keys"]
     print("%-8s key to repaint over %d presses: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f"
           % (name, stats[name]["presses"], k["median"], k["p90"], k["p99"], k["max"]))
+    print("%-8s CPU per key %.3f ms (user + system over the 224 presses, median of %d)"
+          % (name, stats[name]["cpu"], ROUNDS))
     print("%-8s start-up %.1f ms, peak RSS %.1f MiB (median of %d); peak RSS after a whole"
           " test %.1f MiB" % (name, stats[name]["startup"], stats[name]["startup_rss"] / 1024.0,
                               STARTS, stats[name]["test_rss"] / 1024.0))
 p, f = stats["program"], stats["floor"]
-print("ratios program/floor: key median %.2f, p90 %.2f, p99 %.2f; start-up %.2f, its peak RSS"
-      " %.2f; peak RSS after a whole test %.2f"
+print("ratios program/floor: key median %.2f, p90 %.2f, p99 %.2f; CPU per key %.2f; start-up"
+      " %.2f, its peak RSS %.2f; peak RSS after a whole test %.2f"
       % (p["keys"]["median"] / f["keys"]["median"], p["keys"]["p90"] / f["keys"]["p90"],
-         p["keys"]["p99"] / f["keys"]["p99"], p["startup"] / f["startup"],
+         p["keys"]["p99"] / f["keys"]["p99"], p["cpu"] / max(f["cpu"], 1e-9),
+         p["startup"] / f["startup"],
          p["startup_rss"] / f["startup_rss"], p["test_rss"] / f["test_rss"]))
