@@ -10,6 +10,49 @@ TSpeedButton::TSpeedButton(QWidget* parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TSpeedButton::resizeEvent(QResizeEvent*)
+{
+    background_ = {};
+}
+
+void TSpeedButton::moveEvent(QMoveEvent*)
+{
+    background_ = {};
+}
+
+void TSpeedButton::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+        background_ = {};
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TSpeedButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedParent_) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            background_ = {};
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSpeedButton::setCaption(const QString& caption)
@@ -107,7 +150,27 @@ QSize TSpeedButton::sizeHint() const
 
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
+    QWidget* parent = parentWidget();
+    if (parent != watchedParent_) {
+        if (watchedParent_)
+            watchedParent_->removeEventFilter(this);
+        watchedParent_ = parent;
+        if (parent)
+            parent->installEventFilter(this);
+        background_ = {};
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (background_.isNull()) {
+        background_ = QPixmap(size() * ratio);
+        background_.setDevicePixelRatio(ratio);
+        background_.fill(Qt::transparent);
+        // The parent as it paints itself there, without its children.
+        if (parent)
+            parent->render(&background_, QPoint(), QRegion(geometry()),
+                QWidget::DrawWindowBackground);
+    }
     QStylePainter painter(this);
+    painter.drawPixmap(0, 0, background_);
     QStyleOptionButton option;
     option.initFrom(this);
     option.text = caption_;

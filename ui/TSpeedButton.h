@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +49,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -55,6 +61,12 @@ private:
     void changeDown(bool down);
     void sendGroupNotice();
     void receiveGroupNotice(const TSpeedButton& sender);
+
+    // The pixels of the parent beneath the button, taken once per size, place or look:
+    // the button paints them itself and is opaque, so that its latching repaints
+    // neither the group box nor the labels behind it.
+    QPixmap background_;
+    QPointer<QWidget> watchedParent_;
 
     QString caption_;
     std::optional<QColor> fontColor_;
