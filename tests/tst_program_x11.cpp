@@ -31,6 +31,21 @@ QString screenFacts()
             bottom.size() > 6 ? u"shown"_s : u"hidden"_s);
 }
 
+// The X window of the program's message box ("VELK-Q12"), once it is shown.
+QString boxOfTheProgram()
+{
+    QString box;
+    (void)QTest::qWaitFor(
+        [&box] {
+            box = runXTool(
+                u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK-Q12$"_s})
+                      .trimmed();
+            return !box.isEmpty();
+        },
+        10000);
+    return box;
+}
+
 } // namespace
 
 class ProgramTest : public QObject {
@@ -102,12 +117,8 @@ void ProgramTest::settingsRefusedInAMessageBox()
     f.close();
     ProgramRun run;
     run.process.start(QStringLiteral(VELK_PROGRAM), {u"--config"_s, file});
-    QString box;
-    QTRY_VERIFY_WITH_TIMEOUT(!(box = runXTool(u"xdotool"_s,
-                                   {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK-Q12$"_s})
-                                         .trimmed())
-                                  .isEmpty(),
-        10000);
+    const QString box = boxOfTheProgram();
+    QVERIFY(!box.isEmpty());
     QVERIFY(runXTool(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^VELK - "_s}).isEmpty());
     runXTool(u"xdotool"_s, {u"windowfocus"_s, box.section(u'\n', 0, 0)});
     run.keys({u"Return"_s});
@@ -131,12 +142,8 @@ void ProgramTest::unknownSettingWarnedInAMessageBox()
     f.close();
     ProgramRun run;
     run.process.start(QStringLiteral(VELK_PROGRAM), {u"--config"_s, file});
-    QString box;
-    QTRY_VERIFY_WITH_TIMEOUT(!(box = runXTool(u"xdotool"_s,
-                                   {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK-Q12$"_s})
-                                         .trimmed())
-                                  .isEmpty(),
-        10000);
+    const QString box = boxOfTheProgram();
+    QVERIFY(!box.isEmpty());
     QVERIFY(runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK - "_s})
                 .isEmpty());
     runXTool(u"xdotool"_s, {u"windowfocus"_s, box.section(u'\n', 0, 0)});

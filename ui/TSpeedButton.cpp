@@ -23,35 +23,28 @@ void TSpeedButton::moveEvent(QMoveEvent*)
     background_ = {};
 }
 
+namespace {
+
+// Whether the pixels beneath a button may look otherwise after the event.
+bool changesTheLook(QEvent::Type type)
+{
+    return type == QEvent::Resize || type == QEvent::ParentChange || type == QEvent::PaletteChange
+        || type == QEvent::StyleChange || type == QEvent::FontChange;
+}
+
+} // namespace
+
 void TSpeedButton::changeEvent(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::ParentChange:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
+    if (changesTheLook(event->type()))
         background_ = {};
-        break;
-    default:
-        break;
-    }
     QWidget::changeEvent(event);
 }
 
 bool TSpeedButton::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == watchedParent_) {
-        switch (event->type()) {
-        case QEvent::Resize:
-        case QEvent::PaletteChange:
-        case QEvent::StyleChange:
-        case QEvent::FontChange:
-            background_ = {};
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == watchedParent_ && changesTheLook(event->type()))
+        background_ = {};
     return QWidget::eventFilter(watched, event);
 }
 
@@ -166,8 +159,8 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         background_.fill(Qt::transparent);
         // The parent as it paints itself there, without its children.
         if (parent)
-            parent->render(&background_, QPoint(), QRegion(geometry()),
-                QWidget::DrawWindowBackground);
+            parent->render(
+                &background_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
     }
     QStylePainter painter(this);
     painter.drawPixmap(0, 0, background_);
