@@ -24,11 +24,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         ++presses_;
-        label_->setText(QStringLiteral("%1. клавиша %2 (%3 нажатие)")
-                            .arg(presses_ / 2 + 1)
-                            .arg(event->text())
-                            .arg(presses_ % 2 ? QStringLiteral("нечётное")
-                                              : QStringLiteral("чётное")));
+        label_->setText(
+            QStringLiteral("%1. клавиша %2 (%3 нажатие)")
+                .arg(presses_ / 2 + 1)
+                .arg(event->text())
+                .arg(presses_ % 2 ? QStringLiteral("нечётное") : QStringLiteral("чётное")));
     }
 
 private:
