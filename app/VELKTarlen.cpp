@@ -10,6 +10,7 @@
 #include "SettingsFile.h"
 #include "StartupFailure.h"
 #include "SystemServices.h"
+#include "TerminationRequest.h"
 #include "VELKTarlenUnit.h"
 #include "WindowPlacement.h"
 
@@ -100,6 +101,7 @@ int main(int argc, char* argv[])
     FontWarmUp fontWarmUp; // while the application connects to the display
     QApplication app(qtArgc, qtArgv);
     startingUp = false;
+    QuitOnTerminationRequest();
     QApplication::setApplicationName(ProgramVersion);
     fontWarmUp.wait();
     InstallFontStandIns();

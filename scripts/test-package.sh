@@ -48,4 +48,9 @@ program="$root/usr/bin/VELKTarlen"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version | grep -qx 'VELK-Q12 v.1.00'
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | grep -q -- '--results-dir DIR'
 tests/with-servers.sh --x 1024x768 -- scripts/check-installed-window.sh "$program"
+
+echo "-- the testing station"
+desktop-file-validate "$root/usr/share/xsessions/velk-q12-station.desktop"
+test -s "$root/usr/share/doc/velk-q12/examples/90-velk-q12-station.conf"
+tests/with-servers.sh --x 1024x768 -- /usr/bin/python3 scripts/check-station.py "$root"
 echo "package checks passed"

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -292,6 +294,10 @@ void ProgramTest::closingEndsWithExitCodeZero_data()
                                              << "memo shown, status bar shown";
     QTest::newRow("after completion, Alt+F4") << completed << false << "alt+F4"
                                               << "memo shown, status bar hidden";
+    // The session ends (a display manager, a shutdown): closed as cleanly.
+    QTest::newRow("during the test, SIGTERM") << testing << false << "SIGTERM"
+                                              << "memo shown, status bar shown";
+    QTest::newRow("first screen, SIGHUP") << QStringList{} << false << "SIGHUP" << covered;
 }
 
 void ProgramTest::closingEndsWithExitCodeZero()
@@ -316,7 +322,10 @@ void ProgramTest::closingEndsWithExitCodeZero()
     QTRY_COMPARE(screenFacts(), facts);
     QCOMPARE(run.process.state(), QProcess::Running); // still running in that state
     int code = -2;
-    run.keys({key});
+    if (key.startsWith(u"SIG"_s))
+        ::kill(pid_t(run.process.processId()), key == u"SIGTERM"_s ? SIGTERM : SIGHUP);
+    else
+        run.keys({key});
     QVERIFY(run.ended(&code));
     QCOMPARE(code, 0);
 }
