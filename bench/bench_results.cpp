@@ -24,6 +24,30 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
+// The contents of a table of `rows` rows of the worked example.
+QByteArray tableOf(int rows)
+{
+    QByteArray table = ResultsTable::NewFile();
+    const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord()));
+    for (int i = 0; i < rows; ++i)
+        table += row;
+    return table;
+}
+
+// The table in `dir` as results.csv, written row by row (never whole in memory, which
+// would raise the peak that the memory case measures from).
+QString writeTable(const QTemporaryDir& dir, int rows)
+{
+    QFile table(QDir(dir.path()).filePath(QStringLiteral("results.csv")));
+    if (table.open(QIODevice::WriteOnly)) {
+        table.write(ResultsTable::NewFile());
+        const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord()));
+        for (int i = 0; i < rows; ++i)
+            table.write(row);
+    }
+    return table.fileName();
+}
+
 } // namespace
 
 class ResultsBench : public QObject {
@@ -35,13 +59,7 @@ private slots:
     void peakMemoryOfOneRowIn100kRows()
     {
         QTemporaryDir dir;
-        QFile table(QDir(dir.path()).filePath(QStringLiteral("results.csv")));
-        QVERIFY(table.open(QIODevice::WriteOnly));
-        table.write(ResultsTable::NewFile());
-        const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord()));
-        for (int i = 0; i < 100000; ++i)
-            table.write(row);
-        table.close();
+        const QFileInfo table(writeTable(dir, 100000));
         // The report is rendered once beforehand, so that its own memory (fonts, the
         // page) is not counted as the table's.
         QVERIFY(!RenderReportPdf(SampleRecord()).isEmpty());
@@ -50,20 +68,14 @@ private slots:
         const long grown = peakKiB() - before;
         qInfo("table of 100,000 rows: %lld KiB; peak memory %ld KiB, risen by %ld KiB for "
               "one row",
-            QFileInfo(table).size() / 1024, peakKiB(), grown);
+            table.size() / 1024, peakKiB(), grown);
     }
 
     void rowIntoLargeTable()
     {
         QTemporaryDir dir;
-        QFile table(QDir(dir.path()).filePath(QStringLiteral("results.csv")));
-        QVERIFY(table.open(QIODevice::WriteOnly));
-        table.write(ResultsTable::NewFile());
-        const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord()));
-        for (int i = 0; i < 10000; ++i)
-            table.write(row);
-        table.close();
-        qInfo("table of 10,000 rows: %lld bytes", QFileInfo(table).size());
+        const QFileInfo table(writeTable(dir, 10000));
+        qInfo("table of 10,000 rows: %lld bytes", table.size());
         const TestRecord record = SampleRecord();
         QBENCHMARK
         {
@@ -83,10 +95,7 @@ private slots:
     void exportOf10kRows()
     {
         QFETCH(int, format);
-        QByteArray table = ResultsTable::NewFile();
-        const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord()));
-        for (int i = 0; i < 10000; ++i)
-            table += row;
+        const QByteArray table = tableOf(10000);
         QByteArray bytes;
         QString why;
         QBENCHMARK

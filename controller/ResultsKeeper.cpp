@@ -57,6 +57,7 @@ void ResultsKeeper::completed(const TestRecord& record)
     if (journal_.isOpen()) {
         r.id = journal_.state().id;
         journal_.complete(r.completed); // kept until the record is safe
+        journal_.flush(); // on disk before the row is tried
     }
     if (r.id.isEmpty())
         r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);

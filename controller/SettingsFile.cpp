@@ -151,9 +151,9 @@ bool checkResults(QString* value, ResultsFolderCheck how, Reason* why)
 bool checkConnection(QString* value, ResultsFolderCheck, Reason* why)
 {
     QString effective, english;
-    if (EffectiveConnection(*value, &effective, &english))
+    bool password = false;
+    if (EffectiveConnection(*value, &effective, &english, &password))
         return true;
-    const bool password = english.contains(QLatin1String("password"));
     *why = {QStringLiteral("gives %1 a value that cannot be used: %2")
                 .arg(SettingsKeys::DatabaseConnection, english),
         password ? QStringLiteral("содержит пароль в %1; храните его в файле паролей "

@@ -160,8 +160,10 @@ std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unrea
     return entries;
 }
 
-bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why)
+bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why, bool* password)
 {
+    if (password)
+        *password = false;
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
     if (!options) {
@@ -179,6 +181,8 @@ bool EffectiveConnection(const QString& conninfo, QString* effective, QString* w
         const QString keyword = QString::fromLatin1(o->keyword);
         const QString value = QString::fromUtf8(o->val);
         if (keyword == QLatin1String("password") && !value.isEmpty()) {
+            if (password)
+                *password = true;
             *why = QStringLiteral("the database connection holds a password; keep it in the "
                                   "password file (~/.pgpass) instead");
             return false;
@@ -287,12 +291,6 @@ void SpoolSender::wake()
     wake_.notify_one();
 }
 
-SyncOutcome SpoolSender::lastOutcome() const
-{
-    std::lock_guard lock(mutex_);
-    return last_;
-}
-
 void SpoolSender::run()
 {
     using namespace std::chrono_literals;
@@ -307,7 +305,6 @@ void SpoolSender::run()
         lock.unlock();
         const SyncOutcome outcome = SyncSpool(conninfo_, folder_);
         lock.lock();
-        last_ = outcome;
         // After a failure the next try comes in a minute, then waits twice as long each
         // time, up to an hour; a success goes back to every five minutes.
         failures = outcome.error.isEmpty() ? 0 : failures + 1;

@@ -40,8 +40,10 @@ std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unrea
 // The connection string as the program uses it: parsed, and with sslmode=verify-full
 // added when it names a host on the network and says nothing of sslmode. False with the
 // reason when it cannot be parsed or holds a password (passwords come from libpq's
-// password file or a client certificate, never from the settings).
-bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why);
+// password file or a client certificate, never from the settings); `password`, when
+// given, says which of the two.
+bool EffectiveConnection(
+    const QString& conninfo, QString* effective, QString* why, bool* password = nullptr);
 
 // The SQL a database administrator runs once (psql -f): schema velk, its tables, the
 // view with the table's column names, the roles velk_station and velk_analyst.
@@ -72,15 +74,13 @@ public:
     SpoolSender& operator=(const SpoolSender&) = delete;
 
     void wake();
-    SyncOutcome lastOutcome() const;
 
 private:
     void run();
 
     QString conninfo_, folder_;
     std::thread thread_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     bool woken_ = true, stopping_ = false;
-    SyncOutcome last_;
 };

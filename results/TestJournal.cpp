@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -303,6 +304,10 @@ std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QSt
                 *setAside << aside;
             continue;
         }
+        // Every item confirmed but the completion not yet on disk (an end in between):
+        // completed all the same, when the journal was last written.
+        if (journal.state.confirmed == Resource::ItemCount && !journal.state.completed.isValid())
+            journal.state.completed = QFileInfo(path).lastModified();
         journal.file = std::move(file);
         found.push_back(std::move(journal));
     }

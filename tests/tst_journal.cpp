@@ -40,6 +40,7 @@ private slots:
     void givesBackWhereTheTestStopped();
     void tornOrDamagedEntries_data();
     void tornOrDamagedEntries();
+    void allConfirmedIsCompleted();
     void unreadableJournalIsSetAside();
 
 private:
@@ -134,6 +135,32 @@ void JournalTest::tornOrDamagedEntries()
     for (int i = confirmed; i < Resource::ItemCount; ++i)
         if (i != confirmed)
             QCOMPARE(s.ratings[size_t(i)], 0);
+}
+
+void JournalTest::allConfirmedIsCompleted()
+{
+    // The program ended after the last confirmation reached the disk and before the
+    // completion did: the journal is a completed record, never an item 113 to resume.
+    const QString folder = dir->path();
+    {
+        TestJournal journal;
+        QString why;
+        QVERIFY2(journal.begin(folder, head(), &why), qPrintable(why));
+        for (int item = 1; item <= Resource::ItemCount; ++item) {
+            journal.recordRating(item, 2);
+            journal.confirm(item);
+        }
+        journal.flush();
+    }
+    std::vector<UnfinishedJournal> found = FindUnfinishedJournals(folder, nullptr);
+    QCOMPARE(found.size(), size_t(1));
+    QVERIFY(found[0].state.completed.isValid());
+    QCOMPARE(found[0].state.record().scaleSums, [] {
+        TestRecord r;
+        r.ratings.fill(2);
+        r.computeSums();
+        return r.scaleSums;
+    }());
 }
 
 void JournalTest::unreadableJournalIsSetAside()

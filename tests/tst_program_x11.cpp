@@ -33,6 +33,16 @@ QString screenFacts()
             bottom.size() > 6 ? u"shown"_s : u"hidden"_s);
 }
 
+// Starts the program with a settings file of these contents.
+void startWithSettings(ProgramRun& run, const QString& file, const QByteArray& contents)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contents);
+    f.close();
+    run.process.start(QStringLiteral(VELK_PROGRAM), {u"--config"_s, file});
+}
+
 // The X window of the program's message box ("VELK-Q12"), once it is shown.
 QString boxOfTheProgram()
 {
@@ -113,12 +123,8 @@ void ProgramTest::settingsRefusedInAMessageBox()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"bad.conf"_s);
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Operator]\nPassword=s3cret\n");
-    f.close();
     ProgramRun run;
-    run.process.start(QStringLiteral(VELK_PROGRAM), {u"--config"_s, file});
+    startWithSettings(run, file, "[Operator]\nPassword=s3cret\n");
     const QString box = boxOfTheProgram();
     QVERIFY(!box.isEmpty());
     QVERIFY(runXTool(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^VELK - "_s}).isEmpty());
@@ -138,12 +144,8 @@ void ProgramTest::unknownSettingWarnedInAMessageBox()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"typo.conf"_s);
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Result]\nDirectory=/tmp/velk-results\n");
-    f.close();
     ProgramRun run;
-    run.process.start(QStringLiteral(VELK_PROGRAM), {u"--config"_s, file});
+    startWithSettings(run, file, "[Result]\nDirectory=/tmp/velk-results\n");
     const QString box = boxOfTheProgram();
     QVERIFY(!box.isEmpty());
     QVERIFY(runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^VELK - "_s})

@@ -14,17 +14,32 @@ QPushButton* addButton(
     return b;
 }
 
+struct Answer {
+    QString text;
+    QMessageBox::ButtonRole role;
+    const char* name;
+};
+
+// A question with two answers; true for the first. Return gives the default one, Esc
+// the second.
+bool askTwo(QWidget* parent, QMessageBox::Icon icon, const QString& title, const char* name,
+    const QString& text, const Answer& first, const Answer& second, bool firstIsDefault)
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QString::fromLatin1(name));
+    QPushButton* one = addButton(box, first.text, first.role, first.name);
+    QPushButton* other = addButton(box, second.text, second.role, second.name);
+    box.setDefaultButton(firstIsDefault ? one : other);
+    box.setEscapeButton(other);
+    box.exec();
+    return box.clickedButton() == one;
+}
+
 bool ask(QWidget* parent, const char* name, const QString& text)
 {
-    QMessageBox box(
-        QMessageBox::Warning, QStringLiteral("VELK-Q12"), text, QMessageBox::NoButton, parent);
-    box.setObjectName(QString::fromLatin1(name));
-    QPushButton* yes = addButton(box, QStringLiteral("Да"), QMessageBox::YesRole, "Yes");
-    QPushButton* no = addButton(box, QStringLiteral("Нет"), QMessageBox::NoRole, "No");
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askTwo(parent, QMessageBox::Warning, QStringLiteral("VELK-Q12"), name, text,
+        {QStringLiteral("Да"), QMessageBox::YesRole, "Yes"},
+        {QStringLiteral("Нет"), QMessageBox::NoRole, "No"}, false);
 }
 
 } // namespace
@@ -89,35 +104,24 @@ void TellResultsNotice(QWidget* parent, const QString& text)
 bool AskResumeTest(QWidget* parent, const QString& code, const QString& name,
     const QDateTime& started, int confirmed)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Незавершённый тест"),
+    return askTwo(parent, QMessageBox::Question, QStringLiteral("Незавершённый тест"), "ResumeTest",
         QStringLiteral("Тест не был завершён.\n\nКод обследуемого: %1\nФамилия И.О.: %2\n"
                        "Начат: %3\nПодтверждено ответов: %4 из 112\n\nПродолжить этот тест "
                        "или начать новый?")
             .arg(code, name, started.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))
             .arg(confirmed),
-        QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("ResumeTest"));
-    QPushButton* resume
-        = addButton(box, QStringLiteral("Продолжить"), QMessageBox::AcceptRole, "Continue");
-    addButton(box, QStringLiteral("Начать новый"), QMessageBox::RejectRole, "StartNew");
-    box.setDefaultButton(resume);
-    box.exec();
-    return box.clickedButton() == resume;
+        {QStringLiteral("Продолжить"), QMessageBox::AcceptRole, "Continue"},
+        {QStringLiteral("Начать новый"), QMessageBox::RejectRole, "StartNew"}, true);
 }
 
 bool AskSaveJournaledRecord(
     QWidget* parent, const QString& code, const QString& name, const QDateTime& completed)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Несохранённый результат"),
+    return askTwo(parent, QMessageBox::Warning, QStringLiteral("Несохранённый результат"),
+        "JournaledRecord",
         QStringLiteral("Результат теста обследуемого %1 (%2), завершённого %3, не был записан в "
                        "таблицу результатов. Записать его сейчас?")
             .arg(code, name, completed.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
-        QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("JournaledRecord"));
-    QPushButton* save = addButton(box, QStringLiteral("Записать"), QMessageBox::AcceptRole, "Save");
-    QPushButton* later = addButton(box, QStringLiteral("Позже"), QMessageBox::RejectRole, "Later");
-    box.setDefaultButton(save);
-    box.setEscapeButton(later);
-    box.exec();
-    return box.clickedButton() == save;
+        {QStringLiteral("Записать"), QMessageBox::AcceptRole, "Save"},
+        {QStringLiteral("Позже"), QMessageBox::RejectRole, "Later"}, true);
 }

@@ -3,6 +3,7 @@
 #include "LinuxFileSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -42,6 +43,15 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (create) {
+        // The new name on disk too: a power cut must not lose the whole journal.
+        const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            ::close(folder);
+        }
+    }
     handle_ = fd;
     path_ = path;
     return true;
