@@ -58,7 +58,9 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     InstallAccessibility();
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
-    ApplyForm1Design(*this, *this);
+    // The first frame shows the bare sign-in panel: the test panel beneath it gets
+    // its fonts and sizes once that frame is out, or when it is uncovered.
+    ApplySignInDesign(*this, *this);
 
     connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
@@ -67,9 +69,11 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     signInWaitTick_.setInterval(200);
     connect(&signInWaitTick_, &QTimer::timeout, this, [this] { showSignInWait(); });
 
-    // While the sign-in panel covers the test panel, nothing beneath it can take the
-    // focus or a click.
+    // While the sign-in panel covers the test panel, the test panel is hidden and
+    // disabled: nothing beneath can take the focus or a click, not even by a call,
+    // and screen readers do not meet it.
     PaPassword->installEventFilter(this);
+    paTest->hide();
     paTest->setEnabled(false);
 
     // The window can hold the focus itself (never by Tab), when no control has it.
@@ -401,8 +405,18 @@ void TForm1::FormKeyDown(QObject*, quint16& Key, Qt::KeyboardModifiers)
     }
 }
 
+void TForm1::applyTestPanelDesign()
+{
+    if (testPanelDesigned_)
+        return;
+    testPanelDesigned_ = true;
+    ApplyTestPanelDesign(*this, *this);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !testPanelDesigned_)
+        QTimer::singleShot(0, this, [this] { applyTestPanelDesign(); });
     if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         quint16 code = VirtualKeyOf(*key);
@@ -416,8 +430,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == PaPassword
-        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        if (event->type() == QEvent::HideToParent)
+            applyTestPanelDesign();
+        paTest->setVisible(event->type() == QEvent::HideToParent);
         paTest->setEnabled(event->type() == QEvent::HideToParent);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

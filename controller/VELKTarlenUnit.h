@@ -86,6 +86,11 @@ public:
     // the first two, then 1, 2, 4 ... seconds, at most 30. Never a lock-out.
     static int SignInWaitSeconds(int failures);
 
+    // Gives the test panel its fonts, colours and label sizes, if it has not got them
+    // yet. The window does it itself once its first frame is out or when the sign-in
+    // panel goes; tests that read the design call it at once.
+    void applyTestPanelDesign();
+
     // The actions; the sender is not used.
     void BtnEnterClick(QObject* sender);
     void BtnExitClick(QObject* sender);
@@ -125,6 +130,7 @@ private:
     const OperatorSettings& settings_;
     TAboutBox* aboutBox_ = nullptr;
     qint32 tag_ = 0;
+    bool testPanelDesigned_ = false;
     QDateTime testStarted_;
     QDateTime testResumed_;
     int failedSignIns_ = 0;

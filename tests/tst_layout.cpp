@@ -86,6 +86,7 @@ private slots:
     void tabOrderAndFocus();
     void statusBar();
     void resizingMovesOnlyPanels();
+    void testPanelDesignedAfterTheFirstFrame();
     void everyTextFitsCodePage1251();
     void memoLineReplacedInPlaceLooksTheSame();
     void scaleLabelsFitTheirText_data();
@@ -261,8 +262,10 @@ void LayoutTest::tabOrderAndFocus()
         QCOMPARE(next, chain[i + 1]);
     }
     QCOMPARE(f.sbEnterTask->focusPolicy(), Qt::NoFocus);
-    // Nothing beneath the sign-in panel can be reached.
+    // Nothing beneath the sign-in panel can be reached: the test panel is hidden.
+    QVERIFY(!f.paTest->isVisible());
     QVERIFY(!f.bbTest->isEnabled());
+    QVERIFY(!f.bbTest->isVisible());
     f.bbTest->setFocus();
     QVERIFY(!f.bbTest->hasFocus());
 }
@@ -271,6 +274,7 @@ void LayoutTest::statusBar()
 {
     AppFixture app;
     TForm1& f = *app.form;
+    f.PaPassword->hide(); // the bar as the subject sees it
     f.resize(1179, 850);
     QCOMPARE(f.StatusBar1->geometry(), QRect(0, 850 - 24, 1179, 24));
     QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("Номер утверждения"));
@@ -292,6 +296,7 @@ void LayoutTest::resizingMovesOnlyPanels()
     AppFixture app;
     TForm1& f = *app.form;
     const QRect bbTest = f.bbTest->geometry(), gbAnswer = f.gbAnswer->geometry();
+    f.PaPassword->hide(); // the status bar lays out its panels while it is shown
     for (QSize size : {QSize(1400, 1000), QSize(800, 600), QSize(1179, 850)}) {
         f.resize(size);
         QCOMPARE(f.paTest->geometry(), QRect(QPoint(0, 0), size));
@@ -301,6 +306,29 @@ void LayoutTest::resizingMovesOnlyPanels()
         QCOMPARE(f.bbTest->geometry(), bbTest);
         QCOMPARE(f.gbAnswer->geometry(), gbAnswer);
     }
+}
+
+void LayoutTest::testPanelDesignedAfterTheFirstFrame()
+{
+    RecordingSystemServices services;
+    OperatorSettings settings;
+    const auto designed = [](TForm1& f) {
+        return f.mQuestion->font().family() == DesignFamily(u"Courier New"_s)
+            && f.mQuestion->font().pixelSize() == 21
+            && f.Label9->width() == f.Label9->sizeHint().width()
+            && f.StatusBar1->PanelText(3) == u"Инструкция"_s;
+    };
+    // Shown: the first frame has only the sign-in panel, the test panel follows.
+    TForm1 shown(services, settings);
+    QVERIFY(!designed(shown));
+    shown.show();
+    QTRY_VERIFY(designed(shown));
+    // Uncovered before any frame: designed before it is shown.
+    TForm1 uncovered(services, settings);
+    uncovered.PaPassword->hide();
+    QVERIFY(designed(uncovered));
+    QVERIFY(uncovered.paTest->isVisibleTo(&uncovered));
+    QVERIFY(uncovered.bbTest->isEnabled());
 }
 
 void LayoutTest::everyTextFitsCodePage1251()

@@ -125,7 +125,7 @@ QString DesignFamily(const QString& family, const QStringList& installed)
     return family;
 }
 
-void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
+void ApplySignInDesign(QWidget& form, Ui::TForm1& f)
 {
     const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
     const QStringList installed = QFontDatabase::families();
@@ -133,6 +133,28 @@ void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
     // Both panels paint their button-face background, so the one in front hides the other.
     f.paTest->setAutoFillBackground(true);
     f.PaPassword->setAutoFillBackground(true);
+    const ControlDesign designs[] = {
+        {f.GroupBoxUser, "MS Sans Serif", 16, false, clMaroon},
+        {f.EditUser, "MS Sans Serif", 16, false, clBlack},
+        {f.GroupBoxPasswrd, "MS Sans Serif", 16, false, clMaroon},
+        {f.EditPassword, "MS Sans Serif", 16, false, clBlack},
+        {f.BtnEnter, "MS Sans Serif", 16, false, {}},
+        {f.BtnExit, "MS Sans Serif", 16, false, {}},
+    };
+    for (const auto& d : designs) {
+        d.control->setFont(designFont(d.family, d.pixelSize, d.bold, installed));
+        SetTextColour(d.control, d.colour.value_or(windowText));
+    }
+    f.EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    f.BtnEnter->setGlyph(ResourceBitmap(QStringLiteral(":/images/GreenTick.bmp")));
+    f.BtnExit->setGlyph(ResourceBitmap(QStringLiteral(":/images/RedTick.bmp")));
+    form.setWindowIcon(QIcon(ResourceBitmap(QStringLiteral(":/images/VELKTarlen.bmp"))));
+}
+
+void ApplyTestPanelDesign(QWidget& form, Ui::TForm1& f)
+{
+    const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    const QStringList installed = QFontDatabase::families();
     const ControlDesign designs[] = {
         {f.bbTest, "Times New Roman", 24, true, {}},
         {f.gbQuestions, "Arial", 16, false, clMaroon},
@@ -146,12 +168,6 @@ void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
         {f.sbEnterTask, "Times New Roman", 19, true, clMaroon},
         {f.gbInstr, "Arial", 16, false, clMaroon},
         {f.mInstruction, "Arial", 16, false, {}},
-        {f.GroupBoxUser, "MS Sans Serif", 16, false, clMaroon},
-        {f.EditUser, "MS Sans Serif", 16, false, clBlack},
-        {f.GroupBoxPasswrd, "MS Sans Serif", 16, false, clMaroon},
-        {f.EditPassword, "MS Sans Serif", 16, false, clBlack},
-        {f.BtnEnter, "MS Sans Serif", 16, false, {}},
-        {f.BtnExit, "MS Sans Serif", 16, false, {}},
     };
     for (const auto& d : designs) {
         d.control->setFont(designFont(d.family, d.pixelSize, d.bold, installed));
@@ -171,9 +187,10 @@ void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
     setBackground(f.mQuestion, form.palette().color(QPalette::Button));
     f.mQuestion->setLines({QString(), QString()}); // two empty lines, which a layout file drops
     setBackground(f.mInstruction, clWhite);
+}
 
-    f.EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    f.BtnEnter->setGlyph(ResourceBitmap(QStringLiteral(":/images/GreenTick.bmp")));
-    f.BtnExit->setGlyph(ResourceBitmap(QStringLiteral(":/images/RedTick.bmp")));
-    form.setWindowIcon(QIcon(ResourceBitmap(QStringLiteral(":/images/VELKTarlen.bmp"))));
+void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
+{
+    ApplySignInDesign(form, f);
+    ApplyTestPanelDesign(form, f);
 }

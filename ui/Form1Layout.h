@@ -17,6 +17,10 @@ inline const QColor clWhite{255, 255, 255};
 // The fonts, colours and pictures that a layout file cannot state (pixel font sizes
 // among them), applied to a form built from the layout.
 void ApplyForm1Design(QWidget& form, Ui::TForm1& controls);
+// The same in two halves: the window and its sign-in panel, which the first frame
+// shows, and the test panel beneath it, which may come after the first frame.
+void ApplySignInDesign(QWidget& form, Ui::TForm1& controls);
+void ApplyTestPanelDesign(QWidget& form, Ui::TForm1& controls);
 
 // Sizes the five scale labels of the answer box to their text in their current
 // font, each centred where the design centres it.

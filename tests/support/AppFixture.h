@@ -26,6 +26,7 @@ struct AppFixture {
         settings.OperatorUserName = user;
         settings.setOperatorPassword(password);
         form = std::make_unique<TForm1>(otherServices ? *otherServices : services, settings);
+        form->applyTestPanelDesign(); // as the first frame leaves it
         about = std::make_unique<TAboutBox>(
             [f = form.get()](QObject* sender) { f->AboutBoxOk(sender); });
         about->hide();
