@@ -3,6 +3,8 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "KeyCodes.h"
+#include "ReaderLine.h"
+#include "ReaderNotice.h"
 #include "SysCommand.h"
 #include "SystemServices.h"
 
@@ -24,6 +26,13 @@ const QString ChooseHint
 const QString NextHint
     = QStringLiteral("Для перехода к следующему заданию используйте клавишу [Enter]");
 const QString AnswerLabel = QStringLiteral("Ответ:");
+const QString ThankYou = QStringLiteral("Анкета заполнена. Спасибо за работу.");
+
+// What screen readers are told, and nobody sees.
+const QString StartHint = QStringLiteral(
+    "Для начала работы откройте меню окна клавишами Alt+Пробел и выберите «О программе».");
+const QString SignInRejected = QStringLiteral("Неверное имя пользователя или пароль");
+const QString RatingChosen = QStringLiteral("%1: выбрано");
 
 QString itemCounter(int item)
 {
@@ -58,6 +67,9 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     InstallAccessibility();
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+    readerLine_ = new ReaderLine(this);
+    signInNotice_ = new ReaderNotice(PaPassword);
+    setAccessibleDescription(StartHint);
     // The first frame shows the bare sign-in panel: the test panel beneath it gets
     // its fonts and sizes once that frame is out, or when it is uncovered.
     ApplySignInDesign(*this, *this);
@@ -113,11 +125,18 @@ void TForm1::BtnEnterClick(QObject*)
         hideSignInPanel();
         setTag(ssInstructions);
         services_.MovePointerTo(520, 450);
+        QStringList instruction{gbInstr->title()};
+        for (const QString& line : mInstruction->toPlainText().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                instruction << line.trimmed();
+        instruction << bbTest->text();
+        readerLine_->say(instruction.join(u'\n'));
     } else if (SubjectStage) {
         EditPassword->setFocus();
     } else if (!signInWait_.hasExpired()) {
         // Still waiting after wrong passwords: this attempt is not checked.
         EditPassword->setFocus();
+        signInNotice_->tell(LabelSignInWait->text());
     } else if (QByteArray renewed;
                settings_.Matches(EditUser->text(), EditPassword->text(), &renewed)) {
         services_.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
@@ -131,9 +150,11 @@ void TForm1::BtnEnterClick(QObject*)
         EditPassword->setEchoMode(QLineEdit::Normal);
         EchoModeChanged(EditPassword);
         setTag(ssSubject);
-        EditUser->setFocus();
+        // The new captions first: a reader names the field by its caption when the
+        // focus arrives there, and so tells that the subject stage has begun.
         GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
         GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
+        EditUser->setFocus();
         failedSignIns_ = 0;
         if (!renewed.isEmpty() && OnVerifierRenewed)
             OnVerifierRenewed(renewed);
@@ -143,6 +164,11 @@ void TForm1::BtnEnterClick(QObject*)
         clearWithHistory(EditPassword);
         EditPassword->setFocus();
         noteFailedSignIn();
+        // Told to a reader, unless nothing was entered (the sign-in fields have just
+        // been shown).
+        if (userFilled || secondFilled)
+            signInNotice_->tell(LabelSignInWait->isVisibleTo(PaPassword) ? LabelSignInWait->text()
+                                                                         : SignInRejected);
     }
 }
 
@@ -179,6 +205,7 @@ void TForm1::showSignInWait()
 
 void TForm1::AboutBoxOk(QObject*)
 {
+    setAccessibleDescription(QString()); // the hint has served
     // The main window takes the keyboard back, also where no window manager hands it over.
     activateWindow();
     GroupBoxUser->setVisible(true);
@@ -208,6 +235,7 @@ void TForm1::bbTestClick(QObject*)
     bbTest->hide();
     setTag(ssTesting);
     showItemStatus(std::nullopt);
+    sayItem(true);
     testResumed_ = {};
     if (OnTestBegun)
         OnTestBegun(record());
@@ -238,6 +266,7 @@ void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRat
     showItem();
     sbEnterTask->setEnabled(false);
     showItemStatus(std::nullopt);
+    sayItem(true);
     services_.MovePointerTo(520, 450);
     if (pendingRating >= 1 && pendingRating <= 5) {
         RatingButtons[pendingRating]->setDown(true);
@@ -260,6 +289,7 @@ void TForm1::sbAnswerSelectClick(QObject*)
         OnRatingChosen(ItemNumber, *rating);
     sbEnterTask->setEnabled(true);
     showItemStatus(*rating);
+    readerLine_->say(RatingChosen.arg(RatingButtons[*rating]->accessibleName()));
 }
 
 void TForm1::sbEnterTaskClick(QObject*)
@@ -283,7 +313,18 @@ void TForm1::sbEnterTaskClick(QObject*)
     ResetRatingButtons(RatingButtons);
     sbEnterTask->setEnabled(false);
     showItemStatus(std::nullopt);
+    const int statement = StatementNumber;
     showItem();
+    sayItem(StatementNumber != statement);
+}
+
+void TForm1::sayItem(bool withStatement)
+{
+    QStringList lines;
+    if (withStatement)
+        lines << gbQuestions->title();
+    lines << mQuestion->toPlainText().trimmed() << StatusBar1->PanelText(1);
+    readerLine_->say(lines.join(u'\n'));
 }
 
 void TForm1::showItemStatus(std::optional<int> rating)
@@ -306,8 +347,8 @@ void TForm1::showCompletedScreen()
     font.setPointSize(16);
     mInstruction->setFont(font);
     mInstruction->setTextAlignment(Qt::AlignHCenter);
-    mInstruction->setLines({QString(), QString(), QString(),
-        QStringLiteral("Анкета заполнена. Спасибо за работу."), QString(), QString()});
+    mInstruction->setLines({QString(), QString(), QString(), ThankYou, QString(), QString()});
+    readerLine_->say(ThankYou);
 }
 
 TestRecord TForm1::record() const

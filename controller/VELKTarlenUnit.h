@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class ReaderLine;
+class ReaderNotice;
 class SystemServices;
 class TAboutBox;
 
@@ -120,6 +122,9 @@ private:
     // hint to choose one).
     void showItemStatus(std::optional<int> rating);
     void showCompletedScreen();
+    // What a screen reader says of the item on the screen: its statement when it is
+    // new, its variant and its counter.
+    void sayItem(bool withStatement);
     TestRecord record() const;
     void hideSignInPanel();
     bool signInControlsShown() const;
@@ -129,6 +134,8 @@ private:
     SystemServices& services_;
     const OperatorSettings& settings_;
     TAboutBox* aboutBox_ = nullptr;
+    ReaderLine* readerLine_ = nullptr;
+    ReaderNotice* signInNotice_ = nullptr;
     qint32 tag_ = 0;
     bool testPanelDesigned_ = false;
     QDateTime testStarted_;

@@ -99,7 +99,10 @@ void ControllerTest::startUp()
             u"GetSystemMenu(AboutBox, false)"_s}));
     QCOMPARE(f.ScreenState(), ssSignIn);
     QVERIFY(!f.SubjectStage);
-    const auto panelsInOrder = f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget*> panelsInOrder; // the reader's lines take no room and are left out
+    for (QWidget* w : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->geometry().isEmpty())
+            panelsInOrder << w;
     QCOMPARE(panelsInOrder, (QList<QWidget*>{f.paTest, f.PaPassword})); // sign-in panel in front
     for (QWidget* w :
         std::initializer_list<QWidget*>{f.GroupBoxUser, f.GroupBoxPasswrd, f.BtnEnter, f.BtnExit})

@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "Accessibility.h"
 #include "Form1Layout.h"
 #include "ResourceBitmap.h"
 
@@ -16,6 +17,7 @@ TAboutBox::TAboutBox(Action okAction, QWidget* parent)
 {
     setupUi(this);
     setObjectName(QStringLiteral("AboutBox"));
+    ReadAsOneText(Panel2);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
         | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(298, 225);

@@ -1,12 +1,20 @@
 #include "Accessibility.h"
 
+#include "ReaderLine.h"
+#include "ReaderNotice.h"
+#include "TBitBtn.h"
 #include "TSpeedButton.h"
 #include "TStatusBar.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
+
+const char ReadAsOneTextProperty[] = "readAsOneText";
 
 class SpeedButtonAccessible : public QAccessibleWidget {
 public:
@@ -67,8 +75,119 @@ public:
     }
 };
 
+// A push button of the program's own: a hidden one is never reported as the
+// window's default button.
+class BitBtnAccessible : public QAccessibleWidget {
+public:
+    explicit BitBtnAccessible(TBitBtn* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    TBitBtn* button() const { return static_cast<TBitBtn*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return QString(button()->text()).remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        s.defaultButton = button()->isDefault() && button()->isVisible();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+// The reader's line: an object with no role of its own ("filler"), so that a reader
+// speaks its text alone, focusable, and focused while it holds the reader's focus.
+class ReaderLineAccessible : public QAccessibleWidget {
+public:
+    explicit ReaderLineAccessible(ReaderLine* line)
+        : QAccessibleWidget(line, QAccessible::Client)
+    {
+    }
+    ReaderLine* line() const { return static_cast<ReaderLine*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? line()->spoken() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        s.focused = line()->holdsReaderFocus();
+        return s;
+    }
+};
+
+// A notice appears as a notification, named by its text.
+class ReaderNoticeAccessible : public QAccessibleWidget {
+public:
+    explicit ReaderNoticeAccessible(ReaderNotice* notice)
+        : QAccessibleWidget(notice, QAccessible::Notification)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<ReaderNotice*>(widget())->text()
+                                      : QAccessibleWidget::text(t);
+    }
+};
+
+// A panel of short labels read as one text, top to bottom and left to right: a
+// reader presenting a dialog skips labels of fewer than three words as captions of
+// controls, and would drop the title, the version and the contact lines.
+class OneTextAccessible : public QAccessibleWidget {
+public:
+    explicit OneTextAccessible(QWidget* panel)
+        : QAccessibleWidget(panel, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QList<QLabel*> labels = widget()->findChildren<QLabel*>();
+        std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        QStringList lines;
+        for (QLabel* label : labels) {
+            const QString line = label->text().trimmed();
+            if (!line.isEmpty() && !label->isHidden())
+                lines << line;
+        }
+        return lines.join(u'\n');
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
+    if (auto* line = qobject_cast<ReaderLine*>(object))
+        return new ReaderLineAccessible(line);
+    if (auto* notice = qobject_cast<ReaderNotice*>(object))
+        return new ReaderNoticeAccessible(notice);
+    if (auto* button = qobject_cast<TBitBtn*>(object))
+        return new BitBtnAccessible(button);
+    if (object->isWidgetType() && object->property(ReadAsOneTextProperty).toBool())
+        return new OneTextAccessible(static_cast<QWidget*>(object));
     // The main window reads as a window (frame), not as a bare widget.
     if (className == QLatin1String("TForm1") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -82,15 +201,79 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return nullptr;
 }
 
+bool masked(const QObject* object)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(object);
+    return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
+// What a masked field may tell a reader: that it exists, has the focus, changed its
+// state or its caption. Nothing of what is typed into it: no text, caret, selection
+// or value event.
+bool toldOfMaskedField(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::Focus:
+    case QAccessible::StateChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::ObjectCreated:
+    case QAccessible::ObjectDestroyed:
+    case QAccessible::ObjectShow:
+    case QAccessible::ObjectHide:
+    case QAccessible::ObjectReorder:
+    case QAccessible::LocationChanged:
+    case QAccessible::ParentChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every accessibility event passes here on its way to the platform.
+void routeUpdate(QAccessibleEvent* event)
+{
+    QObject* object = event->object();
+    if (event->type() == QAccessible::Focus)
+        ReaderLine::noteReaderFocusEverywhere(object);
+    if (masked(object) && !toldOfMaskedField(event->type()))
+        return;
+    // A caret that moves in a field without the keyboard focus (one emptied by the
+    // program) tells a reader nothing; handled after the focus has moved there, it
+    // would take the reader's focus along without a word, and the field would never
+    // be spoken.
+    if (event->type() == QAccessible::TextCaretMoved && object && object->isWidgetType()
+        && !static_cast<QWidget*>(object)->hasFocus())
+        return;
+    // The toolkit has already updated its own table caches for this event, and the
+    // platform's bridge has no use for it: passed on, it would be applied twice.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
+    // On to the platform: the toolkit's own route, with this handler out of the way
+    // for the one call.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
 } // namespace
 
 void InstallAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
+        QAccessible::installUpdateHandler(routeUpdate);
         return true;
     }();
     (void)installed;
+}
+
+void ReadAsOneText(QWidget* panel)
+{
+    panel->setProperty(ReadAsOneTextProperty, true);
+    // An interface made before the property was set is made anew.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void EchoModeChanged(QLineEdit* edit)

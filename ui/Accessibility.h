@@ -1,13 +1,20 @@
 #pragma once
 
 class QLineEdit;
+class QWidget;
 
 // What screen readers get of the program's own controls, through Qt's accessibility
 // layer: the speed buttons as push buttons with their latched state and a press
-// action, the status bar as one, and masked edit fields as password fields that
-// expose neither their text nor its changes. Installed once, before the first window.
+// action, the status bar as one, masked edit fields as password fields that expose
+// neither their text nor its changes (no event about what is typed there leaves
+// the program), the program's push buttons never as a hidden default button, and
+// the reader's line. Installed once, before the first window.
 void InstallAccessibility();
 
 // After an edit field's echo mode has changed: readers get the field anew, a password
 // field or a plain one.
 void EchoModeChanged(QLineEdit* edit);
+
+// Readers get this panel as one text: its labels top to bottom, with none of them
+// a separate object.
+void ReadAsOneText(QWidget* panel);

@@ -179,7 +179,11 @@ def run():
     ok = wait_for(lambda: find("push button", "OK"))
     check(ok is not None, "the About box's OK button")
     check(find("dialog", "О программе") is not None, "the About box as a dialog")
-    check(find("label", "VELK-Тарлен") is not None, "the About box's title label")
+    about = find("label")
+    lines = about.name.split("\n") if about is not None else []
+    check(lines[:1] == ["VELK-Тарлен"] and "Version 6.01" in lines and "© VELK" in lines
+          and lines[-2:] == ["WWW: www.velk.example", "E-Mail: info@velk.example"],
+          "the About box's labels as one text, title first, contacts last (%r)" % lines)
 
     # The operator stage: the password field.
     keys("Return")

@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""What a blind subject hears: the real screen reader (Orca) over a short test.
+
+usage: tst_orca.py PROGRAM [TRANSCRIPT_FILE]
+Run under tests/with-servers.sh --x WxH --a11y --pulse (an X server, the session and
+AT-SPI buses, a sound server whose null sink takes the speech). Starts Orca with
+preferences of its own (speech through speech-dispatcher and espeak-ng, no braille)
+and a debug file, starts PROGRAM with an operator of its own, drives it with real
+keys (xdotool) and checks, step by step, what Orca spoke: the About box, a rejected
+password, the subject stage, the instruction, the statement and variant of item 1,
+the rating after a digit, the next variant after Return, the thank-you text; and
+that no password typed is ever spoken. Writes what Orca spoke at each step to
+TRANSCRIPT_FILE when given. Prints "N passed, M failed"; exits 1 on any failure.
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM = sys.argv[1]
+TRANSCRIPT = sys.argv[2] if len(sys.argv) > 2 else None
+passed = failed = 0
+transcript = []
+# An utterance may span lines: the debug file continues a record on lines indented
+# past its time stamp.
+RECORD = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.M)
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(\{.*)?$", re.S)
+
+
+def check(ok, what):
+    global passed, failed
+    if ok:
+        passed += 1
+    else:
+        failed += 1
+        print("FAIL: " + what, flush=True)
+
+
+class Orca:
+    """A screen reader of the test's own; what it spoke is read from its debug file."""
+
+    def __init__(self, work, run=1):
+        self.log = os.path.join(work, "orca-debug-%d.out" % run)
+        prefs = os.path.join(work, "orca")
+        os.makedirs(prefs, exist_ok=True)
+        # Orca's own start-up: the debug file opened line-buffered, so that every
+        # utterance is in it as soon as it is spoken.
+        launcher = (
+            "import builtins, runpy, sys\n"
+            "plain = builtins.open\n"
+            "def opened(name, mode='r', *a, **k):\n"
+            "    if name == %r and 'w' in mode:\n"
+            "        return plain(name, mode, 1, encoding='utf-8')\n"
+            "    return plain(name, mode, *a, **k)\n"
+            "builtins.open = opened\n"
+            "sys.argv = ['orca'] + sys.argv[1:]\n"
+            "runpy.run_path('/usr/bin/orca', run_name='__main__')\n" % self.log)
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", "-c", launcher, "--debug", "--debug-file", self.log,
+             "-u", prefs, "--disable", "braille", "--disable", "braille-monitor",
+             "--disable", "main-window", "--disable", "splash-window"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.read = 0
+
+    def utterances(self):
+        """Everything spoken since the last call."""
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                f.seek(self.read)
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        # Whole records only: up to the start of the last one, which may go on.
+        starts = [m.start() for m in RECORD.finditer(text)]
+        if len(starts) < 2:
+            return []
+        end = starts[-1]
+        self.read += len(text[:end].encode("utf-8"))
+        spoken = []
+        for a, b in zip(starts, starts[1:]):
+            record = text[a:b].rstrip("\n")
+            record = re.sub(r"\n {18}", "\n", record[RECORD.match(record).end():])
+            m = SPOKEN.match(record)
+            if m:
+                spoken.append(m.group(1))
+        return spoken
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+orca = None
+heard = []  # everything spoken, in order
+
+
+def listen(until, timeout=15.0, settle=0.6):
+    """Collects speech until `until(spoken)` holds for the speech of this step, then
+    until nothing more is spoken for `settle` seconds. Returns this step's speech."""
+    spoken = []
+    end = time.time() + timeout
+    done_at = None
+    while time.time() < end:
+        new = orca.utterances()
+        spoken += new
+        heard.extend(new)
+        if new:
+            done_at = None
+        if until(spoken):
+            done_at = done_at or time.time()
+            if time.time() - done_at >= settle:
+                break
+        time.sleep(0.05)
+    return spoken
+
+
+def said(*parts):
+    """A condition: every part was spoken, in some utterance of the step."""
+    return lambda spoken: all(any(p in u for u in spoken) for p in parts)
+
+
+def step(what, key_names, *parts, timeout=15.0):
+    subprocess.run(["xdotool", "key", "--delay", "60"] + list(key_names), check=True)
+    spoken = listen(said(*parts), timeout)
+    transcript.append("## %s (%s)\n%s\n" % (what, " ".join(key_names),
+                                            "\n".join("  " + s for s in spoken)))
+    for p in parts:
+        check(any(p in u for u in spoken), "%s: Orca speaks %r (spoke %r)" % (what, p, spoken))
+    return spoken
+
+
+def stop_speech_dispatcher():
+    """Ends the speech server the reader started in the test's runtime folder."""
+    pid_file = os.path.join(os.environ.get("XDG_RUNTIME_DIR", "/nonexistent"),
+                            "speech-dispatcher", "pid", "speech-dispatcher.pid")
+    try:
+        pid = int(open(pid_file).read().split()[0])
+        os.kill(pid, signal.SIGTERM)
+    except (OSError, ValueError, IndexError):
+        return
+    end = time.time() + 10
+    while time.time() < end and os.path.exists("/proc/%d" % pid):
+        time.sleep(0.05)
+
+
+def main():
+    global orca
+    work = tempfile.mkdtemp()
+    env = dict(os.environ, XDG_CONFIG_HOME=work + "/config", XDG_CONFIG_DIRS=work + "/etc")
+    subprocess.run([PROGRAM, "--set-operator", "op"], input=b"pw-123\n", env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    orca = Orca(work)
+    program = None
+    try:
+        ready = listen(said("Screen reader on"), 60, settle=0.5)
+        check(any("Screen reader on" in u for u in ready), "Orca starts and speaks")
+        program = subprocess.Popen([PROGRAM], env=env)
+        run()
+    finally:
+        if program:
+            program.kill()
+            program.wait()
+        orca.stop()
+        stop_speech_dispatcher()
+        if TRANSCRIPT:
+            open(TRANSCRIPT, "w").write("\n".join(transcript))
+            for n in (1, 2):
+                log = os.path.join(work, "orca-debug-%d.out" % n)
+                if os.path.exists(log):
+                    shutil.copy(log, "%s.orca-debug-%d" % (TRANSCRIPT, n))
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run():
+    spoken = listen(said("VELK - Анкета Тарлена"), 20)
+    transcript.append("## start\n%s\n" % "\n".join("  " + s for s in spoken))
+    check(any("VELK - Анкета Тарлена" in u for u in spoken), "start: the window is announced")
+    check(any("Alt+Пробел" in u for u in spoken), "start: how to open the About box is told")
+    subprocess.run(["xdotool", "mousemove", "600", "600"], check=True)
+
+    step("About box", ["alt+space", "Up", "Return"], "VELK-Тарлен", "Version 6.01",
+         "Contact points are:")
+    step("About OK", ["Return"], "Введите пароль")
+    step("wrong password", ["shift+Tab", "o", "p", "Tab", "w", "r", "o", "n", "g", "Return"],
+         "Неверное имя пользователя или пароль")
+    step("right password", ["p", "w", "minus", "1", "2", "3", "Return"],
+         "Введите код обследуемого")
+    step("subject's name", ["4", "2", "Tab"], "Введите Фамилию И.О. обследуемого")
+    step("instruction", ["b", "d", "Return"], "Вaшему вниманию", "F1")
+    step("item 1", ["F1"], "1. В своем поведении", "a. ", "1-й ответ из 112")
+    step("rating", ["2"], "2 — Не знаю")
+    step("item 2", ["Return"], "b. ", "2-й ответ из 112")
+    rest = []
+    for _ in range(2, 113):  # items 2 to 112, the last one's keys sent as a step
+        rest += ["3", "Return"]
+    # Items 2 to 111 with the reader stopped: it would take seconds for each key
+    # with its debug output, where a subject takes a second for an item. It starts
+    # again for the last one.
+    global orca
+    orca.stop()
+    subprocess.run(["xdotool", "key", "--delay", "15"] + rest[:-2], check=True)
+    orca = Orca(os.path.dirname(orca.log), 2)
+    listen(said("Screen reader on"), 60, settle=1.0)
+    step("completion", ["3", "Return"], "Анкета заполнена. Спасибо за работу.")
+    leaked = [u for u in heard if "pw-" in u or "123" in u or "wrong" in u]
+    check(not leaked, "no password typed is ever spoken (%r)" % leaked[:3])
+
+
+main()
+print("%d passed, %d failed" % (passed, failed))
+sys.exit(1 if failed else 0)
