@@ -81,12 +81,11 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     signInWaitTick_.setInterval(200);
     connect(&signInWaitTick_, &QTimer::timeout, this, [this] { showSignInWait(); });
 
-    // While the sign-in panel covers the test panel, the test panel is hidden and
-    // disabled: nothing beneath can take the focus or a click, not even by a call,
-    // and screen readers do not meet it.
+    // While the sign-in panel covers the test panel, nothing beneath it can take the
+    // focus or a click, and screen readers do not meet it.
     PaPassword->installEventFilter(this);
-    paTest->hide();
     paTest->setEnabled(false);
+    SetCoveredForReaders(paTest, true);
 
     // The window can hold the focus itself (never by Tab), when no control has it.
     setFocusPolicy(Qt::ClickFocus);
@@ -141,20 +140,22 @@ void TForm1::BtnEnterClick(QObject*)
                settings_.Matches(EditUser->text(), EditPassword->text(), &renewed)) {
         services_.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
         SubjectStage = true;
-        // The fields are emptied, history and all, while the second one is still
-        // masked: its text never reaches the accessibility bus, and nothing the
-        // operator typed can be brought back in the subject stage.
+        // The password field is emptied, history and all, while it is still masked:
+        // its text never reaches the accessibility bus, and nothing the operator
+        // typed can be brought back in the subject stage.
         clearWithHistory(EditPassword);
-        clearWithHistory(EditUser);
-        dropOwnClipboards();
         EditPassword->setEchoMode(QLineEdit::Normal);
         EchoModeChanged(EditPassword);
         setTag(ssSubject);
-        // The new captions first: a reader names the field by its caption when the
-        // focus arrives there, and so tells that the subject stage has begun.
+        // The new captions before the focus, and the user field emptied after it: a
+        // reader names the field by its caption when the focus arrives there, and so
+        // tells that the subject stage has begun (a caret moved in the field before,
+        // handled once the focus is there, would take the reader's focus silently).
         GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
         GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
         EditUser->setFocus();
+        clearWithHistory(EditUser);
+        dropOwnClipboards();
         failedSignIns_ = 0;
         if (!renewed.isEmpty() && OnVerifierRenewed)
             OnVerifierRenewed(renewed);
@@ -472,10 +473,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == PaPassword
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        if (event->type() == QEvent::HideToParent)
+        const bool uncovered = event->type() == QEvent::HideToParent;
+        if (uncovered)
             applyTestPanelDesign();
-        paTest->setVisible(event->type() == QEvent::HideToParent);
-        paTest->setEnabled(event->type() == QEvent::HideToParent);
+        paTest->setEnabled(uncovered);
+        SetCoveredForReaders(paTest, !uncovered);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 // The test controller driven through the main window's controls, as a mouse user
 // drives it, from start to completion, including the About box's re-entry paths.
+#include "ReaderLine.h"
 #include "ResultsKeeper.h"
 #include "support/AppFixture.h"
 #include "support/SampleRecord.h"
@@ -74,6 +75,7 @@ private slots:
     void subjectStage();
     void beginTest();
     void choosingRatings();
+    void readerHearsEachStep();
     void movingThroughItems_data();
     void movingThroughItems();
     void wholeTestByMouse();
@@ -435,6 +437,40 @@ void ControllerTest::choosingRatings()
     QCOMPARE(panels(f), (QStringList{u"2-й ответ из 112"_s, u"Ответ:"_s, ChooseHint}));
     app.next(); // a disabled Next takes no click
     QCOMPARE(f.ItemNumber, 2);
+}
+
+void ControllerTest::readerHearsEachStep()
+{
+    AppFixture app;
+    TForm1& f = *app.form;
+    const auto* line = f.findChild<ReaderLine*>(u"ReaderLine"_s);
+    QVERIFY(line);
+    QVERIFY(!f.accessibleDescription().isEmpty()); // how to begin, until the About box's OK
+    app.toInstructions();
+    QVERIFY(f.accessibleDescription().isEmpty());
+    QVERIFY(line->text().startsWith(u"Инструкция к заданию\nВaшему вниманию"_s));
+    QVERIFY(line->text().endsWith(u"\nF1 - Тест"_s));
+    app.click(f.bbTest);
+    const auto item = [](int statement, int variant, int n) {
+        return QString::fromUtf8(Variants(statement, variant)) + u"\n%1-й ответ из 112"_s.arg(n);
+    };
+    QCOMPARE(line->text(), QString::fromUtf8(Statements(1)) + u'\n' + item(1, 1, 1));
+    app.rate(2);
+    QCOMPARE(line->text(), u"2 — Не знаю: выбрано"_s);
+    app.next();
+    QCOMPARE(line->text(), item(1, 2, 2)); // the same statement: not said again
+    for (int n = 2; n <= 8; ++n) {
+        app.rate(3);
+        app.next();
+    }
+    QCOMPARE(line->text(),
+        QString::fromUtf8(Statements(StatementOfItem(9))) + u'\n'
+            + item(StatementOfItem(9), VariantOfItem(9), 9));
+    for (int n = 9; n <= 112; ++n) {
+        app.rate(1);
+        app.next();
+    }
+    QCOMPARE(line->text(), u"Анкета заполнена. Спасибо за работу."_s);
 }
 
 void ControllerTest::movingThroughItems_data()

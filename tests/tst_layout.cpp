@@ -262,10 +262,8 @@ void LayoutTest::tabOrderAndFocus()
         QCOMPARE(next, chain[i + 1]);
     }
     QCOMPARE(f.sbEnterTask->focusPolicy(), Qt::NoFocus);
-    // Nothing beneath the sign-in panel can be reached: the test panel is hidden.
-    QVERIFY(!f.paTest->isVisible());
+    // Nothing beneath the sign-in panel can be reached.
     QVERIFY(!f.bbTest->isEnabled());
-    QVERIFY(!f.bbTest->isVisible());
     f.bbTest->setFocus();
     QVERIFY(!f.bbTest->hasFocus());
 }
@@ -274,7 +272,6 @@ void LayoutTest::statusBar()
 {
     AppFixture app;
     TForm1& f = *app.form;
-    f.PaPassword->hide(); // the bar as the subject sees it
     f.resize(1179, 850);
     QCOMPARE(f.StatusBar1->geometry(), QRect(0, 850 - 24, 1179, 24));
     QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("Номер утверждения"));
@@ -296,7 +293,6 @@ void LayoutTest::resizingMovesOnlyPanels()
     AppFixture app;
     TForm1& f = *app.form;
     const QRect bbTest = f.bbTest->geometry(), gbAnswer = f.gbAnswer->geometry();
-    f.PaPassword->hide(); // the status bar lays out its panels while it is shown
     for (QSize size : {QSize(1400, 1000), QSize(800, 600), QSize(1179, 850)}) {
         f.resize(size);
         QCOMPARE(f.paTest->geometry(), QRect(QPoint(0, 0), size));
@@ -327,7 +323,6 @@ void LayoutTest::testPanelDesignedAfterTheFirstFrame()
     TForm1 uncovered(services, settings);
     uncovered.PaPassword->hide();
     QVERIFY(designed(uncovered));
-    QVERIFY(uncovered.paTest->isVisibleTo(&uncovered));
     QVERIFY(uncovered.bbTest->isEnabled());
 }
 

@@ -15,6 +15,28 @@
 namespace {
 
 const char ReadAsOneTextProperty[] = "readAsOneText";
+const char CoveredProperty[] = "coveredForReaders";
+
+// A panel that another covers: while covered, readers find nothing inside it.
+// (Hiding it would do the same, but readers would then keep every control inside as
+// not visible: the toolkit tells them of the panel's showing alone.)
+class CoverablePanelAccessible : public QAccessibleWidget {
+public:
+    explicit CoverablePanelAccessible(QWidget* panel)
+        : QAccessibleWidget(panel, QAccessible::Pane)
+    {
+    }
+    bool covered() const { return widget()->property(CoveredProperty).toBool(); }
+    int childCount() const override { return covered() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        return covered() ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return covered() ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+};
 
 class SpeedButtonAccessible : public QAccessibleWidget {
 public:
@@ -75,8 +97,8 @@ public:
     }
 };
 
-// A push button of the program's own: a hidden one is never reported as the
-// window's default button.
+// A push button of the program's own, never reported as the window's default
+// button.
 class BitBtnAccessible : public QAccessibleWidget {
 public:
     explicit BitBtnAccessible(TBitBtn* button)
@@ -95,7 +117,10 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.pressed = button()->isDown();
-        s.defaultButton = button()->isDefault() && button()->isVisible();
+        // Never the default button: readers keep a button's state as they last
+        // queried it, and the toolkit does not tell them when an auto-default button
+        // stops being the default (or is hidden), so that they would go on naming it.
+        s.defaultButton = false;
         return s;
     }
     QStringList actionNames() const override
@@ -188,6 +213,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new BitBtnAccessible(button);
     if (object->isWidgetType() && object->property(ReadAsOneTextProperty).toBool())
         return new OneTextAccessible(static_cast<QWidget*>(object));
+    if (object->isWidgetType() && object->property(CoveredProperty).isValid())
+        return new CoverablePanelAccessible(static_cast<QWidget*>(object));
     // The main window reads as a window (frame), not as a bare widget.
     if (className == QLatin1String("TForm1") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -201,68 +228,12 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return nullptr;
 }
 
-bool masked(const QObject* object)
-{
-    const auto* edit = qobject_cast<const QLineEdit*>(object);
-    return edit && edit->echoMode() != QLineEdit::Normal;
-}
-
-// What a masked field may tell a reader: that it exists, has the focus, changed its
-// state or its caption. Nothing of what is typed into it: no text, caret, selection
-// or value event.
-bool toldOfMaskedField(QAccessible::Event type)
-{
-    switch (type) {
-    case QAccessible::Focus:
-    case QAccessible::StateChanged:
-    case QAccessible::NameChanged:
-    case QAccessible::DescriptionChanged:
-    case QAccessible::ObjectCreated:
-    case QAccessible::ObjectDestroyed:
-    case QAccessible::ObjectShow:
-    case QAccessible::ObjectHide:
-    case QAccessible::ObjectReorder:
-    case QAccessible::LocationChanged:
-    case QAccessible::ParentChanged:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Every accessibility event passes here on its way to the platform.
-void routeUpdate(QAccessibleEvent* event)
-{
-    QObject* object = event->object();
-    if (event->type() == QAccessible::Focus)
-        ReaderLine::noteReaderFocusEverywhere(object);
-    if (masked(object) && !toldOfMaskedField(event->type()))
-        return;
-    // A caret that moves in a field without the keyboard focus (one emptied by the
-    // program) tells a reader nothing; handled after the focus has moved there, it
-    // would take the reader's focus along without a word, and the field would never
-    // be spoken.
-    if (event->type() == QAccessible::TextCaretMoved && object && object->isWidgetType()
-        && !static_cast<QWidget*>(object)->hasFocus())
-        return;
-    // The toolkit has already updated its own table caches for this event, and the
-    // platform's bridge has no use for it: passed on, it would be applied twice.
-    if (event->type() == QAccessible::TableModelChanged)
-        return;
-    // On to the platform: the toolkit's own route, with this handler out of the way
-    // for the one call.
-    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(self);
-}
-
 } // namespace
 
 void InstallAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
-        QAccessible::installUpdateHandler(routeUpdate);
         return true;
     }();
     (void)installed;
@@ -274,6 +245,21 @@ void ReadAsOneText(QWidget* panel)
     // An interface made before the property was set is made anew.
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+void SetCoveredForReaders(QWidget* panel, bool covered)
+{
+    const bool known = panel->property(CoveredProperty).isValid();
+    panel->setProperty(CoveredProperty, covered);
+    if (!known) {
+        // An interface made before the property was set is made anew.
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        return;
+    }
+    // Readers are told that the panel's children came or went.
+    QAccessibleEvent reordered(panel, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
 }
 
 void EchoModeChanged(QLineEdit* edit)

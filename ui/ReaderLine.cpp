@@ -1,6 +1,7 @@
 #include "ReaderLine.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QList>
 
 namespace {
@@ -29,6 +30,11 @@ ReaderLine::ReaderLine(QWidget* parent, ReaderLine* first)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
     lines().append(this);
+    // The keyboard's focus moving (also with a window's activation) takes the
+    // reader's focus along.
+    if (!first)
+        connect(
+            qApp, &QApplication::focusChanged, this, [] { noteReaderFocusEverywhere(nullptr); });
 }
 
 ReaderLine::~ReaderLine()
@@ -47,7 +53,7 @@ void ReaderLine::say(const QString& text)
     said_ = text;
     ReaderLine* next = holdsReaderFocus_ ? twin_ : this;
     next->spoken_ = text;
+    noteReaderFocusEverywhere(next);
     QAccessibleEvent focus(next, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus); // noted by every line on its way
-    next->holdsReaderFocus_ = true; // also where no reader listens
+    QAccessible::updateAccessibility(&focus);
 }

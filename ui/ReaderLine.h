@@ -24,13 +24,12 @@ public:
 
     // This line's own text, which readers get as its name.
     QString spoken() const { return spoken_; }
-    // Whether the reader's focus is on this line: from say() until a focus event for
-    // anything else (the keyboard's focus moving, a window activated).
+    // Whether the reader's focus is on this line: from say() until the other line
+    // says something or the keyboard's focus moves.
     bool holdsReaderFocus() const { return holdsReaderFocus_; }
-    // Called with the object of every focus event, for every line there is.
-    static void noteReaderFocusEverywhere(const QObject* focused);
 
 private:
+    static void noteReaderFocusEverywhere(const QObject* focused);
     ReaderLine(QWidget* parent, ReaderLine* first);
 
     ReaderLine* twin_ = nullptr;

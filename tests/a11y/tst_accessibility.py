@@ -58,8 +58,8 @@ def on_event(e):
         pass
 
 
-for kind in ("object:text-changed", "object:state-changed",
-             "object:property-change:accessible-name", "focus:"):
+# Every kind of event, so that the password checks below cover them all.
+for kind in ("object", "window", "focus"):
     pyatspi.Registry.registerEventListener(on_event, kind)
 
 
@@ -161,6 +161,9 @@ def main():
 def run():
     frame = wait_for(lambda: find("frame", "VELK - Анкета Тарлена"))
     check(frame is not None, "the main window is in the tree with its caption")
+    check(find("push button", "F1 - Тест", showing=False) is None
+          and find("status bar", showing=False) is None,
+          "the covered test panel shows a reader nothing")
     subprocess.run(["xdotool", "mousemove", "600", "600"], check=True)
 
     # The About box through the window menu.
@@ -208,7 +211,9 @@ def run():
     name = find("text", "Введите Фамилию И.О. обследуемого")
     check(name is not None and has_text_interface(name), "the name field is a plain field again")
     wait_for(lambda: False, 0.5)
-    leaked = [e for e in events[since:] if any(p in str(e[3]) for p in ("s3c", "wro", "ong"))]
+    leaked = [e for e in events[since:]
+              if any(p in str(e[2]) + str(e[3]) for p in ("s3c", "3cr", "cre", "ret", "wro", "ron",
+                                                            "ong"))]
     check(not leaked, "no event carries a password typed (%s)" % leaked[:3])
     for field, caption, typed in ((code, "code", []), (name, "name", ["4", "2", "Tab"])):
         if typed:

@@ -191,7 +191,13 @@ def run():
          "Введите код обследуемого")
     step("subject's name", ["4", "2", "Tab"], "Введите Фамилию И.О. обследуемого")
     step("instruction", ["b", "d", "Return"], "Вaшему вниманию", "F1")
+    step("instruction by Tab", ["Tab"], "F1 - Тест")
+    step("instruction by Tab", ["Tab"], "Утверждение")
     step("item 1", ["F1"], "1. В своем поведении", "a. ", "1-й ответ из 112")
+    spoken = step("title and status bar", ["Insert+KP_Enter", "Insert+KP_Enter"],
+                  "1-й ответ из 112")
+    check(not any("Default button" in u for u in spoken),
+          "no default button is reported, the F1 button being hidden (%r)" % spoken)
     step("rating", ["2"], "2 — Не знаю")
     step("item 2", ["Return"], "b. ", "2-й ответ из 112")
     rest = []
