@@ -7,9 +7,10 @@ AT-SPI buses, a sound server whose null sink takes the speech). Starts Orca with
 preferences of its own (speech through speech-dispatcher and espeak-ng, no braille)
 and a debug file, starts PROGRAM with an operator of its own, drives it with real
 keys (xdotool) and checks, step by step, what Orca spoke: the About box, a rejected
-password, the subject stage, the instruction, the statement and variant of item 1,
-the rating after a digit, the next variant after Return, the thank-you text; and
-that no password typed is ever spoken. Writes what Orca spoke at each step to
+password, the subject stage, the instruction (when it appears, and line by line with
+the review keys), the statement and variant of item 1, the status bar with no hidden
+default button, the rating after a digit, the next variant after Return, the
+thank-you text; and that no password typed is ever spoken. Writes what Orca spoke at each step to
 TRANSCRIPT_FILE when given. Prints "N passed, M failed"; exits 1 on any failure.
 """
 import os
@@ -28,7 +29,7 @@ transcript = []
 # An utterance may span lines: the debug file continues a record on lines indented
 # past its time stamp.
 RECORD = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.M)
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(\{.*)?$", re.S)
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(\[?\{.*)?$", re.S)
 
 
 def check(ok, what):
@@ -192,6 +193,10 @@ def run():
     step("subject's name", ["4", "2", "Tab"], "Введите Фамилию И.О. обследуемого")
     step("instruction", ["b", "d", "Return"], "Вaшему вниманию", "F1")
     step("instruction by Tab", ["Tab"], "F1 - Тест")
+    # The instruction by the reader's review keys, line by line from the button up.
+    step("review: this line", ["KP_Up"], "F1 - Тест")
+    step("review: the line above", ["KP_Home"], "у Вас нет вопросов")
+    step("review: the line above", ["KP_Home"], "Старайтесь отвечать быстро")
     step("instruction by Tab", ["Tab"], "Утверждение")
     step("item 1", ["F1"], "1. В своем поведении", "a. ", "1-й ответ из 112")
     spoken = step("title and status bar", ["Insert+KP_Enter", "Insert+KP_Enter"],
