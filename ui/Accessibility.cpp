@@ -38,13 +38,31 @@ public:
     }
 };
 
-class SpeedButtonAccessible : public QAccessibleWidget {
+// A button of the program's own with the press action, which clicks it.
+template <class Button> class PressableAccessible : public QAccessibleWidget {
 public:
-    explicit SpeedButtonAccessible(TSpeedButton* button)
+    explicit PressableAccessible(Button* button)
         : QAccessibleWidget(button, QAccessible::Button)
     {
     }
-    TSpeedButton* button() const { return static_cast<TSpeedButton*>(widget()); }
+    Button* button() const { return static_cast<Button*>(widget()); }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+class SpeedButtonAccessible : public PressableAccessible<TSpeedButton> {
+public:
+    using PressableAccessible::PressableAccessible;
 
     QString text(QAccessible::Text t) const override
     {
@@ -62,17 +80,6 @@ public:
         }
         s.pressed = button()->Down();
         return s;
-    }
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(action);
     }
 };
 
@@ -99,13 +106,9 @@ public:
 
 // A push button of the program's own, never reported as the window's default
 // button.
-class BitBtnAccessible : public QAccessibleWidget {
+class BitBtnAccessible : public PressableAccessible<TBitBtn> {
 public:
-    explicit BitBtnAccessible(TBitBtn* button)
-        : QAccessibleWidget(button, QAccessible::Button)
-    {
-    }
-    TBitBtn* button() const { return static_cast<TBitBtn*>(widget()); }
+    using PressableAccessible::PressableAccessible;
 
     QString text(QAccessible::Text t) const override
     {
@@ -122,17 +125,6 @@ public:
         // stops being the default (or is hidden), so that they would go on naming it.
         s.defaultButton = false;
         return s;
-    }
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(action);
     }
 };
 

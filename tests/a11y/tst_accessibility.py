@@ -18,20 +18,12 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from checks import check, finish
+
 PROGRAM = sys.argv[1]
 TREE_FILE = sys.argv[2] if len(sys.argv) > 2 else None
 CTX = GLib.MainContext.default()
-passed = failed = 0
 events = []
-
-
-def check(ok, what):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL: " + what, flush=True)
 
 
 def pump():
@@ -283,5 +275,4 @@ def run():
 
 
 main()
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()

@@ -22,23 +22,15 @@ import sys
 import tempfile
 import time
 
+from checks import check, finish
+
 PROGRAM = sys.argv[1]
 TRANSCRIPT = sys.argv[2] if len(sys.argv) > 2 else None
-passed = failed = 0
 transcript = []
 # An utterance may span lines: the debug file continues a record on lines indented
 # past its time stamp.
 RECORD = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.M)
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(\[?\{.*)?$", re.S)
-
-
-def check(ok, what):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL: " + what, flush=True)
 
 
 class Orca:
@@ -222,5 +214,4 @@ def run():
 
 
 main()
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()
