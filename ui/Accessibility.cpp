@@ -220,6 +220,14 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// An interface made before a property it depends on was set (or before the
+// widget's kind changed) is made anew at the next query.
+void remakeInterface(QObject* object)
+{
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
 } // namespace
 
 void InstallAccessibility()
@@ -234,9 +242,7 @@ void InstallAccessibility()
 void ReadAsOneText(QWidget* panel)
 {
     panel->setProperty(ReadAsOneTextProperty, true);
-    // An interface made before the property was set is made anew.
-    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    remakeInterface(panel);
 }
 
 void SetCoveredForReaders(QWidget* panel, bool covered)
@@ -244,9 +250,7 @@ void SetCoveredForReaders(QWidget* panel, bool covered)
     const bool known = panel->property(CoveredProperty).isValid();
     panel->setProperty(CoveredProperty, covered);
     if (!known) {
-        // An interface made before the property was set is made anew.
-        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        remakeInterface(panel);
         return;
     }
     // Readers are told that the panel's children came or went.
@@ -256,8 +260,7 @@ void SetCoveredForReaders(QWidget* panel, bool covered)
 
 void EchoModeChanged(QLineEdit* edit)
 {
-    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    remakeInterface(edit);
     // The field is the same object; its role and state are new.
     QAccessible::State changed;
     changed.passwordEdit = true;

@@ -16,7 +16,6 @@ class ReaderLine : public QWidget {
 
 public:
     explicit ReaderLine(QWidget* parent);
-    ~ReaderLine() override;
 
     // What was said last, by either of the pair.
     QString text() const { return said_; }
@@ -29,7 +28,6 @@ public:
     bool holdsReaderFocus() const { return holdsReaderFocus_; }
 
 private:
-    static void noteReaderFocusEverywhere(const QObject* focused);
     ReaderLine(QWidget* parent, ReaderLine* first);
 
     ReaderLine* twin_ = nullptr;
