@@ -345,7 +345,8 @@ void LayoutTest::everyTextFitsCodePage1251()
 }
 
 // The next variant replaces the memo's one line in place; it must look exactly as the
-// same text set anew.
+// same text set anew, with the memo's cursor at the start and nothing selected (also
+// after the subject selected some of the old text, up to its end or not).
 void LayoutTest::memoLineReplacedInPlaceLooksTheSame()
 {
     AppFixture app;
@@ -353,8 +354,17 @@ void LayoutTest::memoLineReplacedInPlaceLooksTheSame()
     app.toInstructions();
     app.click(f.bbTest);
     for (int item = 1; item <= 7; ++item) { // a long variant (item 7) among them
+        if (item % 3 != 0) {
+            QTextCursor selection = f.mQuestion->textCursor();
+            selection.setPosition(item % 3);
+            selection.movePosition(
+                item % 3 == 1 ? QTextCursor::End : QTextCursor::NextWord, QTextCursor::KeepAnchor);
+            f.mQuestion->setTextCursor(selection);
+        }
         app.rate(1);
         app.next();
+        QCOMPARE(f.mQuestion->textCursor().position(), 0);
+        QVERIFY(!f.mQuestion->textCursor().hasSelection());
         const QImage inPlace = f.mQuestion->grab().toImage();
         const QStringList lines = f.mQuestion->Lines();
         f.mQuestion->setPlainText(lines.join(u'\n'));

@@ -3,7 +3,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextOption>
 
 TMemo::TMemo(QWidget* parent)
@@ -58,10 +60,26 @@ void TMemo::setLines(const QStringList& lines)
 {
     // One line into a memo that holds one: replaced in place, without a new document.
     if (lines.size() == 1 && document()->blockCount() == 1 && !lines[0].contains(u'\n')) {
+        // The new text goes in behind the old, then the old goes: a cursor at the start
+        // stays there, so the memo's own cursor need not be put back (which would shape
+        // the text once more to show the cursor). In one edit block, so that no cursor
+        // column is worked out on the way and readers hear of one change.
+        // The line's layout keeps its shaped glyphs, so that painting it does not
+        // shape it again.
+        document()->firstBlock().layout()->setCacheEnabled(true);
+        const QTextCursor own = textCursor();
+        const bool ownAtStart = own.position() == 0 && !own.hasSelection();
         QTextCursor cursor(document());
-        cursor.select(QTextCursor::Document);
+        cursor.beginEditBlock();
+        cursor.movePosition(QTextCursor::End);
+        const int oldEnd = cursor.position();
         cursor.insertText(lines[0]);
-        setTextCursor(QTextCursor(document()));
+        cursor.setPosition(0);
+        cursor.setPosition(oldEnd, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        if (!ownAtStart)
+            setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
         return;
     }

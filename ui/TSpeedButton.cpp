@@ -2,8 +2,9 @@
 
 #include <QAccessible>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
-#include <QStylePainter>
 
 TSpeedButton::TSpeedButton(QWidget* parent)
     : QWidget(parent)
@@ -15,12 +16,12 @@ TSpeedButton::TSpeedButton(QWidget* parent)
 
 void TSpeedButton::resizeEvent(QResizeEvent*)
 {
-    background_ = {};
+    forgetLooks();
 }
 
 void TSpeedButton::moveEvent(QMoveEvent*)
 {
-    background_ = {};
+    forgetLooks();
 }
 
 namespace {
@@ -37,20 +38,21 @@ bool changesTheLook(QEvent::Type type)
 void TSpeedButton::changeEvent(QEvent* event)
 {
     if (changesTheLook(event->type()))
-        background_ = {};
+        forgetLooks();
     QWidget::changeEvent(event);
 }
 
 bool TSpeedButton::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == watchedParent_ && changesTheLook(event->type()))
-        background_ = {};
+        forgetLooks();
     return QWidget::eventFilter(watched, event);
 }
 
 void TSpeedButton::setCaption(const QString& caption)
 {
     caption_ = caption;
+    looks_.clear();
     update();
 }
 
@@ -150,20 +152,8 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         watchedParent_ = parent;
         if (parent)
             parent->installEventFilter(this);
-        background_ = {};
+        forgetLooks();
     }
-    const qreal ratio = devicePixelRatioF();
-    if (background_.isNull()) {
-        background_ = QPixmap(size() * ratio);
-        background_.setDevicePixelRatio(ratio);
-        background_.fill(Qt::transparent);
-        // The parent as it paints itself there, without its children.
-        if (parent)
-            parent->render(
-                &background_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-    }
-    QStylePainter painter(this);
-    painter.drawPixmap(0, 0, background_);
     QStyleOptionButton option;
     option.initFrom(this);
     option.text = caption_;
@@ -172,16 +162,46 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     option.state |= pressedIn ? QStyle::State_Sunken : QStyle::State_Raised;
     if (down_)
         option.state |= QStyle::State_On;
+    // What sets one look apart from another: the style's state, the palette's colour
+    // group and the caption's colour (the caption and the rest clear the looks).
+    const QString look = QStringLiteral("%1 %2 %3")
+                             .arg(uint(option.state))
+                             .arg(int(option.palette.currentColorGroup()))
+                             .arg(fontColor_ ? fontColor_->rgba() : 0u);
+    QPainter painter(this);
+    looks_.draw(
+        painter, *this, look, [this, &option](QPainter& onLook) { paintLook(onLook, option); });
+}
+
+void TSpeedButton::paintLook(QPainter& painter, const QStyleOptionButton& option)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (background_.isNull()) {
+        background_ = QPixmap(size() * ratio);
+        background_.setDevicePixelRatio(ratio);
+        background_.fill(Qt::transparent);
+        // The parent as it paints itself there, without its children.
+        if (QWidget* parent = parentWidget())
+            parent->render(
+                &background_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    }
+    painter.drawPixmap(0, 0, background_);
     // The bevel with the widget's own palette, then the caption in the font colour:
     // what CE_PushButton draws, without a palette of its own per colour.
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
     QStyleOptionButton label = option;
     label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     if (fontColor_) {
         for (auto group : {QPalette::Active, QPalette::Inactive})
             label.palette.setColor(group, QPalette::ButtonText, *fontColor_);
     }
-    painter.drawControl(QStyle::CE_PushButtonLabel, label);
+    style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+}
+
+void TSpeedButton::forgetLooks()
+{
+    background_ = {};
+    looks_.clear();
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent* event)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "LookCache.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QStyleOptionButton;
 
 // A button that never takes the keyboard focus and can latch down. Buttons of one
 // parent with the same non-zero GroupIndex form an exclusive group: latching one
@@ -61,12 +65,17 @@ private:
     void changeDown(bool down);
     void sendGroupNotice();
     void receiveGroupNotice(const TSpeedButton& sender);
+    void paintLook(QPainter& painter, const QStyleOptionButton& option);
+    void forgetLooks();
 
     // The pixels of the parent beneath the button, taken once per size, place or look:
     // the button paints them itself and is opaque, so that its latching repaints
     // neither the group box nor the labels behind it.
     QPixmap background_;
     QPointer<QWidget> watchedParent_;
+    // The button's faces as painted, so that latching, raising and colouring it again
+    // are blits.
+    LookCache looks_;
 
     QString caption_;
     std::optional<QColor> fontColor_;

@@ -1,6 +1,72 @@
 #include "TStatusBar.h"
 
+#include "LookCache.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+
 #include <cassert>
+
+namespace {
+
+// A panel keeps the faces it has shown: its texts come back (the answer and the
+// hints), and one seen before is a blit instead of a frame and shaped text.
+class StatusPanel : public QLabel {
+public:
+    explicit StatusPanel(QWidget* parent)
+        : QLabel(parent)
+    {
+        // Opaque by its own painting: the panel fills its background itself.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QString look = QStringLiteral("%1 %2 %3")
+                                 .arg(int(isEnabled()))
+                                 .arg(int(palette().currentColorGroup()))
+                                 .arg(text());
+        looks_.draw(painter, *this, look, [this](QPainter& onLook) { paintLook(onLook); });
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::PaletteChange || type == QEvent::FontChange
+            || type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange)
+            looks_.clear();
+        QLabel::changeEvent(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        looks_.clear();
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    // What a label with a filled background paints: the background, the frame and
+    // the plain text aligned in the contents (centred, so neither margin nor indent
+    // moves it).
+    void paintLook(QPainter& painter)
+    {
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
+        drawFrame(&painter);
+        const Qt::LayoutDirection direction
+            = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, alignment()))
+            | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        style()->drawItemText(
+            &painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+    }
+
+    LookCache looks_;
+};
+
+} // namespace
 
 TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent)
@@ -9,11 +75,10 @@ TStatusBar::TStatusBar(QWidget* parent)
     // window never show through it.
     setAutoFillBackground(true);
     for (int i = 0; i < PanelCount; ++i) {
-        auto* panel = new QLabel(this);
+        auto* panel = new StatusPanel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
-        panel->setAutoFillBackground(true);
         panel->setTextFormat(Qt::PlainText);
         // Long texts are cut at the panel's edge instead of widening it.
         panel->setMinimumWidth(0);

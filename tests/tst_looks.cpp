@@ -1,0 +1,178 @@
+// Controls that keep the faces they have painted (the rating buttons, the status bar's
+// panels): after any change, a control that has painted before looks exactly as a
+// fresh one with the same settings, so a kept face never shows a stale look.
+#include "Form1Layout.h"
+#include "TSpeedButton.h"
+#include "TStatusBar.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage face(QWidget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QPalette withColour(QPalette palette, QPalette::ColorRole role, const QColor& colour)
+{
+    palette.setColor(role, colour);
+    return palette;
+}
+
+// A latchable button on a box, as the answer box holds the rating buttons.
+struct ButtonScene {
+    QWidget box;
+    TSpeedButton* button = new TSpeedButton(&box);
+    ButtonScene()
+    {
+        box.resize(200, 80);
+        box.setAutoFillBackground(true);
+        QFont font = box.font();
+        font.setPointSize(24);
+        font.setBold(true);
+        button->setFont(font);
+        button->setGroupIndex(1);
+        button->setAllowAllUp(true);
+        button->setCaption(u"3"_s);
+        button->setGeometry(10, 20, 145, 40);
+        box.show();
+    }
+    QWidget& control() { return *button; }
+};
+
+// The status bar with the texts an item shows.
+struct PanelScene {
+    TStatusBar bar;
+    PanelScene()
+    {
+        bar.resize(900, 24);
+        bar.setPanelText(3, u"Для выбора ответа используйте клавиши [1]-[5]"_s);
+        bar.show();
+    }
+    QWidget& control() { return *bar.Panel(3); }
+};
+
+template <typename Scene> using Change = std::function<void(Scene&)>;
+
+// Paints the scene, changes it, and compares its face with a fresh scene changed alike.
+template <typename Scene> void compareWithFresh(const Change<Scene>& change)
+{
+    Scene kept;
+    face(kept.control()); // its first face is kept
+    change(kept);
+    Scene fresh;
+    change(fresh);
+    QCOMPARE(face(kept.control()), face(fresh.control()));
+}
+
+} // namespace
+
+class LooksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buttonAfterChange_data();
+    void buttonAfterChange();
+    void panelAfterChange_data();
+    void panelAfterChange();
+    void facesComeBack();
+};
+
+Q_DECLARE_METATYPE(Change<ButtonScene>)
+Q_DECLARE_METATYPE(Change<PanelScene>)
+
+void LooksTest::buttonAfterChange_data()
+{
+    QTest::addColumn<Change<ButtonScene>>("change");
+    const auto latchedThen = [](Change<ButtonScene> then) {
+        return Change<ButtonScene>([then](ButtonScene& s) {
+            s.button->setDown(true);
+            face(s.control());
+            then(s);
+        });
+    };
+    QTest::newRow("latched") << Change<ButtonScene>(
+        [](ButtonScene& s) { s.button->setDown(true); });
+    QTest::newRow("latched, raised")
+        << latchedThen([](ButtonScene& s) { s.button->setDown(false); });
+    QTest::newRow("red caption") << latchedThen(
+        [](ButtonScene& s) { s.button->setFontColor(clRed); });
+    QTest::newRow("caption") << Change<ButtonScene>(
+        [](ButtonScene& s) { s.button->setCaption(u"4"_s); });
+    QTest::newRow("font") << Change<ButtonScene>([](ButtonScene& s) {
+        QFont font = s.button->font();
+        font.setPointSize(12);
+        s.button->setFont(font);
+    });
+    QTest::newRow("own palette") << latchedThen([](ButtonScene& s) {
+        s.button->setPalette(withColour(s.button->palette(), QPalette::Button, Qt::yellow));
+    });
+    QTest::newRow("box's palette") << Change<ButtonScene>([](ButtonScene& s) {
+        s.box.setPalette(withColour(s.box.palette(), QPalette::Window, Qt::cyan));
+    });
+    QTest::newRow("size") << Change<ButtonScene>([](ButtonScene& s) { s.button->resize(100, 30); });
+    QTest::newRow("place") << Change<ButtonScene>([](ButtonScene& s) { s.button->move(40, 10); });
+    QTest::newRow("disabled") << latchedThen([](ButtonScene& s) { s.button->setEnabled(false); });
+}
+
+void LooksTest::buttonAfterChange()
+{
+    QFETCH(Change<ButtonScene>, change);
+    compareWithFresh(change);
+}
+
+void LooksTest::panelAfterChange_data()
+{
+    QTest::addColumn<Change<PanelScene>>("change");
+    QTest::newRow("text") << Change<PanelScene>([](PanelScene& s) {
+        s.bar.setPanelText(3, u"Для перехода к следующему заданию используйте клавишу [Enter]"_s);
+    });
+    QTest::newRow("palette") << Change<PanelScene>([](PanelScene& s) {
+        s.bar.setPalette(withColour(s.bar.palette(), QPalette::WindowText, Qt::blue));
+    });
+    QTest::newRow("font") << Change<PanelScene>([](PanelScene& s) {
+        QFont font = s.bar.font();
+        font.setPixelSize(20);
+        s.bar.setFont(font);
+    });
+    QTest::newRow("width") << Change<PanelScene>([](PanelScene& s) { s.bar.resize(700, 24); });
+    QTest::newRow("disabled") << Change<PanelScene>([](PanelScene& s) { s.bar.setEnabled(false); });
+}
+
+void LooksTest::panelAfterChange()
+{
+    QFETCH(Change<PanelScene>, change);
+    compareWithFresh(change);
+}
+
+// A face shown again is the one painted the first time, however many came between.
+void LooksTest::facesComeBack()
+{
+    ButtonScene buttons;
+    const QImage up = face(buttons.control());
+    buttons.button->setDown(true);
+    const QImage down = face(buttons.control());
+    QVERIFY(down != up);
+    buttons.button->setDown(false);
+    QCOMPARE(face(buttons.control()), up);
+
+    PanelScene panels;
+    const QString first = panels.bar.PanelText(3);
+    const QImage firstFace = face(panels.control());
+    for (int n = 1; n <= 20; ++n) {
+        panels.bar.setPanelText(3, u"%1-й ответ из 112"_s.arg(n));
+        QVERIFY(face(panels.control()) != firstFace);
+    }
+    panels.bar.setPanelText(3, first);
+    QCOMPARE(face(panels.control()), firstFace);
+}
+
+QTEST_MAIN(LooksTest)
+#include "tst_looks.moc"

@@ -1,0 +1,29 @@
+#include "LookCache.h"
+
+#include <QPainter>
+#include <QWidget>
+
+void LookCache::draw(
+    QPainter& painter, const QWidget& widget, const QString& key, const Paint& paint)
+{
+    qsizetype found = 0;
+    while (found < looks_.size() && looks_[found].first != key)
+        ++found;
+    if (found == looks_.size()) {
+        const qreal ratio = widget.devicePixelRatioF();
+        QPixmap look(widget.size() * ratio);
+        look.setDevicePixelRatio(ratio);
+        QPainter onLook(&look);
+        onLook.setFont(widget.font());
+        onLook.setPen(widget.palette().color(widget.foregroundRole()));
+        paint(onLook);
+        onLook.end();
+        if (looks_.size() == Kept)
+            looks_.removeLast();
+        looks_.prepend({key, look});
+        found = 0;
+    } else if (found > 0) {
+        looks_.move(found, 0);
+    }
+    painter.drawPixmap(0, 0, looks_.first().second);
+}
