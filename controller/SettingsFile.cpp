@@ -152,6 +152,11 @@ bool checkConnection(QString* value, ResultsFolderCheck, Reason* why)
 {
     QString effective, english;
     bool password = false;
+    if (!DatabaseLibraryLoads(&english)) {
+        *why = {english,
+            QStringLiteral("требует библиотеку клиента PostgreSQL (libpq5), а она не загружается")};
+        return false;
+    }
     if (EffectiveConnection(*value, &effective, &english, &password))
         return true;
     *why = {QStringLiteral("gives %1 a value that cannot be used: %2")

@@ -1,6 +1,7 @@
 #include "ResultsDatabase.h"
 
 #include "FileWriter.h"
+#include "LoadedLibrary.h"
 #include "ResultsTable.h"
 
 #include <QDir>
@@ -15,6 +16,34 @@ using namespace Resource;
 #include <memory>
 
 namespace {
+
+// clang-format off
+// libpq, opened when a connection is first asked for.
+#define PQ_FUNCTIONS(F) \
+    F(PQclear) \
+    F(PQconnectdb) \
+    F(PQconninfoFree) \
+    F(PQconninfoParse) \
+    F(PQerrorMessage) \
+    F(PQexec) \
+    F(PQexecParams) \
+    F(PQfinish) \
+    F(PQfreemem) \
+    F(PQgetvalue) \
+    F(PQntuples) \
+    F(PQresultStatus) \
+    F(PQstatus)
+struct Pq : LoadedLibrary {
+    Pq() : LoadedLibrary(QStringLiteral("pq"), 5) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
+    PQ_FUNCTIONS(VELK_DECLARE_FUNCTION)
+};
+// clang-format on
+
+const Pq& pq()
+{
+    static const Pq library;
+    return library;
+}
 
 constexpr char Magic[] = "VELK-Q12 spool 1";
 
@@ -35,13 +64,13 @@ struct Connection {
     ~Connection()
     {
         if (pg)
-            PQfinish(pg);
+            pq().PQfinish(pg);
     }
 };
 
 QString pgError(PGconn* pg)
 {
-    return QString::fromLocal8Bit(PQerrorMessage(pg)).trimmed();
+    return QString::fromLocal8Bit(pq().PQerrorMessage(pg)).trimmed();
 }
 
 bool connect(const QString& conninfo, Connection* c, QString* why)
@@ -49,8 +78,8 @@ bool connect(const QString& conninfo, Connection* c, QString* why)
     QString effective;
     if (!EffectiveConnection(conninfo, &effective, why))
         return false;
-    c->pg = PQconnectdb(effective.toUtf8().constData());
-    if (PQstatus(c->pg) != CONNECTION_OK) {
+    c->pg = pq().PQconnectdb(effective.toUtf8().constData());
+    if (pq().PQstatus(c->pg) != CONNECTION_OK) {
         *why = QStringLiteral("the database server did not accept the connection: %1")
                    .arg(pgError(c->pg));
         return false;
@@ -160,19 +189,30 @@ std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unrea
     return entries;
 }
 
+bool DatabaseLibraryLoads(QString* why)
+{
+    if (pq().error().isEmpty())
+        return true;
+    *why = QStringLiteral("the PostgreSQL client library cannot be loaded: %1").arg(pq().error());
+    return false;
+}
+
 bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why, bool* password)
 {
     if (password)
         *password = false;
+    if (!DatabaseLibraryLoads(why))
+        return false;
     char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    PQconninfoOption* options = pq().PQconninfoParse(conninfo.toUtf8().constData(), &error);
     if (!options) {
         *why = QStringLiteral("the database connection cannot be read (%1)")
                    .arg(error ? QString::fromLocal8Bit(error).trimmed() : QStringLiteral("?"));
-        PQfreemem(error);
+        pq().PQfreemem(error);
         return false;
     }
-    std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> free(options, PQconninfoFree);
+    std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> free(
+        options, pq().PQconninfoFree);
     QStringList parts;
     bool sslmode = false, remote = false;
     for (PQconninfoOption* o = options; o->keyword; ++o) {
@@ -208,14 +248,14 @@ bool CheckDatabase(const QString& conninfo, QString* why)
     Connection c;
     if (!connect(conninfo, &c, why))
         return false;
-    PGresult* r = PQexec(c.pg, "SELECT max(version) FROM velk.schema_version");
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
-        && QByteArray(PQgetvalue(r, 0, 0)).toInt() == DatabaseSchemaVersion;
+    PGresult* r = pq().PQexec(c.pg, "SELECT max(version) FROM velk.schema_version");
+    const bool ok = pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1
+        && QByteArray(pq().PQgetvalue(r, 0, 0)).toInt() == DatabaseSchemaVersion;
     if (!ok)
-        *why = PQresultStatus(r) == PGRES_TUPLES_OK
+        *why = pq().PQresultStatus(r) == PGRES_TUPLES_OK
             ? QStringLiteral("the server's schema is not version %1").arg(DatabaseSchemaVersion)
             : QStringLiteral("the server has no schema of this program: %1").arg(pgError(c.pg));
-    PQclear(r);
+    pq().PQclear(r);
     return ok;
 }
 
@@ -247,12 +287,12 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder)
             params[i] = values[i].constData();
         // One call, one transaction: the server keeps the first row of an identity and
         // quietly takes a second sending of it.
-        PGresult* res = PQexecParams(c.pg,
+        PGresult* res = pq().PQexecParams(c.pg,
             "SELECT velk.submit_result($1::uuid, $2, $3::timestamptz, $4::timestamptz, "
             "$5::integer, $6, $7, $8, $9, $10::smallint[], $11::smallint[], $12::smallint[])",
             12, nullptr, params, nullptr, nullptr, 0);
-        const bool committed = PQresultStatus(res) == PGRES_TUPLES_OK;
-        PQclear(res);
+        const bool committed = pq().PQresultStatus(res) == PGRES_TUPLES_OK;
+        pq().PQclear(res);
         if (!committed) {
             out.error = QStringLiteral("the database server did not take the record %1: %2")
                             .arg(r.id, pgError(c.pg));

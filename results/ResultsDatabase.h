@@ -37,6 +37,10 @@ bool SpoolRecord(
 // `unreadable` (and stay where they are).
 std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unreadable = nullptr);
 
+// Whether the PostgreSQL client library (opened at the first need of it) can be used;
+// false with the reason, in English, when it cannot.
+bool DatabaseLibraryLoads(QString* why);
+
 // The connection string as the program uses it: parsed, and with sslmode=verify-full
 // added when it names a host on the network and says nothing of sslmode. False with the
 // reason when it cannot be parsed or holds a password (passwords come from libpq's

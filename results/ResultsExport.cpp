@@ -1,5 +1,6 @@
 #include "ResultsExport.h"
 
+#include "LoadedLibrary.h"
 #include "ReadableFile.h"
 #include "Resource.h"
 #include "ResultsTable.h"
@@ -18,6 +19,77 @@
 using namespace Resource;
 
 namespace {
+
+// The writers of the two formats, each opened when a file of its format is first made.
+// clang-format off
+#define READSTAT_FUNCTIONS(F) \
+    F(readstat_add_label_set) \
+    F(readstat_add_variable) \
+    F(readstat_begin_row) \
+    F(readstat_begin_writing_sav) \
+    F(readstat_end_row) \
+    F(readstat_end_writing) \
+    F(readstat_error_message) \
+    F(readstat_insert_double_value) \
+    F(readstat_insert_missing_value) \
+    F(readstat_insert_string_value) \
+    F(readstat_label_double_value) \
+    F(readstat_set_data_writer) \
+    F(readstat_variable_set_format) \
+    F(readstat_variable_set_label) \
+    F(readstat_variable_set_label_set) \
+    F(readstat_variable_set_measure) \
+    F(readstat_writer_free) \
+    F(readstat_writer_init) \
+    F(readstat_writer_set_compression) \
+    F(readstat_writer_set_file_label)
+struct Readstat : LoadedLibrary {
+    Readstat() : LoadedLibrary(QStringLiteral("readstat"), 1) { READSTAT_FUNCTIONS(VELK_BIND_FUNCTION) }
+    READSTAT_FUNCTIONS(VELK_DECLARE_FUNCTION)
+};
+// clang-format on
+
+const Readstat& readstat()
+{
+    static const Readstat library;
+    return library;
+}
+
+// clang-format off
+#define XLSXWRITER_FUNCTIONS(F) \
+    F(format_set_bold) \
+    F(format_set_num_format) \
+    F(format_set_text_wrap) \
+    F(workbook_add_format) \
+    F(workbook_add_worksheet) \
+    F(workbook_close) \
+    F(workbook_new_opt) \
+    F(worksheet_freeze_panes) \
+    F(worksheet_set_column) \
+    F(worksheet_write_datetime) \
+    F(worksheet_write_number) \
+    F(worksheet_write_string)
+struct XlsxWriter : LoadedLibrary {
+    XlsxWriter() : LoadedLibrary(QStringLiteral("xlsxwriter"), 4) { XLSXWRITER_FUNCTIONS(VELK_BIND_FUNCTION) }
+    XLSXWRITER_FUNCTIONS(VELK_DECLARE_FUNCTION)
+};
+// clang-format on
+
+const XlsxWriter& xlsx()
+{
+    static const XlsxWriter library;
+    return library;
+}
+
+// False with the reason when the writer of a format cannot be loaded.
+bool writerLoads(const LoadedLibrary& library, const char* name, QString* why)
+{
+    if (library.error().isEmpty())
+        return true;
+    *why = QStringLiteral("the %1 library cannot be loaded: %2")
+               .arg(QString::fromLatin1(name), library.error());
+    return false;
+}
 
 constexpr int FirstRating = 7;
 constexpr int FirstSum = FirstRating + ItemCount;
@@ -131,21 +203,25 @@ void eachRow(const QByteArray& table, const std::function<void(const QStringList
 
 bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
 {
+    if (!writerLoads(readstat(), "ReadStat", why))
+        return false;
     const QList<Column> columns = columnsOf(scanned.header);
-    readstat_writer_t* writer = readstat_writer_init();
+    readstat_writer_t* writer = readstat().readstat_writer_init();
     std::unique_ptr<readstat_writer_t, void (*)(readstat_writer_t*)> free(
-        writer, readstat_writer_free);
-    readstat_set_data_writer(writer, [](const void* data, size_t length, void* ctx) -> ssize_t {
-        static_cast<QByteArray*>(ctx)->append(static_cast<const char*>(data), qsizetype(length));
-        return ssize_t(length);
-    });
-    readstat_writer_set_file_label(writer, "VELK-Q12");
+        writer, readstat().readstat_writer_free);
+    readstat().readstat_set_data_writer(
+        writer, [](const void* data, size_t length, void* ctx) -> ssize_t {
+            static_cast<QByteArray*>(ctx)->append(
+                static_cast<const char*>(data), qsizetype(length));
+            return ssize_t(length);
+        });
+    readstat().readstat_writer_set_file_label(writer, "VELK-Q12");
     // The standard compressed system file: small ratings take a byte each.
-    readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
+    readstat().readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
     readstat_label_set_t* ratingLabels
-        = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "rating");
+        = readstat().readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "rating");
     for (int r = 1; r <= 5; ++r)
-        readstat_label_double_value(ratingLabels, r, RatingLabels[r - 1]);
+        readstat().readstat_label_double_value(ratingLabels, r, RatingLabels[r - 1]);
     QList<readstat_variable_t*> variables;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const Column& col = columns[c];
@@ -154,60 +230,62 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
         if (col.kind == Kind::Text) {
             // Widths in bytes of UTF-8: the longest value, whole.
             const size_t width = scanned.bytes.value(c, 1);
-            v = readstat_add_variable(writer, col.name.constData(), READSTAT_TYPE_STRING, width);
-            readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
+            v = readstat().readstat_add_variable(
+                writer, col.name.constData(), READSTAT_TYPE_STRING, width);
+            readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
         } else {
-            v = readstat_add_variable(writer, col.name.constData(), READSTAT_TYPE_DOUBLE, 0);
+            v = readstat().readstat_add_variable(
+                writer, col.name.constData(), READSTAT_TYPE_DOUBLE, 0);
             if (col.kind == Kind::Time) {
-                readstat_variable_set_format(v, "DATETIME20");
-                readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
+                readstat().readstat_variable_set_format(v, "DATETIME20");
+                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
             } else if (col.kind == Kind::Rating) {
-                readstat_variable_set_format(v, "F1.0");
-                readstat_variable_set_label_set(v, ratingLabels);
-                readstat_variable_set_measure(v, READSTAT_MEASURE_ORDINAL);
+                readstat().readstat_variable_set_format(v, "F1.0");
+                readstat().readstat_variable_set_label_set(v, ratingLabels);
+                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_ORDINAL);
             } else {
-                readstat_variable_set_format(v, "F8.0");
-                readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
+                readstat().readstat_variable_set_format(v, "F8.0");
+                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
             }
         }
-        readstat_variable_set_label(v, label.constData());
+        readstat().readstat_variable_set_label(v, label.constData());
         variables << v;
     }
     bytes->clear();
-    readstat_error_t error = readstat_begin_writing_sav(writer, bytes, scanned.rows);
+    readstat_error_t error = readstat().readstat_begin_writing_sav(writer, bytes, scanned.rows);
     eachRow(table, [&](const QStringList& row) {
         if (error == READSTAT_OK)
-            error = readstat_begin_row(writer);
+            error = readstat().readstat_begin_row(writer);
         for (qsizetype c = 0; c < columns.size() && error == READSTAT_OK; ++c) {
             const QString cell = row.value(c);
             switch (columns[c].kind) {
             case Kind::Text:
-                error
-                    = readstat_insert_string_value(writer, variables[c], cell.toUtf8().constData());
+                error = readstat().readstat_insert_string_value(
+                    writer, variables[c], cell.toUtf8().constData());
                 break;
             case Kind::Time: {
                 const QDateTime t = QDateTime::fromString(cell, Qt::ISODate);
                 error = t.isValid()
-                    ? readstat_insert_double_value(writer, variables[c], spssTime(t))
-                    : readstat_insert_missing_value(writer, variables[c]);
+                    ? readstat().readstat_insert_double_value(writer, variables[c], spssTime(t))
+                    : readstat().readstat_insert_missing_value(writer, variables[c]);
                 break;
             }
             default: {
                 bool ok = false;
                 const double n = cell.toDouble(&ok);
-                error = ok ? readstat_insert_double_value(writer, variables[c], n)
-                           : readstat_insert_missing_value(writer, variables[c]);
+                error = ok ? readstat().readstat_insert_double_value(writer, variables[c], n)
+                           : readstat().readstat_insert_missing_value(writer, variables[c]);
             }
             }
         }
         if (error == READSTAT_OK)
-            error = readstat_end_row(writer);
+            error = readstat().readstat_end_row(writer);
     });
     if (error == READSTAT_OK)
-        error = readstat_end_writing(writer);
+        error = readstat().readstat_end_writing(writer);
     if (error != READSTAT_OK) {
         *why = QStringLiteral("файл SPSS не построен (%1)")
-                   .arg(QString::fromUtf8(readstat_error_message(error)));
+                   .arg(QString::fromUtf8(readstat().readstat_error_message(error)));
         return false;
     }
     return true;
@@ -215,6 +293,8 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
 
 bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
 {
+    if (!writerLoads(xlsx(), "libxlsxwriter", why))
+        return false;
     // The library writes a file of its own: a private folder, read back at once; rows
     // go out as they are written (constant memory).
     QTemporaryDir scratch;
@@ -223,34 +303,35 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
     options.constant_memory = LXW_TRUE;
     const QByteArray temporary = QFile::encodeName(scratch.path());
     options.tmpdir = const_cast<char*>(temporary.constData());
-    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+    lxw_workbook* book = xlsx().workbook_new_opt(path.constData(), &options);
     if (!book) {
         *why = QStringLiteral("книга Excel не построена");
         return false;
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Результаты");
-    lxw_format* header = workbook_add_format(book);
-    format_set_bold(header);
-    format_set_text_wrap(header);
-    lxw_format* time = workbook_add_format(book);
-    format_set_num_format(time, "dd.mm.yyyy hh:mm:ss");
+    lxw_worksheet* sheet = xlsx().workbook_add_worksheet(book, "Результаты");
+    lxw_format* header = xlsx().workbook_add_format(book);
+    xlsx().format_set_bold(header);
+    xlsx().format_set_text_wrap(header);
+    lxw_format* time = xlsx().workbook_add_format(book);
+    xlsx().format_set_num_format(time, "dd.mm.yyyy hh:mm:ss");
     const QList<Column> columns = columnsOf(scanned.header);
     // The times in local time; the offset from UTC in a column of its own after them.
     QStringList titles = scanned.header;
     titles.insert(2, QStringLiteral("Смещение от UTC"));
     for (qsizetype c = 0, out = 0; c < columns.size(); ++c, ++out) {
         if (c == 2) {
-            worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), 10, nullptr);
+            xlsx().worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), 10, nullptr);
             ++out;
         }
         const double width = columns[c].kind == Kind::Time
             ? 20
             : double(std::min<qsizetype>(scanned.characters.value(c, 8) + 2, 60));
-        worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), width, nullptr);
+        xlsx().worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), width, nullptr);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    xlsx().worksheet_freeze_panes(sheet, 1, 0);
     for (qsizetype c = 0; c < titles.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c].toUtf8().constData(), header);
+        xlsx().worksheet_write_string(
+            sheet, 0, lxw_col_t(c), titles[c].toUtf8().constData(), header);
     lxw_row_t r = 0;
     eachRow(table, [&](const QStringList& row) {
         ++r;
@@ -264,11 +345,11 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
                                          .arg(QString(QChar(offset < 0 ? u'-' : u'+')))
                                          .arg(qAbs(offset) / 3600, 2, 10, QChar(u'0'))
                                          .arg(qAbs(offset) % 3600 / 60, 2, 10, QChar(u'0'));
-                worksheet_write_string(
+                xlsx().worksheet_write_string(
                     sheet, lxw_row_t(r), out++, text.toUtf8().constData(), nullptr);
             }
             if (columns[c].kind == Kind::Text) {
-                worksheet_write_string(
+                xlsx().worksheet_write_string(
                     sheet, lxw_row_t(r), out, cell.toUtf8().constData(), nullptr);
             } else if (columns[c].kind == Kind::Time) {
                 const QDateTime t = QDateTime::fromString(cell, Qt::ISODate);
@@ -278,16 +359,16 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
                 lxw_datetime dt{local.date().year(), uint8_t(local.date().month()),
                     uint8_t(local.date().day()), uint8_t(local.time().hour()),
                     uint8_t(local.time().minute()), double(local.time().second())};
-                worksheet_write_datetime(sheet, lxw_row_t(r), out, &dt, time);
+                xlsx().worksheet_write_datetime(sheet, lxw_row_t(r), out, &dt, time);
             } else {
                 bool ok = false;
                 const double n = cell.toDouble(&ok);
                 if (ok)
-                    worksheet_write_number(sheet, lxw_row_t(r), out, n, nullptr);
+                    xlsx().worksheet_write_number(sheet, lxw_row_t(r), out, n, nullptr);
             }
         }
     });
-    if (workbook_close(book) != LXW_NO_ERROR) {
+    if (xlsx().workbook_close(book) != LXW_NO_ERROR) {
         *why = QStringLiteral("книга Excel не записана");
         return false;
     }

@@ -20,6 +20,12 @@ app=example.velk.VelkQ12
 
 echo "-- version, desktop entry and AppStream data"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.00 ] || { echo "the package's version is not 1.00" >&2; exit 1; }
+# The libraries opened at their first need are not in the program's header: the package
+# must name them itself.
+for library in libpq5 libxlsxwriter4 libreadstat1; do
+    dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -q "^ *$library\b" \
+        || { echo "the package does not depend on $library" >&2; exit 1; }
+done
 hints=$(desktop-file-validate "$root/usr/share/applications/$app.desktop")
 [ -z "$hints" ] || { echo "desktop entry: $hints" >&2; exit 1; }
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
