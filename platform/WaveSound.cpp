@@ -3,107 +3,171 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <sndfile.h>
-
-#include <cstring>
+#include <algorithm>
+#include <array>
 
 namespace {
 
-struct MemoryFile {
-    const QByteArray* bytes;
-    sf_count_t position = 0;
+constexpr int FormatPcm = 1;
+constexpr int FormatMsAdpcm = 2;
+constexpr std::int64_t MaxFrames = std::int64_t(1) << 28;
+
+// The bytes of a RIFF WAVE file that decoding needs: its "fmt " chunk's fields, its
+// samples (as far as the file holds them) and the "fact" chunk's sample count.
+struct WaveParts {
+    int formatTag = 0;
+    int channels = 0;
+    int sampleRate = 0;
+    int blockAlign = 0;
+    int bitsPerSample = 0;
+    int samplesPerBlock = 0; // Microsoft ADPCM
+    std::vector<std::array<int, 2>> coefficients; // Microsoft ADPCM
+    const uchar* data = nullptr;
+    qsizetype dataSize = 0;
+    std::int64_t factSamples = -1;
 };
 
-sf_count_t memLength(void* user)
+int u16(const uchar* p)
 {
-    return static_cast<MemoryFile*>(user)->bytes->size();
+    return qFromLittleEndian<quint16>(p);
 }
 
-sf_count_t memSeek(sf_count_t offset, int whence, void* user)
+int s16(const uchar* p)
 {
-    auto* f = static_cast<MemoryFile*>(user);
-    sf_count_t base = 0;
-    if (whence == SEEK_CUR)
-        base = f->position;
-    else if (whence == SEEK_END)
-        base = f->bytes->size();
-    const sf_count_t target = base + offset;
-    if (target < 0 || target > f->bytes->size())
-        return -1;
-    f->position = target;
-    return f->position;
+    return qFromLittleEndian<qint16>(p);
 }
 
-sf_count_t memRead(void* out, sf_count_t count, void* user)
-{
-    auto* f = static_cast<MemoryFile*>(user);
-    const sf_count_t left = f->bytes->size() - f->position;
-    const sf_count_t n = std::min(count, left);
-    if (n > 0)
-        std::memcpy(out, f->bytes->constData() + f->position, static_cast<size_t>(n));
-    f->position += std::max<sf_count_t>(n, 0);
-    return std::max<sf_count_t>(n, 0);
-}
-
-sf_count_t memWrite(const void*, sf_count_t, void*)
-{
-    return 0;
-}
-
-sf_count_t memTell(void* user)
-{
-    return static_cast<MemoryFile*>(user)->position;
-}
-
-// The sample count of a compressed WAVE file's "fact" chunk, or -1. Its last block
-// is padded, so the count is what tells where the sound ends.
-sf_count_t factSampleCount(const QByteArray& bytes)
+std::optional<WaveParts> splitWave(const QByteArray& bytes)
 {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return -1;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+        return std::nullopt;
+    const auto* base = reinterpret_cast<const uchar*>(bytes.constData());
+    WaveParts parts;
+    bool format = false;
     qsizetype at = 12;
     while (at + 8 <= bytes.size()) {
-        const quint32 size = qFromLittleEndian<quint32>(data + at + 4);
-        if (bytes.mid(at, 4) == "fact" && size >= 4 && at + 12 <= bytes.size())
-            return qFromLittleEndian<quint32>(data + at + 8);
-        at += 8 + qsizetype(size) + (size & 1);
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype size = qFromLittleEndian<quint32>(base + at + 4);
+        const uchar* body = base + at + 8;
+        const qsizetype held = std::min<qsizetype>(size, bytes.size() - at - 8);
+        if (id == "fmt " && held >= 16) {
+            format = true;
+            parts.formatTag = u16(body);
+            parts.channels = u16(body + 2);
+            parts.sampleRate = int(qFromLittleEndian<quint32>(body + 4));
+            parts.blockAlign = u16(body + 12);
+            parts.bitsPerSample = u16(body + 14);
+            if (parts.formatTag == FormatMsAdpcm && held >= 22) {
+                parts.samplesPerBlock = u16(body + 18);
+                const int count = u16(body + 20);
+                for (int i = 0; i < count && 22 + 4 * i + 4 <= held; ++i)
+                    parts.coefficients.push_back(
+                        {s16(body + 22 + 4 * i), s16(body + 22 + 4 * i + 2)});
+            }
+        } else if (id == "fact" && held >= 4) {
+            parts.factSamples = qFromLittleEndian<quint32>(body);
+        } else if (id == "data" && !parts.data) {
+            parts.data = body;
+            parts.dataSize = held;
+        }
+        at += 8 + size + (size & 1);
     }
-    return -1;
+    if (!format || !parts.data || parts.channels < 1 || parts.channels > 8 || parts.sampleRate <= 0)
+        return std::nullopt;
+    return parts;
+}
+
+bool decodePcm(const WaveParts& w, std::vector<std::int16_t>& out)
+{
+    if (w.bitsPerSample != 8 && w.bitsPerSample != 16)
+        return false;
+    const int bytesPerSample = w.bitsPerSample / 8;
+    const std::int64_t frames
+        = std::min<std::int64_t>(w.dataSize / (bytesPerSample * w.channels), MaxFrames);
+    out.resize(size_t(frames * w.channels));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uchar* p = w.data + qsizetype(i) * bytesPerSample;
+        out[i] = bytesPerSample == 1 ? std::int16_t((int(*p) - 128) * 256) : std::int16_t(s16(p));
+    }
+    return true;
+}
+
+// Microsoft ADPCM: blocks of a header per channel (predictor, step, the two newest
+// samples, oldest first out) followed by 4-bit codes, high nibble first, channels
+// interleaved. The last block may be short; the "fact" count says where the sound ends.
+bool decodeMsAdpcm(const WaveParts& w, std::vector<std::int16_t>& out)
+{
+    static constexpr int Adaptation[16]
+        = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+    static const std::vector<std::array<int, 2>> Standard
+        = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    const std::vector<std::array<int, 2>>& coefficients
+        = w.coefficients.empty() ? Standard : w.coefficients;
+    const int channels = w.channels;
+    const int header = 7 * channels;
+    if (w.bitsPerSample != 4 || w.blockAlign <= header)
+        return false;
+    const int perBlock
+        = w.samplesPerBlock > 0 ? w.samplesPerBlock : (w.blockAlign - header) * 2 / channels + 2;
+    if (perBlock < 2 || (perBlock - 2) * channels > (w.blockAlign - header) * 2)
+        return false;
+    for (qsizetype block = 0; block + header <= w.dataSize; block += w.blockAlign) {
+        const uchar* b = w.data + block;
+        const qsizetype size = std::min<qsizetype>(w.blockAlign, w.dataSize - block);
+        std::array<int, 8> predictor{}, delta{}, newer{}, older{};
+        for (int c = 0; c < channels; ++c) {
+            predictor[c] = b[c];
+            if (predictor[c] >= int(coefficients.size()))
+                return !out.empty(); // a broken block: the sound ends before it
+            delta[c] = s16(b + channels + 2 * c);
+            newer[c] = s16(b + 3 * channels + 2 * c);
+            older[c] = s16(b + 5 * channels + 2 * c);
+        }
+        for (int c = 0; c < channels; ++c)
+            out.push_back(std::int16_t(older[c]));
+        for (int c = 0; c < channels; ++c)
+            out.push_back(std::int16_t(newer[c]));
+        const qsizetype codes
+            = std::min<qsizetype>((size - header) * 2, qsizetype(perBlock - 2) * channels);
+        for (qsizetype k = 0; k < codes; ++k) {
+            const int c = int(k % channels);
+            const uchar byte = b[header + k / 2];
+            const int code = k % 2 == 0 ? byte >> 4 : byte & 0x0F;
+            const int signedCode = code >= 8 ? code - 16 : code;
+            const auto& [first, second] = coefficients[size_t(predictor[c])];
+            const int predicted = (newer[c] * first + older[c] * second) >> 8;
+            const int sample = std::clamp(predicted + signedCode * delta[c], -32768, 32767);
+            delta[c] = std::max((Adaptation[code] * delta[c]) >> 8, 16);
+            older[c] = newer[c];
+            newer[c] = sample;
+            out.push_back(std::int16_t(sample));
+        }
+        if (std::int64_t(out.size()) / channels > MaxFrames)
+            return false;
+    }
+    const std::int64_t frames = std::int64_t(out.size()) / channels;
+    if (w.factSamples > 0 && w.factSamples < frames)
+        out.resize(size_t(w.factSamples * channels));
+    else
+        out.resize(size_t(frames * channels));
+    return true;
 }
 
 } // namespace
 
 std::optional<DecodedSound> DecodeWave(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return std::nullopt;
-    SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
-    MemoryFile file{&bytes};
-    SF_INFO info{};
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
-    if (!sf)
+    const std::optional<WaveParts> parts = splitWave(bytes);
+    if (!parts)
         return std::nullopt;
     DecodedSound sound;
-    sound.sampleRate = info.samplerate;
-    sound.channels = info.channels;
-    if (info.channels <= 0 || info.frames <= 0 || info.frames > (sf_count_t(1) << 28)) {
-        sf_close(sf);
+    sound.sampleRate = parts->sampleRate;
+    sound.channels = parts->channels;
+    const bool decoded = parts->formatTag == FormatPcm ? decodePcm(*parts, sound.samples)
+        : parts->formatTag == FormatMsAdpcm            ? decodeMsAdpcm(*parts, sound.samples)
+                                                       : false;
+    if (!decoded || sound.frames() <= 0)
         return std::nullopt;
-    }
-    sf_count_t frames = info.frames;
-    if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16
-        && (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_U8) {
-        const sf_count_t fact = factSampleCount(bytes);
-        if (fact > 0 && fact < frames)
-            frames = fact;
-    }
-    sound.samples.resize(static_cast<size_t>(frames * info.channels));
-    const sf_count_t got = sf_readf_short(sf, sound.samples.data(), frames);
-    sf_close(sf);
-    if (got <= 0)
-        return std::nullopt;
-    sound.samples.resize(static_cast<size_t>(got * info.channels));
     return sound;
 }
 

@@ -14,8 +14,9 @@ struct DecodedSound {
     std::int64_t frames() const { return channels ? std::int64_t(samples.size()) / channels : 0; }
 };
 
-// Decodes a RIFF WAVE file held in memory (PCM, Microsoft ADPCM and the other
-// encodings libsndfile reads). No value when the bytes are not a readable sound.
+// Decodes a RIFF WAVE file held in memory: 8- and 16-bit PCM and Microsoft ADPCM, the
+// encodings of the program's sounds. No value when the bytes are not a readable sound
+// of these.
 std::optional<DecodedSound> DecodeWave(const QByteArray& bytes);
 
 // The bytes of an embedded WAVE resource, empty when there is none of that name.

@@ -10,11 +10,98 @@
 #include <QMenu>
 #include <QTest>
 
+#include <sndfile.h>
+
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 using namespace sys;
 
 namespace {
+
+// libsndfile over bytes in memory: the reference that the program's own decoder is
+// held to, and the encoder of sounds in every layout the decoder reads.
+struct MemoryFile {
+    QByteArray* bytes;
+    sf_count_t position = 0;
+};
+
+SF_VIRTUAL_IO memoryIo()
+{
+    SF_VIRTUAL_IO io{};
+    io.get_filelen
+        = [](void* f) -> sf_count_t { return static_cast<MemoryFile*>(f)->bytes->size(); };
+    io.seek = [](sf_count_t offset, int whence, void* user) -> sf_count_t {
+        auto* f = static_cast<MemoryFile*>(user);
+        const sf_count_t base = whence == SEEK_CUR ? f->position
+            : whence == SEEK_END                   ? f->bytes->size()
+                                                   : 0;
+        f->position = std::max<sf_count_t>(0, base + offset);
+        return f->position;
+    };
+    io.read = [](void* out, sf_count_t count, void* user) -> sf_count_t {
+        auto* f = static_cast<MemoryFile*>(user);
+        const sf_count_t n = std::clamp<sf_count_t>(f->bytes->size() - f->position, 0, count);
+        std::memcpy(out, f->bytes->constData() + f->position, size_t(n));
+        f->position += n;
+        return n;
+    };
+    io.write = [](const void* in, sf_count_t count, void* user) -> sf_count_t {
+        auto* f = static_cast<MemoryFile*>(user);
+        if (f->bytes->size() < f->position + count)
+            f->bytes->resize(f->position + count);
+        std::memcpy(f->bytes->data() + f->position, in, size_t(count));
+        f->position += count;
+        return count;
+    };
+    io.tell = [](void* f) -> sf_count_t { return static_cast<MemoryFile*>(f)->position; };
+    return io;
+}
+
+// A test signal that sweeps, jumps and clips: every code and the clamping are met.
+QByteArray encodedWave(int subformat, int channels)
+{
+    const int frames = 9000;
+    std::vector<short> samples(size_t(frames * channels));
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const double t = i / 22050.0;
+            double v = 20000 * std::sin(2 * M_PI * (200 + 3000 * t) * t * (c + 1));
+            if (i % 1500 < 40)
+                v = (i / 1500) % 2 ? 32767 : -32768;
+            samples[size_t(i * channels + c)] = short(std::clamp(v, -32768.0, 32767.0));
+        }
+    QByteArray bytes;
+    MemoryFile file{&bytes};
+    SF_VIRTUAL_IO io = memoryIo();
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | subformat;
+    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (!sf)
+        return {};
+    sf_writef_short(sf, samples.data(), frames);
+    sf_close(sf);
+    return bytes;
+}
+
+std::vector<short> referenceSamples(QByteArray bytes, int* channels)
+{
+    MemoryFile file{&bytes};
+    SF_VIRTUAL_IO io = memoryIo();
+    SF_INFO info{};
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (!sf)
+        return {};
+    std::vector<short> samples(size_t(info.frames * info.channels));
+    const sf_count_t got = sf_readf_short(sf, samples.data(), info.frames);
+    sf_close(sf);
+    samples.resize(size_t(std::max<sf_count_t>(got, 0) * info.channels));
+    *channels = info.channels;
+    return samples;
+}
 
 // A window that notes the window-menu commands it receives.
 class CommandWindow : public QWidget {
@@ -69,6 +156,8 @@ private slots:
 
     void embeddedSounds_data();
     void embeddedSounds();
+    void decodedAsLibsndfileDecodes_data();
+    void decodedAsLibsndfileDecodes();
     void playWithoutSoundServerIsQuiet();
     void onlyResourcesArePlayed();
 };
@@ -391,6 +480,44 @@ void PlatformTest::embeddedSounds()
     QVERIFY(!DecodeWave(bytes.left(40)) || DecodeWave(bytes.left(40))->frames() < samples);
     QVERIFY(!DecodeWave(QByteArray("RIFF\0\0\0\0WAVEjunk", 16)));
     QVERIFY(WaveResource("ID_NONE").isEmpty());
+}
+
+// The program decodes its sounds itself; every sample is the one libsndfile gives, up
+// to the length the file's "fact" chunk names (libsndfile also returns the padding of a
+// compressed sound's last block).
+void PlatformTest::decodedAsLibsndfileDecodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ID_START (ADPCM)") << WaveResource("ID_START");
+    QTest::newRow("ID_FINISH (8-bit)") << WaveResource("ID_FINISH");
+    QTest::newRow("ADPCM mono") << encodedWave(SF_FORMAT_MS_ADPCM, 1);
+    QTest::newRow("ADPCM stereo") << encodedWave(SF_FORMAT_MS_ADPCM, 2);
+    QTest::newRow("8-bit stereo") << encodedWave(SF_FORMAT_PCM_U8, 2);
+    QTest::newRow("16-bit mono") << encodedWave(SF_FORMAT_PCM_16, 1);
+    QTest::newRow("16-bit stereo") << encodedWave(SF_FORMAT_PCM_16, 2);
+}
+
+void PlatformTest::decodedAsLibsndfileDecodes()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!bytes.isEmpty());
+    int channels = 0;
+    const std::vector<short> reference = referenceSamples(bytes, &channels);
+    QVERIFY(!reference.empty());
+    const auto sound = DecodeWave(bytes);
+    QVERIFY(sound);
+    QCOMPARE(sound->channels, channels);
+    const auto header = readWaveHeader(bytes);
+    QVERIFY(header);
+    const qsizetype expected
+        = header->factSamples > 0 ? header->factSamples * channels : qsizetype(reference.size());
+    QCOMPARE(qsizetype(sound->samples.size()), expected);
+    QVERIFY(sound->samples.size() <= reference.size());
+    const auto mismatch
+        = std::mismatch(sound->samples.begin(), sound->samples.end(), reference.begin());
+    QVERIFY2(mismatch.first == sound->samples.end(),
+        qPrintable(
+            u"first difference at sample %1"_s.arg(mismatch.first - sound->samples.begin())));
 }
 
 void PlatformTest::playWithoutSoundServerIsQuiet()
