@@ -1,7 +1,13 @@
 // The toolkit's floor for the key-latency benchmark: a maximised Qt window, started and
 // shown as the program is, that does no more per key than the program must: one label
 // of the size and place of the program's variant line, in a monospaced face, whose
-// text changes on each key press.
+// text changes on each key press. Built a second time as floor_window_sound, which also
+// plays one embedded WAVE at start through the program's own sound path (the sound
+// server's client library), as the program does: the floor for its memory.
+#ifdef VELK_FLOOR_SOUND
+#include "LinuxSystemServices.h"
+#endif
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,6 +47,10 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+#ifdef VELK_FLOOR_SOUND
+    LinuxSystemServices services;
+    services.PlaySoundA("ID_START", sys::HInstance(), sys::SND_RESOURCE | sys::SND_ASYNC);
+#endif
     FloorWindow window;
     if (QScreen* screen = window.screen())
         window.setGeometry(screen->availableGeometry());

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """What a subject feels, measured from outside: key press to repaint, CPU per key, start-up.
 
-usage: key_latency.py PROGRAM FLOOR [ROUNDS [STARTS]]
+usage: key_latency.py PROGRAM FLOOR [ROUNDS [STARTS [SOUND_FLOOR]]]
 Run on a bare X server of its own with a session bus, as a desktop has one
 (tests/with-servers.sh --x 1024x768 -- dbus-run-session -- ...); README shows the whole
 command. PROGRAM is the questionnaire, FLOOR a maximised Qt window with one label that
@@ -12,7 +12,11 @@ changes on each key. Always alternating between the two:
     program taken to item 1 first), from the XTest key press, sent and synced, to the
     first DAMAGE notification after it; and the peak RSS after the whole test.
 It prints median, p90, p99 and max of the key figures, medians of the others, and the
-ratios program/floor. With VELK_BENCH_JOURNAL=1 in the environment the program keeps
+ratios program/floor. SOUND_FLOOR (bench/floor_window.cpp built as floor_window_sound)
+is the floor that also plays one embedded WAVE at start through the sound server's
+client library, as the program does: given, it is started STARTS times as well, and the
+program's start-up and peak RSS are also compared with it. Run with a sound server
+(tests/with-servers.sh --pulse) for the sound to be played at all. With VELK_BENCH_JOURNAL=1 in the environment the program keeps
 results (a settings file of its own names a results folder), so that every choice and
 confirmation is journaled as it is made: run it with and without to compare.
 """
@@ -30,6 +34,7 @@ from Xlib.ext import damage, xtest
 PROGRAM, FLOOR = sys.argv[1], sys.argv[2]
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 STARTS = int(sys.argv[4]) if len(sys.argv) > 4 else 15
+SOUND_FLOOR = sys.argv[5] if len(sys.argv) > 5 else None
 
 d = display.Display()
 d.damage_query_version()
@@ -160,11 +165,13 @@ def summary(values):
 PROGRAM_SETUP = [("space", ("Alt_L",)), ("Up",), ("Return",), ("Return",), ("1",), ("Tab",),
                  ("2",), ("Return",), ("F1",)]
 
-starts = {"program": [], "floor": []}
+starts = {"program": [], "floor": [], "sound floor": []}
 tests = {"program": [], "floor": []}
 for r in range(STARTS):
     starts["program"].append(run_startup(PROGRAM))
     starts["floor"].append(run_startup(FLOOR))
+    if SOUND_FLOOR:
+        starts["sound floor"].append(run_startup(SOUND_FLOOR))
 for r in range(ROUNDS):
     tests["program"].append(run_test(PROGRAM, PROGRAM_SETUP))
     tests["floor"].append(run_test(FLOOR, []))
@@ -195,3 +202,10 @@ print("ratios program/floor: key median %.2f, p90 %.2f, p99 %.2f; CPU per key %.
          p["keys"]["p99"] / f["keys"]["p99"], p["cpu"] / max(f["cpu"], 1e-9),
          p["startup"] / f["startup"],
          p["startup_rss"] / f["startup_rss"], p["test_rss"] / f["test_rss"]))
+if SOUND_FLOOR:
+    sf_startup = statistics.median([s for s, _ in starts["sound floor"] if s is not None])
+    sf_rss = statistics.median([rss for _, rss in starts["sound floor"]])
+    print("%-8s start-up %.1f ms, peak RSS %.1f MiB (median of %d)"
+          % ("sound floor", sf_startup, sf_rss / 1024.0, STARTS))
+    print("ratios program/sound floor: start-up %.2f, its peak RSS %.2f"
+          % (p["startup"] / sf_startup, p["startup_rss"] / sf_rss))
