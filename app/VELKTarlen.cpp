@@ -1,6 +1,6 @@
-// Program entry: brings the application up, creates the main window and then the
-// About box, and runs the event loop until the main window closes.
-#include "About.h"
+// Program entry: brings the application up, creates the main window (which makes its
+// About box when first asked for it), and runs the event loop until the main window
+// closes.
 #include "CommandLine.h"
 #include "Console.h"
 #include "FontWarmUp.h"
@@ -132,9 +132,7 @@ int main(int argc, char* argv[])
             WriteSettings(file, values, &error);
         }
     };
-    TAboutBox aboutBox([&form1](QObject* sender) { form1.AboutBoxOk(sender); });
-    aboutBox.hide();
-    form1.setAboutBox(&aboutBox);
+    // The About box is made when the window menu first asks for it.
     // Results are kept only where the settings name a folder or a database for them.
     std::unique_ptr<ResultsKeeper> keeper;
     std::unique_ptr<SpoolSender> sender;

@@ -108,6 +108,18 @@ void TForm1::FormCreate()
     services_.InsertMenuA(menu, 0xFFFF, MF_BYPOSITION, cmAbout, "О программе");
 }
 
+TForm1::~TForm1() = default;
+
+TAboutBox* TForm1::aboutBox()
+{
+    if (!aboutBox_) {
+        ownAboutBox_ = std::make_unique<TAboutBox>([this](QObject* sender) { AboutBoxOk(sender); });
+        ownAboutBox_->hide();
+        setAboutBox(ownAboutBox_.get());
+    }
+    return aboutBox_;
+}
+
 void TForm1::setAboutBox(TAboutBox* aboutBox)
 {
     aboutBox_ = aboutBox;
@@ -390,8 +402,8 @@ bool TForm1::event(QEvent* event)
 {
     if (event->type() == SysCommandEvent::eventType()) {
         const quint32 command = static_cast<SysCommandEvent*>(event)->command();
-        if (command == cmAbout && aboutBox_)
-            aboutBox_->ShowModeless();
+        if (command == cmAbout)
+            aboutBox()->ShowModeless();
         // Every command then goes on to the default processing.
     }
     return QWidget::event(event);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ReaderLine;
@@ -45,9 +46,13 @@ public:
     qint32 Tag() const { return tag_; }
     qint32 ScreenState() const { return tag_; }
 
+    ~TForm1() override;
+
     // The About box that the window menu's "О программе" shows. It gets a window
-    // menu of its own, so that Alt+Space and Alt+F4 there never reach its OK.
+    // menu of its own, so that Alt+Space and Alt+F4 there never reach its OK. Without
+    // one set, the window makes its own when it is first asked for (not at start).
     void setAboutBox(TAboutBox* aboutBox);
+    TAboutBox* aboutBox();
 
     // Test state.
     bool SubjectStage = false;
@@ -134,6 +139,7 @@ private:
     SystemServices& services_;
     const OperatorSettings& settings_;
     TAboutBox* aboutBox_ = nullptr;
+    std::unique_ptr<TAboutBox> ownAboutBox_;
     ReaderLine* readerLine_ = nullptr;
     ReaderNotice* signInNotice_ = nullptr;
     qint32 tag_ = 0;
