@@ -153,12 +153,30 @@ bool decodeMsAdpcm(const WaveParts& w, std::vector<std::int16_t>& out)
     return true;
 }
 
+// Whether the format is one of the decoded ones and the data holds a first frame.
+bool decodable(const WaveParts& w)
+{
+    if (w.formatTag == FormatPcm)
+        return (w.bitsPerSample == 8 || w.bitsPerSample == 16)
+            && w.dataSize >= qsizetype(w.bitsPerSample / 8 * w.channels);
+    if (w.formatTag == FormatMsAdpcm)
+        return w.bitsPerSample == 4 && w.blockAlign > 7 * w.channels
+            && w.dataSize >= 7 * w.channels;
+    return false;
+}
+
 } // namespace
+
+bool IsDecodableWave(const QByteArray& bytes)
+{
+    const std::optional<WaveParts> parts = splitWave(bytes);
+    return parts && decodable(*parts);
+}
 
 std::optional<DecodedSound> DecodeWave(const QByteArray& bytes)
 {
     const std::optional<WaveParts> parts = splitWave(bytes);
-    if (!parts)
+    if (!parts || !decodable(*parts))
         return std::nullopt;
     DecodedSound sound;
     sound.sampleRate = parts->sampleRate;

@@ -19,5 +19,9 @@ struct DecodedSound {
 // of these.
 std::optional<DecodedSound> DecodeWave(const QByteArray& bytes);
 
+// Whether DecodeWave would give a sound, told from the file's header alone (without
+// decoding it).
+bool IsDecodableWave(const QByteArray& bytes);
+
 // The bytes of an embedded WAVE resource, empty when there is none of that name.
 QByteArray WaveResource(const char* name);

@@ -479,6 +479,10 @@ void PlatformTest::embeddedSounds()
 
     QVERIFY(!DecodeWave(bytes.left(40)) || DecodeWave(bytes.left(40))->frames() < samples);
     QVERIFY(!DecodeWave(QByteArray("RIFF\0\0\0\0WAVEjunk", 16)));
+    // Told from the header alone, what decoding gives.
+    for (const QByteArray& cut :
+        {bytes, bytes.left(40), bytes.left(80), QByteArray("RIFF\0\0\0\0WAVEjunk", 16)})
+        QCOMPARE(IsDecodableWave(cut), DecodeWave(cut).has_value());
     QVERIFY(WaveResource("ID_NONE").isEmpty());
 }
 

@@ -21,12 +21,12 @@ bool LinuxSystemServices::PlaySoundA(const char* name, ModuleHandle, quint32 fla
     // Only the program's own resources are played, never a file named by a caller.
     if ((flags & SND_RESOURCE) != SND_RESOURCE || !name)
         return false;
-    auto sound = DecodeWave(WaveResource(name));
-    if (!sound)
+    QByteArray wave = WaveResource(name);
+    if (!IsDecodableWave(wave))
         return false;
     if (!sound_)
         sound_ = std::make_unique<PulseSoundPlayer>();
-    sound_->play(std::move(*sound));
+    sound_->play(std::move(wave));
     return true;
 }
 

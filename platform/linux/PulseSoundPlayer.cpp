@@ -17,7 +17,7 @@ PulseSoundPlayer::~PulseSoundPlayer()
     pa_threaded_mainloop_free(loop_);
 }
 
-void PulseSoundPlayer::play(DecodedSound sound)
+void PulseSoundPlayer::play(QByteArray wave)
 {
     if (!loop_) {
         loop_ = pa_threaded_mainloop_new();
@@ -30,7 +30,7 @@ void PulseSoundPlayer::play(DecodedSound sound)
     }
     pa_threaded_mainloop_lock(loop_);
     stopStream();
-    pending_ = std::move(sound);
+    pending_ = std::move(wave);
     hasPending_ = true;
     // Connecting (reading the client configuration, setting up shared memory, finding
     // the server) is done on the loop's thread, not the caller's.
@@ -97,7 +97,7 @@ void PulseSoundPlayer::onContextState(pa_context* context, void* self)
 void PulseSoundPlayer::startStream()
 {
     hasPending_ = false;
-    playing_ = std::move(pending_);
+    playing_ = DecodeWave(pending_).value_or(DecodedSound{});
     pending_ = {};
     written_ = 0;
     if (playing_.samples.empty() || playing_.sampleRate <= 0 || playing_.channels <= 0

@@ -7,8 +7,9 @@ struct pa_mainloop_api;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
-// Plays decoded sounds through the PulseAudio server (or PipeWire's PulseAudio
-// service) on the client library's own thread, so play() returns at once. A new
+// Plays WAVE files through the PulseAudio server (or PipeWire's PulseAudio service) on
+// the client library's own thread, decoded there once the server is reached, so
+// play() returns at once. A new
 // sound stops the one still playing. Without a reachable server nothing plays and
 // nothing is reported.
 class PulseSoundPlayer {
@@ -18,7 +19,7 @@ public:
     PulseSoundPlayer(const PulseSoundPlayer&) = delete;
     PulseSoundPlayer& operator=(const PulseSoundPlayer&) = delete;
 
-    void play(DecodedSound sound);
+    void play(QByteArray wave);
 
 private:
     bool ensureConnected();
@@ -34,7 +35,7 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    DecodedSound pending_;
+    QByteArray pending_;
     bool hasPending_ = false;
     DecodedSound playing_;
     size_t written_ = 0; // bytes of playing_ handed to the server
