@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 using namespace sys;
 
 namespace {
@@ -245,6 +247,7 @@ void TForm1::bbTestClick(QObject*)
     StatementNumber = 1;
     gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(1)));
     mQuestion->setLines({QString::fromUtf8(Resource::Variants(StatementNumber, ItemNumber))});
+    prepareNextStatement();
     bbTest->hide();
     setTag(ssTesting);
     showItemStatus(std::nullopt);
@@ -396,10 +399,27 @@ void TForm1::showItem()
     mQuestion->setLines({QString::fromUtf8(
         Resource::Variants(StatementNumber, Resource::VariantOfItem(ItemNumber)))});
     gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(StatementNumber)));
+    prepareNextStatement();
+}
+
+void TForm1::prepareNextStatement()
+{
+    const int next = StatementNumber + 1;
+    if (next <= Resource::StatementCount && next != preparedStatement_) {
+        preparedStatement_ = next;
+        statementToPrepare_ = next; // painted once the window's next frame is out
+    }
 }
 
 bool TForm1::event(QEvent* event)
 {
+    if (event->type() == QEvent::UpdateRequest && statementToPrepare_) {
+        // The frame first (painted and flushed by the request), then the work ahead.
+        const bool handled = QWidget::event(event);
+        const int next = std::exchange(statementToPrepare_, 0);
+        gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(next)));
+        return handled;
+    }
     if (event->type() == SysCommandEvent::eventType()) {
         const quint32 command = static_cast<SysCommandEvent*>(event)->command();
         if (command == cmAbout)

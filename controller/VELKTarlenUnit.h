@@ -123,6 +123,9 @@ private:
     void FormCreate();
     void setTag(qint32 value) { tag_ = value; }
     void showItem();
+    // The next statement's title is painted into its box ahead, once the frame now due
+    // is out, so that the key that brings it on is a blit there.
+    void prepareNextStatement();
     // The status bar of an item: its counter, and the rating chosen (none yet: the
     // hint to choose one).
     void showItemStatus(std::optional<int> rating);
@@ -144,6 +147,8 @@ private:
     ReaderNotice* signInNotice_ = nullptr;
     qint32 tag_ = 0;
     bool testPanelDesigned_ = false;
+    int preparedStatement_ = 0; // the statement whose title is to be or was painted ahead
+    int statementToPrepare_ = 0; // the one still to paint, after the next frame
     QDateTime testStarted_;
     QDateTime testResumed_;
     int failedSignIns_ = 0;

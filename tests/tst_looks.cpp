@@ -2,6 +2,7 @@
 // panels): after any change, a control that has painted before looks exactly as a
 // fresh one with the same settings, so a kept face never shows a stale look.
 #include "Form1Layout.h"
+#include "TGroupBox.h"
 #include "TSpeedButton.h"
 #include "TStatusBar.h"
 
@@ -59,6 +60,24 @@ struct PanelScene {
     QWidget& control() { return *bar.Panel(3); }
 };
 
+// A titled box on a panel, as the statement's box stands on the test panel.
+struct BoxScene {
+    QWidget panel;
+    TGroupBox* box = new TGroupBox(&panel);
+    BoxScene()
+    {
+        panel.resize(1000, 160);
+        panel.setAutoFillBackground(true);
+        QFont font = box->font();
+        font.setPixelSize(16);
+        box->setFont(font);
+        box->setTitle(u"1. В своем поведении в жизни нужно придерживаться следующих принципов:"_s);
+        box->setGeometry(40, 20, 921, 103);
+        panel.show();
+    }
+    QWidget& control() { return panel; }
+};
+
 template <typename Scene> using Change = std::function<void(Scene&)>;
 
 // Paints the scene, changes it, and compares its face with a fresh scene changed alike.
@@ -82,11 +101,14 @@ private slots:
     void buttonAfterChange();
     void panelAfterChange_data();
     void panelAfterChange();
+    void boxAfterChange_data();
+    void boxAfterChange();
     void facesComeBack();
 };
 
 Q_DECLARE_METATYPE(Change<ButtonScene>)
 Q_DECLARE_METATYPE(Change<PanelScene>)
+Q_DECLARE_METATYPE(Change<BoxScene>)
 
 void LooksTest::buttonAfterChange_data()
 {
@@ -149,6 +171,36 @@ void LooksTest::panelAfterChange_data()
 void LooksTest::panelAfterChange()
 {
     QFETCH(Change<PanelScene>, change);
+    compareWithFresh(change);
+}
+
+void LooksTest::boxAfterChange_data()
+{
+    QTest::addColumn<Change<BoxScene>>("change");
+    const QString next = u"2. Я чувствую себя уверенным, когда ..."_s;
+    QTest::newRow("title") << Change<BoxScene>([next](BoxScene& s) { s.box->setTitle(next); });
+    QTest::newRow("title painted ahead") << Change<BoxScene>([next](BoxScene& s) {
+        s.box->prepareTitle(next);
+        s.box->setTitle(next);
+    });
+    QTest::newRow("title painted ahead, then the panel's palette")
+        << Change<BoxScene>([next](BoxScene& s) {
+               s.box->prepareTitle(next);
+               s.panel.setPalette(withColour(s.panel.palette(), QPalette::Window, Qt::cyan));
+               s.box->setTitle(next);
+           });
+    QTest::newRow("font") << Change<BoxScene>([](BoxScene& s) {
+        QFont font = s.box->font();
+        font.setPixelSize(12);
+        s.box->setFont(font);
+    });
+    QTest::newRow("size") << Change<BoxScene>([](BoxScene& s) { s.box->resize(700, 90); });
+    QTest::newRow("place") << Change<BoxScene>([](BoxScene& s) { s.box->move(10, 40); });
+}
+
+void LooksTest::boxAfterChange()
+{
+    QFETCH(Change<BoxScene>, change);
     compareWithFresh(change);
 }
 

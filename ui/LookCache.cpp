@@ -6,24 +6,27 @@
 void LookCache::draw(
     QPainter& painter, const QWidget& widget, const QString& key, const Paint& paint)
 {
+    if (widget.size().isEmpty())
+        return;
     qsizetype found = 0;
     while (found < looks_.size() && looks_[found].first != key)
         ++found;
     if (found == looks_.size()) {
         const qreal ratio = widget.devicePixelRatioF();
-        QPixmap look(widget.size() * ratio);
+        // Opaque, so that drawing it is a copy.
+        QImage look(widget.size() * ratio, QImage::Format_RGB32);
         look.setDevicePixelRatio(ratio);
         QPainter onLook(&look);
         onLook.setFont(widget.font());
         onLook.setPen(widget.palette().color(widget.foregroundRole()));
         paint(onLook);
         onLook.end();
-        if (looks_.size() == Kept)
+        if (looks_.size() >= kept_)
             looks_.removeLast();
         looks_.prepend({key, look});
         found = 0;
     } else if (found > 0) {
         looks_.move(found, 0);
     }
-    painter.drawPixmap(0, 0, looks_.first().second);
+    painter.drawImage(0, 0, looks_.first().second);
 }
