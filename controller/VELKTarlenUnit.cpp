@@ -137,6 +137,7 @@ void TForm1::BtnEnterClick(QObject*)
         CreateRatingButtons(gbAnswer, RatingButtons);
         hideSignInPanel();
         setTag(ssInstructions);
+        prepareFirstItem();
         services_.MovePointerTo(520, 450);
         QStringList instruction{gbInstr->title()};
         for (const QString& line : mInstruction->toPlainText().split(u'\n'))
@@ -407,17 +408,41 @@ void TForm1::prepareNextStatement()
     const int next = StatementNumber + 1;
     if (next <= Resource::StatementCount && next != preparedStatement_) {
         preparedStatement_ = next;
-        statementToPrepare_ = next; // painted once the window's next frame is out
+        afterNextFrame([this, next] {
+            gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(next)));
+        });
     }
+}
+
+void TForm1::prepareFirstItem()
+{
+    afterNextFrame([this] {
+        gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(1)));
+        for (int n = 1; n <= 5; ++n)
+            RatingButtons[n]->prepareFace(true, true, clRed);
+        sbEnterTask->prepareFace(false, true);
+        sbEnterTask->prepareFace(false, false);
+        StatusBar1->preparePanelText(1, itemCounter(1));
+        StatusBar1->preparePanelText(2, AnswerLabel);
+        for (int n = 1; n <= 5; ++n)
+            StatusBar1->preparePanelText(2, QStringLiteral("Ответ: %1").arg(n));
+        StatusBar1->preparePanelText(3, ChooseHint);
+        StatusBar1->preparePanelText(3, NextHint);
+    });
+}
+
+void TForm1::afterNextFrame(std::function<void()> work)
+{
+    afterNextFrame_.push_back(std::move(work));
 }
 
 bool TForm1::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && statementToPrepare_) {
+    if (event->type() == QEvent::UpdateRequest && !afterNextFrame_.empty()) {
         // The frame first (painted and flushed by the request), then the work ahead.
         const bool handled = QWidget::event(event);
-        const int next = std::exchange(statementToPrepare_, 0);
-        gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(next)));
+        for (const auto& work : std::exchange(afterNextFrame_, {}))
+            work();
         return handled;
     }
     if (event->type() == SysCommandEvent::eventType()) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ReaderLine;
 class ReaderNotice;
@@ -123,9 +124,14 @@ private:
     void FormCreate();
     void setTag(qint32 value) { tag_ = value; }
     void showItem();
-    // The next statement's title is painted into its box ahead, once the frame now due
-    // is out, so that the key that brings it on is a blit there.
+    // Work that no key waits for, done once the frame now due is out: faces painted
+    // ahead, so that the key that brings them on is a blit.
+    void afterNextFrame(std::function<void()> work);
+    // The next statement's title, painted into its box ahead.
     void prepareNextStatement();
+    // The faces the first item brings on: the statement's title, each rating latched,
+    // the confirm button enabled, the status bar's texts.
+    void prepareFirstItem();
     // The status bar of an item: its counter, and the rating chosen (none yet: the
     // hint to choose one).
     void showItemStatus(std::optional<int> rating);
@@ -148,7 +154,7 @@ private:
     qint32 tag_ = 0;
     bool testPanelDesigned_ = false;
     int preparedStatement_ = 0; // the statement whose title is to be or was painted ahead
-    int statementToPrepare_ = 0; // the one still to paint, after the next frame
+    std::vector<std::function<void()>> afterNextFrame_;
     QDateTime testStarted_;
     QDateTime testResumed_;
     int failedSignIns_ = 0;

@@ -29,6 +29,7 @@ QPalette withColour(QPalette palette, QPalette::ColorRole role, const QColor& co
 
 // A latchable button on a box, as the answer box holds the rating buttons.
 struct ButtonScene {
+    bool ahead = true; // whether a change may paint faces ahead
     QWidget box;
     TSpeedButton* button = new TSpeedButton(&box);
     ButtonScene()
@@ -50,6 +51,7 @@ struct ButtonScene {
 
 // The status bar with the texts an item shows.
 struct PanelScene {
+    bool ahead = true; // whether a change may paint faces ahead
     TStatusBar bar;
     PanelScene()
     {
@@ -62,6 +64,7 @@ struct PanelScene {
 
 // A titled box on a panel, as the statement's box stands on the test panel.
 struct BoxScene {
+    bool ahead = true; // whether a change may paint faces ahead
     QWidget panel;
     TGroupBox* box = new TGroupBox(&panel);
     BoxScene()
@@ -80,13 +83,15 @@ struct BoxScene {
 
 template <typename Scene> using Change = std::function<void(Scene&)>;
 
-// Paints the scene, changes it, and compares its face with a fresh scene changed alike.
+// Paints the scene, changes it, and compares its face with a fresh scene changed alike,
+// save that nothing is painted ahead there (a change paints ahead only where `ahead`).
 template <typename Scene> void compareWithFresh(const Change<Scene>& change)
 {
     Scene kept;
     face(kept.control()); // its first face is kept
     change(kept);
     Scene fresh;
+    fresh.ahead = false;
     change(fresh);
     QCOMPARE(face(kept.control()), face(fresh.control()));
 }
@@ -142,6 +147,26 @@ void LooksTest::buttonAfterChange_data()
     QTest::newRow("size") << Change<ButtonScene>([](ButtonScene& s) { s.button->resize(100, 30); });
     QTest::newRow("place") << Change<ButtonScene>([](ButtonScene& s) { s.button->move(40, 10); });
     QTest::newRow("disabled") << latchedThen([](ButtonScene& s) { s.button->setEnabled(false); });
+    QTest::newRow("latched red, painted ahead") << Change<ButtonScene>([](ButtonScene& s) {
+        if (s.ahead)
+            s.button->prepareFace(true, true, clRed);
+        s.button->setDown(true);
+        s.button->setFontColor(clRed);
+    });
+    QTest::newRow("enabled, painted ahead while disabled")
+        << Change<ButtonScene>([](ButtonScene& s) {
+               s.button->setEnabled(false);
+               face(s.control());
+               if (s.ahead)
+                   s.button->prepareFace(false, true);
+               s.button->setEnabled(true);
+           });
+    QTest::newRow("disabled, painted ahead while enabled")
+        << Change<ButtonScene>([](ButtonScene& s) {
+               if (s.ahead)
+                   s.button->prepareFace(false, false);
+               s.button->setEnabled(false);
+           });
 }
 
 void LooksTest::buttonAfterChange()
@@ -166,6 +191,12 @@ void LooksTest::panelAfterChange_data()
     });
     QTest::newRow("width") << Change<PanelScene>([](PanelScene& s) { s.bar.resize(700, 24); });
     QTest::newRow("disabled") << Change<PanelScene>([](PanelScene& s) { s.bar.setEnabled(false); });
+    QTest::newRow("text painted ahead") << Change<PanelScene>([](PanelScene& s) {
+        const QString next = u"Для перехода к следующему заданию используйте клавишу [Enter]"_s;
+        if (s.ahead)
+            s.bar.preparePanelText(3, next);
+        s.bar.setPanelText(3, next);
+    });
 }
 
 void LooksTest::panelAfterChange()
@@ -180,12 +211,14 @@ void LooksTest::boxAfterChange_data()
     const QString next = u"2. Я чувствую себя уверенным, когда ..."_s;
     QTest::newRow("title") << Change<BoxScene>([next](BoxScene& s) { s.box->setTitle(next); });
     QTest::newRow("title painted ahead") << Change<BoxScene>([next](BoxScene& s) {
-        s.box->prepareTitle(next);
+        if (s.ahead)
+            s.box->prepareTitle(next);
         s.box->setTitle(next);
     });
     QTest::newRow("title painted ahead, then the panel's palette")
         << Change<BoxScene>([next](BoxScene& s) {
-               s.box->prepareTitle(next);
+               if (s.ahead)
+                   s.box->prepareTitle(next);
                s.panel.setPalette(withColour(s.panel.palette(), QPalette::Window, Qt::cyan));
                s.box->setTitle(next);
            });

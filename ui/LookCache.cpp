@@ -6,8 +6,15 @@
 void LookCache::draw(
     QPainter& painter, const QWidget& widget, const QString& key, const Paint& paint)
 {
+    if (!widget.size().isEmpty())
+        painter.drawImage(0, 0, look(widget, key, paint));
+}
+
+const QImage& LookCache::look(const QWidget& widget, const QString& key, const Paint& paint)
+{
+    static const QImage none;
     if (widget.size().isEmpty())
-        return;
+        return none;
     qsizetype found = 0;
     while (found < looks_.size() && looks_[found].first != key)
         ++found;
@@ -28,5 +35,5 @@ void LookCache::draw(
     } else if (found > 0) {
         looks_.move(found, 0);
     }
-    painter.drawImage(0, 0, looks_.first().second);
+    return looks_.first().second;
 }

@@ -28,6 +28,9 @@ public:
     // first painted by `paint` onto a fresh opaque image of the widget's size, whose
     // painter has the widget's font; `paint` must cover every pixel.
     void draw(QPainter& painter, const QWidget& widget, const QString& key, const Paint& paint);
+    // The same look, painted and kept (when it is not kept yet) without being drawn:
+    // a look painted ahead, while nothing waits for it.
+    const QImage& look(const QWidget& widget, const QString& key, const Paint& paint);
     void clear() { looks_.clear(); }
     qsizetype size() const { return looks_.size(); }
 

@@ -66,12 +66,8 @@ void TGroupBox::paintEvent(QPaintEvent*)
 void TGroupBox::prepareTitle(const QString& title)
 {
     watchParent();
-    if (size().isEmpty())
-        return;
-    QPixmap scratch(1, 1);
-    QPainter nowhere(&scratch);
-    looks_.draw(nowhere, *this, lookOf(title),
-        [this, &title](QPainter& onLook) { paintFace(onLook, title); });
+    looks_.look(
+        *this, lookOf(title), [this, &title](QPainter& onLook) { paintFace(onLook, title); });
 }
 
 void TGroupBox::watchParent()

@@ -154,26 +154,61 @@ void TSpeedButton::paintEvent(QPaintEvent*)
             parent->installEventFilter(this);
         forgetLooks();
     }
+    const Face face{down_, down_ || (tracking_ && pointerInside_), isEnabled(), fontColor_};
+    QPainter painter(this);
+    const QStyleOptionButton option = optionFor(face);
+    looks_.draw(painter, *this, lookOf(option, face),
+        [this, &option, &face](QPainter& onLook) { paintLook(onLook, option, face); });
+}
+
+void TSpeedButton::prepareFace(bool down, bool enabled, const QColor& captionColour)
+{
+    prepare(Face{down, down, enabled, captionColour});
+}
+
+void TSpeedButton::prepareFace(bool down, bool enabled)
+{
+    prepare(Face{down, down, enabled, fontColor_});
+}
+
+void TSpeedButton::prepare(const Face& face)
+{
+    const QStyleOptionButton option = optionFor(face);
+    looks_.look(*this, lookOf(option, face),
+        [this, &option, &face](QPainter& onLook) { paintLook(onLook, option, face); });
+}
+
+QStyleOptionButton TSpeedButton::optionFor(const Face& face) const
+{
     QStyleOptionButton option;
     option.initFrom(this);
     option.text = caption_;
-    option.state &= ~(QStyle::State_HasFocus);
-    const bool pressedIn = down_ || (tracking_ && pointerInside_);
-    option.state |= pressedIn ? QStyle::State_Sunken : QStyle::State_Raised;
-    if (down_)
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_Enabled);
+    if (face.enabled)
+        option.state |= QStyle::State_Enabled;
+    // A face of the other enabled state: the palette's colour group as the widget's own
+    // palette would have it then.
+    if (face.enabled != isEnabled())
+        option.palette.setCurrentColorGroup(!face.enabled ? QPalette::Disabled
+                : window()->isActiveWindow()              ? QPalette::Active
+                                                          : QPalette::Inactive);
+    option.state |= face.pressedIn ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (face.down)
         option.state |= QStyle::State_On;
-    // What sets one look apart from another: the style's state, the palette's colour
-    // group and the caption's colour (the caption and the rest clear the looks).
-    const QString look = QStringLiteral("%1 %2 %3")
-                             .arg(uint(option.state))
-                             .arg(int(option.palette.currentColorGroup()))
-                             .arg(fontColor_ ? fontColor_->rgba() : 0u);
-    QPainter painter(this);
-    looks_.draw(
-        painter, *this, look, [this, &option](QPainter& onLook) { paintLook(onLook, option); });
+    return option;
 }
 
-void TSpeedButton::paintLook(QPainter& painter, const QStyleOptionButton& option)
+// What sets one face apart from another: the style's state, the palette's colour group
+// and the caption's colour (the caption and the rest clear the faces).
+QString TSpeedButton::lookOf(const QStyleOptionButton& option, const Face& face)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(uint(option.state))
+        .arg(int(option.palette.currentColorGroup()))
+        .arg(face.captionColour ? face.captionColour->rgba() : 0u);
+}
+
+void TSpeedButton::paintLook(QPainter& painter, const QStyleOptionButton& option, const Face& face)
 {
     const qreal ratio = devicePixelRatioF();
     if (background_.isNull()) {
@@ -191,9 +226,9 @@ void TSpeedButton::paintLook(QPainter& painter, const QStyleOptionButton& option
     style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
     QStyleOptionButton label = option;
     label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    if (fontColor_) {
+    if (face.captionColour) {
         for (auto group : {QPalette::Active, QPalette::Inactive})
-            label.palette.setColor(group, QPalette::ButtonText, *fontColor_);
+            label.palette.setColor(group, QPalette::ButtonText, *face.captionColour);
     }
     style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
 }

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QStyleOptionButton>
 #include <functional>
-#include <optional>
 
-class QStyleOptionButton;
+#include <optional>
 
 // A button that never takes the keyboard focus and can latch down. Buttons of one
 // parent with the same non-zero GroupIndex form an exclusive group: latching one
@@ -46,6 +46,11 @@ public:
     QColor FontColor() const;
     void setFontColor(const QColor& colour);
 
+    // Paints ahead, while nothing waits for it, the face the button has latched or up,
+    // enabled or not, with that caption colour (or its own): showing it later is a blit.
+    void prepareFace(bool down, bool enabled, const QColor& captionColour);
+    void prepareFace(bool down, bool enabled);
+
     // The click action; none by default.
     ClickHandler OnClick;
 
@@ -65,7 +70,17 @@ private:
     void changeDown(bool down);
     void sendGroupNotice();
     void receiveGroupNotice(const TSpeedButton& sender);
-    void paintLook(QPainter& painter, const QStyleOptionButton& option);
+    // What a face depends on besides the widget's size, font, palette and style.
+    struct Face {
+        bool down;
+        bool pressedIn;
+        bool enabled;
+        std::optional<QColor> captionColour;
+    };
+    QStyleOptionButton optionFor(const Face& face) const;
+    void prepare(const Face& face);
+    static QString lookOf(const QStyleOptionButton& option, const Face& face);
+    void paintLook(QPainter& painter, const QStyleOptionButton& option, const Face& face);
     void forgetLooks();
 
     // The pixels of the parent beneath the button, taken once per size, place or look:

@@ -21,15 +21,20 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    // Paints ahead the face the panel has with `shown` as its text.
+    void prepareText(const QString& shown)
+    {
+        looks_.look(
+            *this, lookOf(shown), [this, &shown](QPainter& onLook) { paintLook(onLook, shown); });
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QString look = QStringLiteral("%1 %2 %3")
-                                 .arg(int(isEnabled()))
-                                 .arg(int(palette().currentColorGroup()))
-                                 .arg(text());
-        looks_.draw(painter, *this, look, [this](QPainter& onLook) { paintLook(onLook); });
+        const QString shown = text();
+        looks_.draw(painter, *this, lookOf(shown),
+            [this, &shown](QPainter& onLook) { paintLook(onLook, shown); });
     }
 
     void changeEvent(QEvent* event) override
@@ -51,16 +56,24 @@ private:
     // What a label with a filled background paints: the background, the frame and
     // the plain text aligned in the contents (centred, so neither margin nor indent
     // moves it).
-    void paintLook(QPainter& painter)
+    QString lookOf(const QString& shown) const
+    {
+        return QStringLiteral("%1 %2 %3")
+            .arg(int(isEnabled()))
+            .arg(int(palette().currentColorGroup()))
+            .arg(shown);
+    }
+
+    void paintLook(QPainter& painter, const QString& shown)
     {
         painter.fillRect(rect(), palette().brush(backgroundRole()));
         drawFrame(&painter);
         const Qt::LayoutDirection direction
-            = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         const int flags = int(QStyle::visualAlignment(direction, alignment()))
             | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
         style()->drawItemText(
-            &painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+            &painter, contentsRect(), flags, palette(), isEnabled(), shown, foregroundRole());
     }
 
     LookCache looks_;
@@ -101,6 +114,11 @@ QString TStatusBar::PanelText(int n) const
 void TStatusBar::setPanelText(int n, const QString& text)
 {
     Panel(n)->setText(text);
+}
+
+void TStatusBar::preparePanelText(int n, const QString& text)
+{
+    static_cast<StatusPanel*>(Panel(n))->prepareText(text);
 }
 
 void TStatusBar::resizeEvent(QResizeEvent*)

@@ -17,6 +17,9 @@ public:
     QString PanelText(int n) const;
     void setPanelText(int n, const QString& text);
     QLabel* Panel(int n) const;
+    // Paints ahead, while nothing waits for it, the face panel n has with `text`: showing
+    // that text later is a blit.
+    void preparePanelText(int n, const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
