@@ -73,7 +73,7 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     signInNotice_ = new ReaderNotice(PaPassword);
     setAccessibleDescription(StartHint);
     // The first frame shows the bare sign-in panel: the test panel beneath it gets
-    // its fonts and sizes once that frame is out, or when it is uncovered.
+    // its fonts and sizes when it is uncovered (its faces are not loaded before).
     ApplySignInDesign(*this, *this);
 
     connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
@@ -514,8 +514,6 @@ void TForm1::applyTestPanelDesign()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !testPanelDesigned_)
-        QTimer::singleShot(0, this, [this] { applyTestPanelDesign(); });
     if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         quint16 code = VirtualKeyOf(*key);

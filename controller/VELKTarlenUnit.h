@@ -95,8 +95,8 @@ public:
     static int SignInWaitSeconds(int failures);
 
     // Gives the test panel its fonts, colours and label sizes, if it has not got them
-    // yet. The window does it itself once its first frame is out or when the sign-in
-    // panel goes; tests that read the design call it at once.
+    // yet. The window does it itself when the sign-in panel goes; tests that read the
+    // design call it at once.
     void applyTestPanelDesign();
 
     // The actions; the sender is not used.

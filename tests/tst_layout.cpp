@@ -86,7 +86,7 @@ private slots:
     void tabOrderAndFocus();
     void statusBar();
     void resizingMovesOnlyPanels();
-    void testPanelDesignedAfterTheFirstFrame();
+    void testPanelDesignedWhenUncovered();
     void everyTextFitsCodePage1251();
     void memoLineReplacedInPlaceLooksTheSame();
     void scaleLabelsFitTheirText_data();
@@ -304,7 +304,7 @@ void LayoutTest::resizingMovesOnlyPanels()
     }
 }
 
-void LayoutTest::testPanelDesignedAfterTheFirstFrame()
+void LayoutTest::testPanelDesignedWhenUncovered()
 {
     RecordingSystemServices services;
     OperatorSettings settings;
@@ -314,11 +314,16 @@ void LayoutTest::testPanelDesignedAfterTheFirstFrame()
             && f.Label9->width() == f.Label9->sizeHint().width()
             && f.StatusBar1->PanelText(3) == u"Инструкция"_s;
     };
-    // Shown: the first frame has only the sign-in panel, the test panel follows.
+    // Shown: the first frame has only the sign-in panel; the test panel is designed
+    // when it is uncovered, not before.
     TForm1 shown(services, settings);
     QVERIFY(!designed(shown));
     shown.show();
-    QTRY_VERIFY(designed(shown));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QCoreApplication::processEvents();
+    QVERIFY(!designed(shown));
+    shown.PaPassword->hide();
+    QVERIFY(designed(shown));
     // Uncovered before any frame: designed before it is shown.
     TForm1 uncovered(services, settings);
     uncovered.PaPassword->hide();

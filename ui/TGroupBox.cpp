@@ -65,6 +65,8 @@ void TGroupBox::paintEvent(QPaintEvent*)
 
 void TGroupBox::prepareTitle(const QString& title)
 {
+    if (!isVisible())
+        return; // nothing to show it on (and a hidden parent is not to be rendered)
     watchParent();
     looks_.look(
         *this, lookOf(title), [this, &title](QPainter& onLook) { paintFace(onLook, title); });

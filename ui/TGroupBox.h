@@ -16,8 +16,8 @@ class TGroupBox : public QGroupBox {
 public:
     explicit TGroupBox(QWidget* parent = nullptr);
 
-    // Paints the face the box will have with `title`, unless it is kept already;
-    // nothing on the screen changes.
+    // Paints the face the box will have with `title`, unless it is kept already or the
+    // box is hidden; nothing on the screen changes.
     void prepareTitle(const QString& title);
 
 protected:

@@ -173,6 +173,8 @@ void TSpeedButton::prepareFace(bool down, bool enabled)
 
 void TSpeedButton::prepare(const Face& face)
 {
+    if (!isVisible())
+        return; // nothing to show it on (and a hidden parent is not to be rendered)
     const QStyleOptionButton option = optionFor(face);
     looks_.look(*this, lookOf(option, face),
         [this, &option, &face](QPainter& onLook) { paintLook(onLook, option, face); });

@@ -48,6 +48,7 @@ public:
 
     // Paints ahead, while nothing waits for it, the face the button has latched or up,
     // enabled or not, with that caption colour (or its own): showing it later is a blit.
+    // Nothing while the button is hidden.
     void prepareFace(bool down, bool enabled, const QColor& captionColour);
     void prepareFace(bool down, bool enabled);
 

@@ -24,6 +24,8 @@ public:
     // Paints ahead the face the panel has with `shown` as its text.
     void prepareText(const QString& shown)
     {
+        if (!isVisible())
+            return;
         looks_.look(
             *this, lookOf(shown), [this, &shown](QPainter& onLook) { paintLook(onLook, shown); });
     }

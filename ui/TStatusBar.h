@@ -18,7 +18,7 @@ public:
     void setPanelText(int n, const QString& text);
     QLabel* Panel(int n) const;
     // Paints ahead, while nothing waits for it, the face panel n has with `text`: showing
-    // that text later is a blit.
+    // that text later is a blit. Nothing while the bar is hidden.
     void preparePanelText(int n, const QString& text);
 
 protected:
