@@ -1,5 +1,6 @@
 #include "LookCache.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -36,4 +37,51 @@ const QImage& LookCache::look(const QWidget& widget, const QString& key, const P
         looks_.move(found, 0);
     }
     return looks_.first().second;
+}
+
+namespace {
+
+// Whether a widget may look otherwise after the event, save for what its owner knows.
+bool changesTheLook(QEvent::Type type)
+{
+    return type == QEvent::Resize || type == QEvent::PaletteChange || type == QEvent::FontChange
+        || type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange;
+}
+
+} // namespace
+
+LookWatch::LookWatch(QWidget* widget, bool beneath, std::function<void()> forget)
+    : QObject(widget)
+    , widget_(widget)
+    , beneath_(beneath)
+    , forget_(std::move(forget))
+{
+    widget_->installEventFilter(this);
+    watchParent();
+}
+
+void LookWatch::watchParent()
+{
+    if (!beneath_ || widget_->parentWidget() == parent_)
+        return;
+    if (parent_)
+        parent_->removeEventFilter(this);
+    parent_ = widget_->parentWidget();
+    if (parent_)
+        parent_->installEventFilter(this);
+}
+
+bool LookWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == widget_) {
+        if (changesTheLook(type)
+            || (beneath_ && (type == QEvent::Move || type == QEvent::ParentChange)))
+            forget_();
+        if (type == QEvent::ParentChange)
+            watchParent();
+    } else if (watched == parent_ && changesTheLook(type)) {
+        forget_();
+    }
+    return false;
 }

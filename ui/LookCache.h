@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -37,4 +39,24 @@ public:
 private:
     qsizetype kept_;
     QList<std::pair<QString, QImage>> looks_; // the most recently drawn first
+};
+
+// Tells its owner when a widget's kept faces may no longer be its faces: on a change of
+// the widget's size, palette, font, style or layout direction and, for a widget that
+// paints its parent's pixels beneath it itself (`beneath`), on a move, a new parent or a
+// change of the parent's look.
+class LookWatch : public QObject {
+public:
+    LookWatch(QWidget* widget, bool beneath, std::function<void()> forget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchParent();
+
+    QWidget* widget_;
+    bool beneath_;
+    std::function<void()> forget_;
+    QPointer<QWidget> parent_;
 };

@@ -4,7 +4,6 @@
 
 #include <QGroupBox>
 #include <QPixmap>
-#include <QPointer>
 
 // A group box that keeps its faces (its frame and title over the pixels of its parent
 // beneath it) per title, so that showing a title again, or one painted ahead with
@@ -22,18 +21,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString lookOf(const QString& title) const;
     void paintFace(QPainter& painter, const QString& title);
-    void watchParent();
     void forgetLooks();
 
     LookCache looks_{2}; // the title shown and the one painted ahead
     QPixmap beneath_; // the parent's pixels beneath the box
-    QPointer<QWidget> watchedParent_;
 };

@@ -12,41 +12,7 @@ TSpeedButton::TSpeedButton(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TSpeedButton::resizeEvent(QResizeEvent*)
-{
-    forgetLooks();
-}
-
-void TSpeedButton::moveEvent(QMoveEvent*)
-{
-    forgetLooks();
-}
-
-namespace {
-
-// Whether the pixels beneath a button may look otherwise after the event.
-bool changesTheLook(QEvent::Type type)
-{
-    return type == QEvent::Resize || type == QEvent::ParentChange || type == QEvent::PaletteChange
-        || type == QEvent::StyleChange || type == QEvent::FontChange;
-}
-
-} // namespace
-
-void TSpeedButton::changeEvent(QEvent* event)
-{
-    if (changesTheLook(event->type()))
-        forgetLooks();
-    QWidget::changeEvent(event);
-}
-
-bool TSpeedButton::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == watchedParent_ && changesTheLook(event->type()))
-        forgetLooks();
-    return QWidget::eventFilter(watched, event);
+    new LookWatch(this, true, [this] { forgetLooks(); });
 }
 
 void TSpeedButton::setCaption(const QString& caption)
@@ -145,15 +111,6 @@ QSize TSpeedButton::sizeHint() const
 
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
-    QWidget* parent = parentWidget();
-    if (parent != watchedParent_) {
-        if (watchedParent_)
-            watchedParent_->removeEventFilter(this);
-        watchedParent_ = parent;
-        if (parent)
-            parent->installEventFilter(this);
-        forgetLooks();
-    }
     const Face face{down_, down_ || (tracking_ && pointerInside_), isEnabled(), fontColor_};
     QPainter painter(this);
     const QStyleOptionButton option = optionFor(face);

@@ -59,10 +59,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -88,7 +84,6 @@ private:
     // the button paints them itself and is opaque, so that its latching repaints
     // neither the group box nor the labels behind it.
     QPixmap background_;
-    QPointer<QWidget> watchedParent_;
     // The button's faces as painted, so that latching, raising and colouring it again
     // are blits.
     LookCache looks_;

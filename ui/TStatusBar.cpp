@@ -2,7 +2,6 @@
 
 #include "LookCache.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -19,6 +18,7 @@ public:
     {
         // Opaque by its own painting: the panel fills its background itself.
         setAttribute(Qt::WA_OpaquePaintEvent);
+        new LookWatch(this, false, [this] { looks_.clear(); });
     }
 
     // Paints ahead the face the panel has with `shown` as its text.
@@ -37,21 +37,6 @@ protected:
         const QString shown = text();
         looks_.draw(painter, *this, lookOf(shown),
             [this, &shown](QPainter& onLook) { paintLook(onLook, shown); });
-    }
-
-    void changeEvent(QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::PaletteChange || type == QEvent::FontChange
-            || type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange)
-            looks_.clear();
-        QLabel::changeEvent(event);
-    }
-
-    void resizeEvent(QResizeEvent* event) override
-    {
-        looks_.clear();
-        QLabel::resizeEvent(event);
     }
 
 private:
