@@ -67,6 +67,7 @@ struct BoxScene {
     bool ahead = true; // whether a change may paint faces ahead
     QWidget panel;
     TGroupBox* box = new TGroupBox(&panel);
+    QWidget* inside = new QWidget(box);
     BoxScene()
     {
         panel.resize(1000, 160);
@@ -76,6 +77,8 @@ struct BoxScene {
         box->setFont(font);
         box->setTitle(u"1. В своем поведении в жизни нужно придерживаться следующих принципов:"_s);
         box->setGeometry(40, 20, 921, 103);
+        inside->setAutoFillBackground(true); // opaque, as the variant's memo
+        inside->setGeometry(8, 32, 897, 57);
         panel.show();
     }
     QWidget& control() { return panel; }
@@ -229,6 +232,8 @@ void LooksTest::boxAfterChange_data()
     });
     QTest::newRow("size") << Change<BoxScene>([](BoxScene& s) { s.box->resize(700, 90); });
     QTest::newRow("place") << Change<BoxScene>([](BoxScene& s) { s.box->move(10, 40); });
+    QTest::newRow("the control inside hidden")
+        << Change<BoxScene>([](BoxScene& s) { s.inside->hide(); });
 }
 
 void LooksTest::boxAfterChange()

@@ -11,14 +11,26 @@ TGroupBox::TGroupBox(QWidget* parent)
     new LookWatch(this, true, [this] { forgetLooks(); });
 }
 
+QRegion TGroupBox::covered() const
+{
+    QRegion region;
+    for (const QWidget* w : findChildren<QWidget*>())
+        if (w->isVisibleTo(this)
+            && (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent)))
+            region += QRect(w->mapTo(this, QPoint()), w->size());
+    return region;
+}
+
 QString TGroupBox::lookOf(const QString& title) const
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    return QStringLiteral("%1 %2 %3")
-        .arg(uint(option.state))
-        .arg(int(option.palette.currentColorGroup()))
-        .arg(title);
+    QString key = QStringLiteral("%1 %2")
+                      .arg(uint(option.state))
+                      .arg(int(option.palette.currentColorGroup()));
+    for (const QRect& r : covered())
+        key += QStringLiteral(" %1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return key + u' ' + title;
 }
 
 void TGroupBox::paintFace(QPainter& painter, const QString& title)
@@ -33,6 +45,9 @@ void TGroupBox::paintFace(QPainter& painter, const QString& title)
             parent->render(&beneath_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
     }
     painter.drawPixmap(0, 0, beneath_);
+    // The frame and title are not drawn where opaque controls inside cover them (as
+    // when the box paints itself on the window).
+    painter.setClipRegion(QRegion(rect()) - covered());
     // As the box paints itself: its frame is a stretched picture, smoothly scaled.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QStyleOptionGroupBox option;

@@ -23,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where opaque controls inside the box cover it: its face is not painted there.
+    QRegion covered() const;
     QString lookOf(const QString& title) const;
     void paintFace(QPainter& painter, const QString& title);
     void forgetLooks();

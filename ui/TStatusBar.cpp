@@ -18,7 +18,10 @@ public:
     {
         // Opaque by its own painting: the panel fills its background itself.
         setAttribute(Qt::WA_OpaquePaintEvent);
-        new LookWatch(this, false, [this] { looks_.clear(); });
+        new LookWatch(this, false, [this] {
+            looks_.clear();
+            blank_.clear();
+        });
     }
 
     // Paints ahead the face the panel has with `shown` as its text.
@@ -53,8 +56,11 @@ private:
 
     void paintLook(QPainter& painter, const QString& shown)
     {
-        painter.fillRect(rect(), palette().brush(backgroundRole()));
-        drawFrame(&painter);
+        // The background and the frame are the same for every text: kept apart.
+        painter.drawImage(0, 0, blank_.look(*this, lookOf(QString()), [this](QPainter& onBlank) {
+            onBlank.fillRect(rect(), palette().brush(backgroundRole()));
+            drawFrame(&onBlank);
+        }));
         const Qt::LayoutDirection direction
             = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         const int flags = int(QStyle::visualAlignment(direction, alignment()))
@@ -64,6 +70,7 @@ private:
     }
 
     LookCache looks_;
+    LookCache blank_{1};
 };
 
 } // namespace
