@@ -7,6 +7,7 @@
 #include "ReaderNotice.h"
 #include "SysCommand.h"
 #include "SystemServices.h"
+#include "WindowPlacement.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -439,8 +440,10 @@ void TForm1::afterNextFrame(std::function<void()> work)
 bool TForm1::event(QEvent* event)
 {
     if (event->type() == QEvent::UpdateRequest && !afterNextFrame_.empty()) {
-        // The frame first (painted and flushed by the request), then the work ahead.
+        // The frame first (painted by the request, and handed to the window system at
+        // once), then the work ahead.
         const bool handled = QWidget::event(event);
+        FlushToWindowSystem();
         for (const auto& work : std::exchange(afterNextFrame_, {}))
             work();
         return handled;

@@ -11,3 +11,7 @@ void ShowMaximised(QWidget* window);
 // True when a window manager runs on the display (always true where the windowing
 // system itself places windows).
 bool WindowManagerRuns();
+
+// Hands what the program has drawn so far to the window system now, not when the event
+// loop next waits: work done right after a frame does not hold the frame back.
+void FlushToWindowSystem();

@@ -61,3 +61,10 @@ void ShowMaximised(QWidget* window)
     }
     window->showMaximized();
 }
+
+void FlushToWindowSystem()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection())
+        xcb_flush(x11->connection());
+}

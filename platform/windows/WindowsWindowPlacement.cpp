@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <windows.h>
+
 bool WindowManagerRuns()
 {
     return true;
@@ -11,4 +13,9 @@ bool WindowManagerRuns()
 void ShowMaximised(QWidget* window)
 {
     window->showMaximized();
+}
+
+void FlushToWindowSystem()
+{
+    GdiFlush();
 }
