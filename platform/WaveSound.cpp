@@ -77,10 +77,9 @@ std::optional<WaveParts> splitWave(const QByteArray& bytes)
     return parts;
 }
 
+// 8- or 16-bit PCM (decodable() has checked which).
 bool decodePcm(const WaveParts& w, std::vector<std::int16_t>& out)
 {
-    if (w.bitsPerSample != 8 && w.bitsPerSample != 16)
-        return false;
     const int bytesPerSample = w.bitsPerSample / 8;
     const std::int64_t frames
         = std::min<std::int64_t>(w.dataSize / (bytesPerSample * w.channels), MaxFrames);
@@ -104,9 +103,7 @@ bool decodeMsAdpcm(const WaveParts& w, std::vector<std::int16_t>& out)
     const std::vector<std::array<int, 2>>& coefficients
         = w.coefficients.empty() ? Standard : w.coefficients;
     const int channels = w.channels;
-    const int header = 7 * channels;
-    if (w.bitsPerSample != 4 || w.blockAlign <= header)
-        return false;
+    const int header = 7 * channels; // decodable() has checked blocks are longer
     const int perBlock
         = w.samplesPerBlock > 0 ? w.samplesPerBlock : (w.blockAlign - header) * 2 / channels + 2;
     if (perBlock < 2 || (perBlock - 2) * channels > (w.blockAlign - header) * 2)

@@ -12,7 +12,8 @@
 //         Pq() : LoadedLibrary(QStringLiteral("pq"), 5) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
 //         PQ_FUNCTIONS(VELK_DECLARE_FUNCTION)
 //     };
-// and calls them as pq.PQconnectdb(...) once error() is empty. The library stays open.
+// and calls them as Loaded<Pq>().PQconnectdb(...) once error() is empty. The library stays
+// open.
 class LoadedLibrary {
 public:
     LoadedLibrary(const QString& name, int majorVersion)
@@ -40,6 +41,14 @@ private:
     QLibrary library_;
     QString error_;
 };
+
+// The one instance of a derived struct: the library is opened (and its functions bound)
+// at the first call, once, from whichever thread makes it.
+template <typename Library> const Library& Loaded()
+{
+    static const Library library;
+    return library;
+}
 
 #define VELK_DECLARE_FUNCTION(name) decltype(&::name) name = nullptr;
 #define VELK_BIND_FUNCTION(name) bind(name, #name);

@@ -41,8 +41,7 @@ struct Pq : LoadedLibrary {
 
 const Pq& pq()
 {
-    static const Pq library;
-    return library;
+    return Loaded<Pq>();
 }
 
 constexpr char Magic[] = "VELK-Q12 spool 1";

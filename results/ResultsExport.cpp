@@ -51,8 +51,7 @@ struct Readstat : LoadedLibrary {
 
 const Readstat& readstat()
 {
-    static const Readstat library;
-    return library;
+    return Loaded<Readstat>();
 }
 
 // clang-format off
@@ -77,8 +76,7 @@ struct XlsxWriter : LoadedLibrary {
 
 const XlsxWriter& xlsx()
 {
-    static const XlsxWriter library;
-    return library;
+    return Loaded<XlsxWriter>();
 }
 
 // False with the reason when the writer of a format cannot be loaded.

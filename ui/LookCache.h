@@ -34,7 +34,6 @@ public:
     // a look painted ahead, while nothing waits for it.
     const QImage& look(const QWidget& widget, const QString& key, const Paint& paint);
     void clear() { looks_.clear(); }
-    qsizetype size() const { return looks_.size(); }
 
 private:
     qsizetype kept_;
