@@ -42,6 +42,17 @@ QString itemCounter(int item)
     return QStringLiteral("%1-й ответ из 112").arg(item);
 }
 
+// The status bar's answer panel and hint panel for the rating chosen (none yet).
+QString answerText(std::optional<int> rating)
+{
+    return rating ? QStringLiteral("Ответ: %1").arg(*rating) : AnswerLabel;
+}
+
+QString hintText(std::optional<int> rating)
+{
+    return rating ? NextHint : ChooseHint;
+}
+
 // Empties a field together with its undo and redo history, so that nothing typed
 // there before can be brought back.
 void clearWithHistory(QLineEdit* edit)
@@ -348,8 +359,8 @@ void TForm1::sayItem(bool withStatement)
 void TForm1::showItemStatus(std::optional<int> rating)
 {
     StatusBar1->setPanelText(1, itemCounter(ItemNumber));
-    StatusBar1->setPanelText(2, rating ? QStringLiteral("Ответ: %1").arg(*rating) : AnswerLabel);
-    StatusBar1->setPanelText(3, rating ? NextHint : ChooseHint);
+    StatusBar1->setPanelText(2, answerText(rating));
+    StatusBar1->setPanelText(3, hintText(rating));
 }
 
 void TForm1::showCompletedScreen()
@@ -424,11 +435,10 @@ void TForm1::prepareFirstItem()
         sbEnterTask->prepareFace(false, true);
         sbEnterTask->prepareFace(false, false);
         StatusBar1->preparePanelText(1, itemCounter(1));
-        StatusBar1->preparePanelText(2, AnswerLabel);
-        for (int n = 1; n <= 5; ++n)
-            StatusBar1->preparePanelText(2, QStringLiteral("Ответ: %1").arg(n));
-        StatusBar1->preparePanelText(3, ChooseHint);
-        StatusBar1->preparePanelText(3, NextHint);
+        for (const std::optional<int> rating : {std::optional<int>{}, {1}, {2}, {3}, {4}, {5}}) {
+            StatusBar1->preparePanelText(2, answerText(rating));
+            StatusBar1->preparePanelText(3, hintText(rating));
+        }
     });
 }
 
