@@ -85,3 +85,15 @@ bool LookWatch::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+QPixmap PixelsBeneath(const QWidget& widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap pixels(widget.size() * ratio);
+    pixels.setDevicePixelRatio(ratio);
+    pixels.fill(Qt::transparent);
+    if (QWidget* parent = widget.parentWidget())
+        parent->render(
+            &pixels, QPoint(), QRegion(widget.geometry()), QWidget::DrawWindowBackground);
+    return pixels;
+}

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -59,3 +60,7 @@ private:
     std::function<void()> forget_;
     QPointer<QWidget> parent_;
 };
+
+// The pixels of a widget's parent beneath the widget, as the parent paints itself there
+// without its children: for a widget that is opaque by painting them itself.
+QPixmap PixelsBeneath(const QWidget& widget);

@@ -35,15 +35,8 @@ QString TGroupBox::lookOf(const QString& title) const
 
 void TGroupBox::paintFace(QPainter& painter, const QString& title)
 {
-    if (beneath_.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        beneath_ = QPixmap(size() * ratio);
-        beneath_.setDevicePixelRatio(ratio);
-        beneath_.fill(Qt::transparent);
-        // The parent as it paints itself there, without its children.
-        if (QWidget* parent = parentWidget())
-            parent->render(&beneath_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-    }
+    if (beneath_.isNull())
+        beneath_ = PixelsBeneath(*this);
     painter.drawPixmap(0, 0, beneath_);
     // The frame and title are not drawn where opaque controls inside cover them (as
     // when the box paints itself on the window).

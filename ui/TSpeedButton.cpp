@@ -169,16 +169,8 @@ QString TSpeedButton::lookOf(const QStyleOptionButton& option, const Face& face)
 
 void TSpeedButton::paintLook(QPainter& painter, const QStyleOptionButton& option, const Face& face)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (background_.isNull()) {
-        background_ = QPixmap(size() * ratio);
-        background_.setDevicePixelRatio(ratio);
-        background_.fill(Qt::transparent);
-        // The parent as it paints itself there, without its children.
-        if (QWidget* parent = parentWidget())
-            parent->render(
-                &background_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-    }
+    if (background_.isNull())
+        background_ = PixelsBeneath(*this);
     painter.drawPixmap(0, 0, background_);
     // The bevel with the widget's own palette, then the caption in the font colour:
     // what CE_PushButton draws, without a palette of its own per colour.

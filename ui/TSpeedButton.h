@@ -3,12 +3,10 @@
 #include "LookCache.h"
 
 #include <QPixmap>
-#include <QPointer>
+#include <QStyleOptionButton>
 #include <QWidget>
 
-#include <QStyleOptionButton>
 #include <functional>
-
 #include <optional>
 
 // A button that never takes the keyboard focus and can latch down. Buttons of one
