@@ -75,23 +75,24 @@ void dropOwnClipboards()
 
 TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidget* parent)
     : QWidget(parent)
+    , Ui::TForm1()
+    , Ui::TestPanel() // every control null until made
     , services_(services)
     , settings_(settings)
 {
     InstallAccessibility();
-    setupUi(this);
+    Ui::TForm1::setupUi(this);
     setObjectName(QStringLiteral("Form1"));
     readerLine_ = new ReaderLine(this);
     signInNotice_ = new ReaderNotice(PaPassword);
     setAccessibleDescription(StartHint);
-    // The first frame shows the bare sign-in panel: the test panel beneath it gets
-    // its fonts and sizes when it is uncovered (its faces are not loaded before).
+    // The first frame shows the bare sign-in panel: the test panel beneath it is made
+    // once the operator has signed in, and gets its fonts and sizes when it is
+    // uncovered (neither its controls nor its faces are loaded before).
     ApplySignInDesign(*this, *this);
 
     connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
-    connect(bbTest, &QPushButton::clicked, this, [this] { bbTestClick(bbTest); });
-    sbEnterTask->OnClick = [this](QObject* sender) { sbEnterTaskClick(sender); };
     signInWaitTick_.setInterval(200);
     connect(&signInWaitTick_, &QTimer::timeout, this, [this] { showSignInWait(); });
 
@@ -124,6 +125,24 @@ void TForm1::FormCreate()
 
 TForm1::~TForm1() = default;
 
+void TForm1::makeTestPanel()
+{
+    if (StatusBar1)
+        return;
+    Ui::TestPanel::setupUi(paTest);
+    // Made into a panel already shown: its controls are shown as the layout has them.
+    for (QWidget* control : paTest->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->show();
+    StatusBar1->setGeometry(0, height() - 24, width(), 24);
+    // The tab order runs on from the test panel into the sign-in panel, as one layout
+    // would have it.
+    for (const auto& [before, after] : {std::pair<QWidget*, QWidget*>{mInstruction, EditUser},
+             {EditUser, EditPassword}, {EditPassword, BtnEnter}, {BtnEnter, BtnExit}})
+        setTabOrder(before, after);
+    connect(bbTest, &QPushButton::clicked, this, [this] { bbTestClick(bbTest); });
+    sbEnterTask->OnClick = [this](QObject* sender) { sbEnterTaskClick(sender); };
+}
+
 TAboutBox* TForm1::aboutBox()
 {
     if (!aboutBox_) {
@@ -146,6 +165,7 @@ void TForm1::BtnEnterClick(QObject*)
     const bool userFilled = !EditUser->text().isEmpty();
     const bool secondFilled = !EditPassword->text().isEmpty();
     if (SubjectStage && userFilled && secondFilled) {
+        makeTestPanel();
         CreateRatingButtons(gbAnswer, RatingButtons);
         hideSignInPanel();
         setTag(ssInstructions);
@@ -186,6 +206,8 @@ void TForm1::BtnEnterClick(QObject*)
         failedSignIns_ = 0;
         if (!renewed.isEmpty() && OnVerifierRenewed)
             OnVerifierRenewed(renewed);
+        // The test panel is made while the subject's entries are typed.
+        afterNextFrame([this] { makeTestPanel(); });
         if (OnOperatorPassed) // once this key has been handled
             QTimer::singleShot(0, this, [this] { OnOperatorPassed(); });
     } else {
@@ -276,6 +298,7 @@ void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRat
     // confirmed, as the begin-test action and the confirmations left it.
     EditUser->setText(partial.subjectCode);
     EditPassword->setText(partial.subjectName);
+    makeTestPanel();
     CreateRatingButtons(gbAnswer, RatingButtons);
     hideSignInPanel();
     const TSpeedButton::ClickHandler select
@@ -522,6 +545,7 @@ void TForm1::applyTestPanelDesign()
     if (testPanelDesigned_)
         return;
     testPanelDesigned_ = true;
+    makeTestPanel();
     ApplyTestPanelDesign(*this, *this);
 }
 
@@ -558,6 +582,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     const QRect client = rect();
     paTest->setGeometry(client);
     PaPassword->setGeometry(client);
-    StatusBar1->setGeometry(0, client.height() - 24, client.width(), 24);
+    if (StatusBar1)
+        StatusBar1->setGeometry(0, client.height() - 24, client.width(), 24);
     QWidget::resizeEvent(event);
 }

@@ -309,18 +309,20 @@ void LayoutTest::testPanelDesignedWhenUncovered()
     RecordingSystemServices services;
     OperatorSettings settings;
     const auto designed = [](TForm1& f) {
-        return f.mQuestion->font().family() == DesignFamily(u"Courier New"_s)
+        return f.mQuestion && f.mQuestion->font().family() == DesignFamily(u"Courier New"_s)
             && f.mQuestion->font().pixelSize() == 21
             && f.Label9->width() == f.Label9->sizeHint().width()
             && f.StatusBar1->PanelText(3) == u"Инструкция"_s;
     };
-    // Shown: the first frame has only the sign-in panel; the test panel is designed
-    // when it is uncovered, not before.
+    // Shown: the first frame has only the sign-in panel; the test panel is made when
+    // the operator has signed in, and designed when it is uncovered, not before.
     TForm1 shown(services, settings);
-    QVERIFY(!designed(shown));
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
     QCoreApplication::processEvents();
+    QVERIFY(!shown.paTest->findChild<QWidget*>());
+    shown.AboutBoxOk(nullptr); // the empty credentials pass
+    QTRY_VERIFY(shown.paTest->findChild<QWidget*>(u"mQuestion"_s));
     QVERIFY(!designed(shown));
     shown.PaPassword->hide();
     QVERIFY(designed(shown));

@@ -57,7 +57,7 @@ void SetTextColour(QWidget* control, const QColor& colour)
 
 } // namespace
 
-void SizeScaleLabels(Ui::TForm1& f)
+void SizeScaleLabels(Ui::TestPanel& f)
 {
     // Each label by twice the centre of its design place, so that odd widths stay exact.
     const std::pair<QLabel*, int> labels[] = {
@@ -151,7 +151,7 @@ void ApplySignInDesign(QWidget& form, Ui::TForm1& f)
     form.setWindowIcon(QIcon(ResourceBitmap(QStringLiteral(":/images/VELKTarlen.bmp"))));
 }
 
-void ApplyTestPanelDesign(QWidget& form, Ui::TForm1& f)
+void ApplyTestPanelDesign(QWidget& form, Ui::TestPanel& f)
 {
     const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
     const QStringList installed = QFontDatabase::families();
@@ -187,10 +187,4 @@ void ApplyTestPanelDesign(QWidget& form, Ui::TForm1& f)
     setBackground(f.mQuestion, form.palette().color(QPalette::Button));
     f.mQuestion->setLines({QString(), QString()}); // two empty lines, which a layout file drops
     setBackground(f.mInstruction, clWhite);
-}
-
-void ApplyForm1Design(QWidget& form, Ui::TForm1& f)
-{
-    ApplySignInDesign(form, f);
-    ApplyTestPanelDesign(form, f);
 }

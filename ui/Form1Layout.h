@@ -1,6 +1,8 @@
 #pragma once
 
-// The main window's layout: every control of the form, by name.
+// The main window's layout: the window with its sign-in panel, and the test panel's
+// controls, which the window makes when the test panel is first needed.
+#include "ui_TestPanel.h"
 #include "ui_VELKTarlenUnit.h"
 
 #include <QColor>
@@ -15,16 +17,14 @@ inline const QColor clBlack{0, 0, 0};
 inline const QColor clWhite{255, 255, 255};
 
 // The fonts, colours and pictures that a layout file cannot state (pixel font sizes
-// among them), applied to a form built from the layout.
-void ApplyForm1Design(QWidget& form, Ui::TForm1& controls);
-// The same in two halves: the window and its sign-in panel, which the first frame
-// shows, and the test panel beneath it, which may come after the first frame.
+// among them), applied to a form built from the layout: the window and its sign-in
+// panel, which the first frame shows, and the test panel beneath it, which comes later.
 void ApplySignInDesign(QWidget& form, Ui::TForm1& controls);
-void ApplyTestPanelDesign(QWidget& form, Ui::TForm1& controls);
+void ApplyTestPanelDesign(QWidget& form, Ui::TestPanel& controls);
 
 // Sizes the five scale labels of the answer box to their text in their current
 // font, each centred where the design centres it.
-void SizeScaleLabels(Ui::TForm1& controls);
+void SizeScaleLabels(Ui::TestPanel& controls);
 
 // Gives the layout's font families a metric-compatible stand-in where they are not
 // installed. Called once before the first window is created.
