@@ -2,11 +2,13 @@
 // panels): after any change, a control that has painted before looks exactly as a
 // fresh one with the same settings, so a kept face never shows a stale look.
 #include "Form1Layout.h"
+#include "Resource.h"
 #include "TGroupBox.h"
 #include "TSpeedButton.h"
 #include "TStatusBar.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QTest>
 
 #include <functional>
@@ -62,13 +64,14 @@ struct PanelScene {
     QWidget& control() { return *bar.Panel(3); }
 };
 
-// A titled box on a panel, as the statement's box stands on the test panel.
-struct BoxScene {
+// A titled box on a panel, as the statement's box stands on the test panel; the box is
+// the program's own, or with `Box` the toolkit's.
+template <typename Box> struct TitledBoxScene {
     bool ahead = true; // whether a change may paint faces ahead
     QWidget panel;
-    TGroupBox* box = new TGroupBox(&panel);
+    Box* box = new Box(&panel);
     QWidget* inside = new QWidget(box);
-    BoxScene()
+    TitledBoxScene()
     {
         panel.resize(1000, 160);
         panel.setAutoFillBackground(true);
@@ -83,6 +86,7 @@ struct BoxScene {
     }
     QWidget& control() { return panel; }
 };
+using BoxScene = TitledBoxScene<TGroupBox>;
 
 template <typename Scene> using Change = std::function<void(Scene&)>;
 
@@ -111,6 +115,8 @@ private slots:
     void panelAfterChange();
     void boxAfterChange_data();
     void boxAfterChange();
+    void boxLooksAsTheToolkits_data();
+    void boxLooksAsTheToolkits();
     void facesComeBack();
 };
 
@@ -240,6 +246,31 @@ void LooksTest::boxAfterChange()
 {
     QFETCH(Change<BoxScene>, change);
     compareWithFresh(change);
+}
+
+// Every title, on a box that has shown another before (its frame kept), looks as on the
+// toolkit's own box.
+void LooksTest::boxLooksAsTheToolkits_data()
+{
+    QTest::addColumn<QString>("title");
+    for (int s = 1; s <= Resource::StatementCount; ++s)
+        QTest::newRow(Resource::Statements(s)) << QString::fromUtf8(Resource::Statements(s));
+    QTest::newRow("short") << u"Утверждение"_s;
+    QTest::newRow("wider than the box") << u"Очень длинный заголовок "_s.repeated(8);
+    QTest::newRow("none") << QString();
+}
+
+void LooksTest::boxLooksAsTheToolkits()
+{
+    QFETCH(QString, title);
+    BoxScene own;
+    own.box->setPalette(withColour(own.box->palette(), QPalette::WindowText, clMaroon));
+    face(own.control());
+    own.box->setTitle(title);
+    TitledBoxScene<QGroupBox> toolkits;
+    toolkits.box->setPalette(own.box->palette());
+    toolkits.box->setTitle(title);
+    QCOMPARE(face(own.control()), face(toolkits.control()));
 }
 
 // A face shown again is the one painted the first time, however many came between.

@@ -4,6 +4,26 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
+namespace {
+
+// Whether the style draws a box's frame alike under every title that is not empty, and
+// the title as a text over it: then a new title is drawn over the frame kept before.
+// So this toolkit's Fusion style does, for a box without a check box or the focus.
+bool frameApartFromTitle(const QStyle& style, const QStyleOptionGroupBox& option)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    return !option.text.isEmpty() && !(option.subControls & QStyle::SC_GroupBoxCheckBox)
+        && !(option.state & QStyle::State_HasFocus)
+        && style.name().compare(u"fusion", Qt::CaseInsensitive) == 0;
+#else
+    Q_UNUSED(style);
+    Q_UNUSED(option);
+    return false;
+#endif
+}
+
+} // namespace
+
 TGroupBox::TGroupBox(QWidget* parent)
     : QGroupBox(parent)
 {
@@ -33,7 +53,7 @@ QString TGroupBox::lookOf(const QString& title) const
     return key + u' ' + title;
 }
 
-void TGroupBox::paintFace(QPainter& painter, const QString& title)
+void TGroupBox::paintFrame(QPainter& painter, QStyleOptionGroupBox option)
 {
     if (beneath_.isNull())
         beneath_ = PixelsBeneath(*this);
@@ -43,10 +63,35 @@ void TGroupBox::paintFace(QPainter& painter, const QString& title)
     painter.setClipRegion(QRegion(rect()) - covered());
     // As the box paints itself: its frame is a stretched picture, smoothly scaled.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+}
+
+void TGroupBox::paintFace(QPainter& painter, const QString& title)
+{
     QStyleOptionGroupBox option;
     initStyleOption(&option);
     option.text = title;
-    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    if (!frameApartFromTitle(*style(), option)) {
+        paintFrame(painter, option);
+        return;
+    }
+    // The frame kept (drawn for a title, as its place depends on there being one),
+    // then the title over it as the style draws it there.
+    QStyleOptionGroupBox frame = option;
+    frame.subControls &= ~QStyle::SC_GroupBoxLabel;
+    painter.drawImage(0, 0,
+        frames_.look(*this, lookOf(QString()),
+            [this, &frame](QPainter& onFrame) { paintFrame(onFrame, frame); }));
+    painter.setClipRegion(QRegion(rect()) - covered());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect textRect
+        = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    int alignment = int(option.textAlignment);
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+        alignment |= Qt::TextHideMnemonic;
+    painter.setPen(QPen(option.palette.windowText(), 1));
+    style()->drawItemText(&painter, textRect, Qt::TextShowMnemonic | Qt::AlignLeft | alignment,
+        option.palette, option.state & QStyle::State_Enabled, title, QPalette::NoRole);
 }
 
 void TGroupBox::paintEvent(QPaintEvent*)
@@ -68,5 +113,6 @@ void TGroupBox::prepareTitle(const QString& title)
 void TGroupBox::forgetLooks()
 {
     looks_.clear();
+    frames_.clear();
     beneath_ = {};
 }

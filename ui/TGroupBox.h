@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QPixmap>
 
+class QStyleOptionGroupBox;
+
 // A group box that keeps its faces (its frame and title over the pixels of its parent
 // beneath it) per title, so that showing a title again, or one painted ahead with
 // prepareTitle, is a blit. It paints the parent's pixels itself and is opaque: a new
@@ -27,8 +29,12 @@ private:
     QRegion covered() const;
     QString lookOf(const QString& title) const;
     void paintFace(QPainter& painter, const QString& title);
+    // The pixels beneath, and the frame as the style draws it for `option` (its title
+    // left out), clipped where controls inside cover the box.
+    void paintFrame(QPainter& painter, QStyleOptionGroupBox option);
     void forgetLooks();
 
     LookCache looks_{2}; // the title shown and the one painted ahead
+    LookCache frames_{1}; // the face without its title, where the style allows
     QPixmap beneath_; // the parent's pixels beneath the box
 };
