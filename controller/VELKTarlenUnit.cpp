@@ -342,6 +342,12 @@ void TForm1::sbAnswerSelectClick(QObject*)
     sbEnterTask->setEnabled(true);
     showItemStatus(*rating);
     readerLine_->say(RatingChosen.arg(RatingButtons[*rating]->accessibleName()));
+    // The counter that Enter brings on, painted once this rating is on the screen.
+    if (ItemNumber < Resource::ItemCount)
+        afterNextFrame([this, next = ItemNumber + 1] {
+            if (ItemNumber + 1 == next)
+                StatusBar1->preparePanelText(1, itemCounter(next));
+        });
 }
 
 void TForm1::sbEnterTaskClick(QObject*)
