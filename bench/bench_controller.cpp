@@ -30,6 +30,7 @@ private slots:
         RecordingSystemServices services;
         OperatorSettings settings;
         TForm1 form(services, settings);
+        form.makeSignInControls();
         QBENCHMARK
         {
             form.GroupBoxUser->show();

@@ -76,7 +76,8 @@ void dropOwnClipboards()
 TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidget* parent)
     : QWidget(parent)
     , Ui::TForm1()
-    , Ui::TestPanel() // every control null until made
+    , Ui::SignInPanel() // every control null until made
+    , Ui::TestPanel() // the same
     , services_(services)
     , settings_(settings)
 {
@@ -86,13 +87,11 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     readerLine_ = new ReaderLine(this);
     signInNotice_ = new ReaderNotice(PaPassword);
     setAccessibleDescription(StartHint);
-    // The first frame shows the bare sign-in panel: the test panel beneath it is made
-    // once the operator has signed in, and gets its fonts and sizes when it is
-    // uncovered (neither its controls nor its faces are loaded before).
+    // The first frame shows the bare sign-in panel: its controls are made when they are
+    // first shown, and the test panel's once the operator has signed in; the test panel
+    // gets its fonts and sizes when it is uncovered (neither the controls nor their
+    // faces are loaded before).
     ApplySignInDesign(*this, *this);
-
-    connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
-    connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
     signInWaitTick_.setInterval(200);
     connect(&signInWaitTick_, &QTimer::timeout, this, [this] { showSignInWait(); });
 
@@ -125,10 +124,21 @@ void TForm1::FormCreate()
 
 TForm1::~TForm1() = default;
 
+void TForm1::makeSignInControls()
+{
+    if (EditUser)
+        return;
+    Ui::SignInPanel::setupUi(PaPassword); // each hidden, as the layout has them
+    ApplySignInControlsDesign(*this);
+    connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
+    connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
+}
+
 void TForm1::makeTestPanel()
 {
     if (StatusBar1)
         return;
+    makeSignInControls();
     Ui::TestPanel::setupUi(paTest);
     // Made into a panel already shown: its controls are shown as the layout has them.
     for (QWidget* control : paTest->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -162,6 +172,7 @@ void TForm1::setAboutBox(TAboutBox* aboutBox)
 
 void TForm1::BtnEnterClick(QObject*)
 {
+    makeSignInControls();
     const bool userFilled = !EditUser->text().isEmpty();
     const bool secondFilled = !EditPassword->text().isEmpty();
     if (SubjectStage && userFilled && secondFilled) {
@@ -258,6 +269,7 @@ void TForm1::AboutBoxOk(QObject*)
     setAccessibleDescription(QString()); // the hint has served
     // The main window takes the keyboard back, also where no window manager hands it over.
     activateWindow();
+    makeSignInControls();
     GroupBoxUser->setVisible(true);
     GroupBoxPasswrd->setVisible(true);
     BtnExit->setVisible(true);
@@ -296,6 +308,7 @@ void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRat
 {
     // The subject stage as it passed, then the test panel at the first item not yet
     // confirmed, as the begin-test action and the confirmations left it.
+    makeSignInControls();
     EditUser->setText(partial.subjectCode);
     EditPassword->setText(partial.subjectName);
     makeTestPanel();
@@ -510,6 +523,8 @@ void TForm1::hideSignInPanel()
 
 bool TForm1::signInControlsShown() const
 {
+    if (!EditUser)
+        return false; // not made yet
     for (const QWidget* w :
         {static_cast<QWidget*>(GroupBoxUser), static_cast<QWidget*>(GroupBoxPasswrd),
             static_cast<QWidget*>(BtnEnter), static_cast<QWidget*>(BtnExit)})

@@ -37,9 +37,10 @@ inline const QString ProgramVersion = QStringLiteral("VELK-Q12 v.1.00");
 inline constexpr quint32 cmAbout = 1025;
 
 // The main window: owner of the test's state and of the actions that take a test
-// from sign-in to completion. The test panel's controls are made once the operator
-// has signed in (or when first asked for): until then they are null.
-class TForm1 : public QWidget, public Ui::TForm1, public Ui::TestPanel {
+// from sign-in to completion. The sign-in controls are made when they are first shown,
+// the test panel's once the operator has signed in (either when first asked for):
+// until then they are null.
+class TForm1 : public QWidget, public Ui::TForm1, public Ui::SignInPanel, public Ui::TestPanel {
     Q_OBJECT
 
 public:
@@ -95,8 +96,11 @@ public:
     // the first two, then 1, 2, 4 ... seconds, at most 30. Never a lock-out.
     static int SignInWaitSeconds(int failures);
 
-    // Makes the test panel's controls, if they are not made yet. The window does it
-    // itself once the operator has signed in.
+    // Makes the sign-in controls (hidden), if they are not made yet. The window does it
+    // itself when it first shows them.
+    void makeSignInControls();
+    // Makes the test panel's controls, if they are not made yet (the sign-in controls
+    // first). The window does it itself once the operator has signed in.
     void makeTestPanel();
     // Gives the test panel its fonts, colours and label sizes, if it has not got them
     // yet (making it first). The window does it itself when the sign-in panel goes;

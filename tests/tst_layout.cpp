@@ -314,13 +314,15 @@ void LayoutTest::testPanelDesignedWhenUncovered()
             && f.Label9->width() == f.Label9->sizeHint().width()
             && f.StatusBar1->PanelText(3) == u"Инструкция"_s;
     };
-    // Shown: the first frame has only the sign-in panel; the test panel is made when
-    // the operator has signed in, and designed when it is uncovered, not before.
+    // Shown: the first frame has only the bare sign-in panel; its controls are made when
+    // they are shown, the test panel when the operator has signed in, and designed when
+    // it is uncovered, not before.
     TForm1 shown(services, settings);
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
     QCoreApplication::processEvents();
     QVERIFY(!shown.paTest->findChild<QWidget*>());
+    QVERIFY(!shown.PaPassword->findChild<QLineEdit*>()); // made when first shown
     shown.AboutBoxOk(nullptr); // the empty credentials pass
     QTRY_VERIFY(shown.paTest->findChild<QWidget*>(u"mQuestion"_s));
     QVERIFY(!designed(shown));

@@ -127,12 +127,17 @@ QString DesignFamily(const QString& family, const QStringList& installed)
 
 void ApplySignInDesign(QWidget& form, Ui::TForm1& f)
 {
-    const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    const QStringList installed = QFontDatabase::families();
-    form.setFont(designFont("MS Sans Serif", 11, false, installed));
+    form.setFont(designFont("MS Sans Serif", 11, false, QFontDatabase::families()));
     // Both panels paint their button-face background, so the one in front hides the other.
     f.paTest->setAutoFillBackground(true);
     f.PaPassword->setAutoFillBackground(true);
+    form.setWindowIcon(QIcon(ResourceBitmap(QStringLiteral(":/images/VELKTarlen.bmp"))));
+}
+
+void ApplySignInControlsDesign(Ui::SignInPanel& f)
+{
+    const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    const QStringList installed = QFontDatabase::families();
     const ControlDesign designs[] = {
         {f.GroupBoxUser, "MS Sans Serif", 16, false, clMaroon},
         {f.EditUser, "MS Sans Serif", 16, false, clBlack},
@@ -148,7 +153,6 @@ void ApplySignInDesign(QWidget& form, Ui::TForm1& f)
     f.EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     f.BtnEnter->setGlyph(ResourceBitmap(QStringLiteral(":/images/GreenTick.bmp")));
     f.BtnExit->setGlyph(ResourceBitmap(QStringLiteral(":/images/RedTick.bmp")));
-    form.setWindowIcon(QIcon(ResourceBitmap(QStringLiteral(":/images/VELKTarlen.bmp"))));
 }
 
 void ApplyTestPanelDesign(QWidget& form, Ui::TestPanel& f)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The main window's layout: the window with its sign-in panel, and the test panel's
-// controls, which the window makes when the test panel is first needed.
+// The main window's layout: the window with its two panels, and the controls of each,
+// which the window makes when they are first needed.
+#include "ui_SignInPanel.h"
 #include "ui_TestPanel.h"
 #include "ui_VELKTarlenUnit.h"
 
@@ -17,9 +18,11 @@ inline const QColor clBlack{0, 0, 0};
 inline const QColor clWhite{255, 255, 255};
 
 // The fonts, colours and pictures that a layout file cannot state (pixel font sizes
-// among them), applied to a form built from the layout: the window and its sign-in
-// panel, which the first frame shows, and the test panel beneath it, which comes later.
+// among them), applied to a form built from the layout: the window and its panels,
+// which the first frame shows, the sign-in controls, which come when they are first
+// shown, and the test panel's, which come later.
 void ApplySignInDesign(QWidget& form, Ui::TForm1& controls);
+void ApplySignInControlsDesign(Ui::SignInPanel& controls);
 void ApplyTestPanelDesign(QWidget& form, Ui::TestPanel& controls);
 
 // Sizes the five scale labels of the answer box to their text in their current
