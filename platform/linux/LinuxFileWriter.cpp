@@ -81,6 +81,36 @@ bool copyFrom(ReadableFile& source, int fd)
     }
 }
 
+// A new file beside `entry`, of a name nobody uses, holding `prefix` (when given) and
+// `contents`, synced to disk; false with errno set.
+bool writeTemporary(const FolderEntry& entry, mode_t mode, ReadableFile* prefix,
+    const QByteArray& contents, QByteArray* temporary)
+{
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        *temporary = '.' + entry.name + '.'
+            + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        fd = openat(entry.folder, temporary->constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = fchmod(fd, mode) == 0 && (!prefix || copyFrom(*prefix, fd))
+        && writeAll(fd, contents.constData(), contents.size()) && fsync(fd) == 0;
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        unlinkat(entry.folder, temporary->constData(), 0);
+        errno = code;
+    }
+    return ok;
+}
+
 } // namespace
 
 bool FileWriter::replace(
@@ -96,33 +126,12 @@ bool FileWriter::replace(
         return false;
     }
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = '.' + entry.name + '.'
-            + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        fd = openat(entry.folder, temporary.constData(),
-            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        *error = QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(errno));
+    if (!writeTemporary(entry, modeOf(permissions()), prefix, contents, &temporary)) {
+        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(errno));
         return false;
     }
-    bool ok = fchmod(fd, modeOf(permissions())) == 0 && (!prefix || copyFrom(*prefix, fd))
-        && writeAll(fd, contents.constData(), contents.size()) && fsync(fd) == 0;
-    int code = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        code = errno;
-    }
-    if (ok
-        && renameat(entry.folder, temporary.constData(), entry.folder, entry.name.constData())
-            != 0) {
-        ok = false;
-        code = errno;
-    }
-    if (!ok) {
+    if (renameat(entry.folder, temporary.constData(), entry.folder, entry.name.constData()) != 0) {
+        const int code = errno;
         unlinkat(entry.folder, temporary.constData(), 0);
         *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
         return false;
@@ -139,26 +148,37 @@ bool FileWriter::create(
     FolderEntry entry;
     if (!openFolderOf(path, &entry, error))
         return false;
-    const int fd = openat(entry.folder, entry.name.constData(),
-        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        const int code = errno;
+    auto taken = [&] {
         if (exists)
-            *exists = code == EEXIST;
-        *error = code == EEXIST
-            ? QStringLiteral("файл %1 уже существует").arg(path)
-            : QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(code));
+            *exists = true;
+        *error = QStringLiteral("файл %1 уже существует").arg(path);
+        return false;
+    };
+    struct stat st { };
+    if (fstatat(entry.folder, entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return taken();
+    // Written whole beside it first, then given its name only where none is taken: a
+    // power cut never leaves a part of a file under the name.
+    QByteArray temporary;
+    if (!writeTemporary(entry, modeOf(permissions()), nullptr, contents, &temporary)) {
+        *error = QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(errno));
         return false;
     }
-    bool ok = fchmod(fd, modeOf(permissions())) == 0
-        && writeAll(fd, contents.constData(), contents.size()) && fsync(fd) == 0;
-    int code = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        code = errno;
+    int moved = renameat2(entry.folder, temporary.constData(), entry.folder, entry.name.constData(),
+        RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the exclusive rename: a second link, made only where
+        // no entry is, then the temporary name goes.
+        moved
+            = linkat(entry.folder, temporary.constData(), entry.folder, entry.name.constData(), 0);
+        if (moved == 0)
+            unlinkat(entry.folder, temporary.constData(), 0);
     }
-    if (!ok) {
-        unlinkat(entry.folder, entry.name.constData(), 0);
+    const int code = errno;
+    if (moved != 0) {
+        unlinkat(entry.folder, temporary.constData(), 0);
+        if (code == EEXIST)
+            return taken();
         *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
         return false;
     }

@@ -53,6 +53,7 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
         }
     }
     handle_ = fd;
+    size_ = qint64(st.st_size);
     path_ = path;
     return true;
 }
@@ -80,21 +81,35 @@ bool JournalFile::append(const QByteArray& bytes, QString* why)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
+    auto fail = [&](const char* what, int code) {
+        *why = QString::fromUtf8(what).arg(path_, systemError(code));
+        // What went in of these bytes goes again: the file ends where it ended before.
+        if (ftruncate(int(handle_), off_t(size_)) == 0)
+            fdatasync(int(handle_));
+        return false;
+    };
     while (left > 0) {
         const ssize_t n = ::write(int(handle_), data, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            *why = QStringLiteral("файл %1 не записан (%2)").arg(path_, systemError(errno));
-            return false;
-        }
+        if (n <= 0)
+            return fail("файл %1 не записан (%2)", n == 0 ? ENOSPC : errno);
         data += n;
         left -= n;
     }
-    if (fdatasync(int(handle_)) != 0) {
-        *why = QStringLiteral("файл %1 не записан на диск (%2)").arg(path_, systemError(errno));
+    if (fdatasync(int(handle_)) != 0)
+        return fail("файл %1 не записан на диск (%2)", errno);
+    size_ += bytes.size();
+    return true;
+}
+
+bool JournalFile::truncate(qint64 size, QString* why)
+{
+    if (ftruncate(int(handle_), off_t(size)) != 0 || fdatasync(int(handle_)) != 0) {
+        *why = QStringLiteral("файл %1 не записан (%2)").arg(path_, systemError(errno));
         return false;
     }
+    size_ = size;
     return true;
 }
 

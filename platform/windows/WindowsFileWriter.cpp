@@ -37,6 +37,32 @@ bool fill(HANDLE file, ReadableFile* prefix, const QByteArray& contents)
     return writeAll(file, contents.constData(), contents.size()) && FlushFileBuffers(file);
 }
 
+// A new file beside `target`, of a name nobody uses, holding `prefix` (when given) and
+// `contents`, flushed to disk; false with the system's error code in `code`.
+bool writeTemporary(const std::wstring& target, ReadableFile* prefix, const QByteArray& contents,
+    std::wstring* temporary, DWORD* code)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+        *temporary = target + L"."
+            + QString::number(QRandomGenerator::system()->generate64(), 36).toStdWString()
+            + L".tmp";
+        file = createNew(*temporary);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        *code = GetLastError();
+        return false;
+    }
+    const bool ok = fill(file, prefix, contents);
+    *code = GetLastError();
+    CloseHandle(file);
+    if (!ok)
+        DeleteFileW(temporary->c_str());
+    return ok;
+}
+
 } // namespace
 
 bool FileWriter::replace(
@@ -49,34 +75,19 @@ bool FileWriter::replace(
         return false;
     }
     std::wstring temporary;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-        temporary = target + L"."
-            + QString::number(QRandomGenerator::system()->generate64(), 36).toStdWString()
-            + L".tmp";
-        file = createNew(temporary);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            break;
-    }
-    if (file == INVALID_HANDLE_VALUE) {
-        *error
-            = QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(GetLastError()));
+    DWORD code = 0;
+    if (!writeTemporary(target, prefix, contents, &temporary, &code)) {
+        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
         return false;
     }
-    bool ok = fill(file, prefix, contents);
-    DWORD code = GetLastError();
-    CloseHandle(file);
-    if (ok
-        && !MoveFileExW(temporary.c_str(), target.c_str(),
+    if (!MoveFileExW(temporary.c_str(), target.c_str(),
             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
         code = GetLastError();
-    }
-    if (!ok) {
         DeleteFileW(temporary.c_str());
         *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
+        return false;
     }
-    return ok;
+    return true;
 }
 
 bool FileWriter::create(
@@ -85,22 +96,29 @@ bool FileWriter::create(
     if (exists)
         *exists = false;
     const std::wstring target = native(path);
-    HANDLE file = createNew(target);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        const bool taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+    auto taken = [&] {
         if (exists)
-            *exists = taken;
-        *error = taken ? QStringLiteral("файл %1 уже существует").arg(path)
-                       : QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(code));
+            *exists = true;
+        *error = QStringLiteral("файл %1 уже существует").arg(path);
+        return false;
+    };
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return taken();
+    // Written whole beside it first, then given its name only where none is taken: a
+    // power cut never leaves a part of a file under the name.
+    std::wstring temporary;
+    DWORD code = 0;
+    if (!writeTemporary(target, nullptr, contents, &temporary, &code)) {
+        *error = QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(code));
         return false;
     }
-    const bool ok = fill(file, nullptr, contents);
-    const DWORD code = GetLastError();
-    CloseHandle(file);
-    if (!ok) {
-        DeleteFileW(target.c_str());
+    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        code = GetLastError();
+        DeleteFileW(temporary.c_str());
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+            return taken();
         *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
+        return false;
     }
-    return ok;
+    return true;
 }

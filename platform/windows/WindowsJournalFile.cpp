@@ -12,7 +12,7 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
     close();
     if (busy)
         *busy = false;
-    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ | FILE_APPEND_DATA,
+    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE,
         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, create ? CREATE_NEW : OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -35,6 +35,7 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
         return false;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
+    size_ = qint64((ULONGLONG(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     path_ = path;
     return true;
 }
@@ -63,27 +64,54 @@ bool JournalFile::readAll(QByteArray* contents, QString* why)
     }
 }
 
+namespace {
+
+bool cutAt(HANDLE file, qint64 size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)
+        && FlushFileBuffers(file);
+}
+
+} // namespace
+
 bool JournalFile::append(const QByteArray& bytes, QString* why)
 {
     HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    auto fail = [&](const char* what) {
+        *why = QString::fromUtf8(what).arg(path_, systemError(GetLastError()));
+        // What went in of these bytes goes again: the file ends where it ended before.
+        cutAt(file, size_);
+        return false;
+    };
+    LARGE_INTEGER end{};
+    end.QuadPart = size_;
+    if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN))
+        return fail("файл %1 не записан (%2)");
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         DWORD written = 0;
         if (!WriteFile(file, data, DWORD(qMin<qsizetype>(left, 1 << 20)), &written, nullptr)
-            || written == 0) {
-            *why
-                = QStringLiteral("файл %1 не записан (%2)").arg(path_, systemError(GetLastError()));
-            return false;
-        }
+            || written == 0)
+            return fail("файл %1 не записан (%2)");
         data += written;
         left -= written;
     }
-    if (!FlushFileBuffers(file)) {
-        *why = QStringLiteral("файл %1 не записан на диск (%2)")
-                   .arg(path_, systemError(GetLastError()));
+    if (!FlushFileBuffers(file))
+        return fail("файл %1 не записан на диск (%2)");
+    size_ += bytes.size();
+    return true;
+}
+
+bool JournalFile::truncate(qint64 size, QString* why)
+{
+    if (!cutAt(reinterpret_cast<HANDLE>(handle_), size)) {
+        *why = QStringLiteral("файл %1 не записан (%2)").arg(path_, systemError(GetLastError()));
         return false;
     }
+    size_ = size;
     return true;
 }
 
