@@ -72,6 +72,19 @@ bool askPassword(Console& console, QByteArray* verifier)
     return true;
 }
 
+// The spool's records that will not reach the server as they are, one line each: for
+// an administrator to see to.
+QString SpoolTroubles(const QStringList& unreadable, const std::vector<RefusedRecord>& refused)
+{
+    QString text;
+    for (const RefusedRecord& r : refused)
+        text += QStringLiteral("Refused by the database server and set aside: %1 (%2)\n")
+                    .arg(r.path, r.reason.isEmpty() ? QStringLiteral("no reason kept") : r.reason);
+    for (const QString& path : unreadable)
+        text += QStringLiteral("Unreadable, not sent: %1\n").arg(path);
+    return text;
+}
+
 int showSettings(const QString& configOption, Console& console)
 {
     const QString file = SettingsFileInUse(configOption);
@@ -81,9 +94,12 @@ int showSettings(const QString& configOption, Console& console)
     if (!load.error.isEmpty())
         return console.fail(load.error);
     console.out(SettingsListing(file, load.settings));
-    if (!load.settings.databaseConnection.isEmpty())
-        console.out(QStringLiteral("Records waiting for the database: %1\n")
-                        .arg(SpooledRecords(SpoolFolder()).size()));
+    if (!load.settings.databaseConnection.isEmpty()) {
+        QStringList unreadable;
+        const auto waiting = SpooledRecords(SpoolFolder(), &unreadable);
+        console.out(QStringLiteral("Records waiting for the database: %1\n").arg(waiting.size()));
+        console.out(SpoolTroubles(unreadable, RefusedRecords(SpoolFolder())));
+    }
     return 0;
 }
 
@@ -120,8 +136,11 @@ bool checkCombination(const CommandLine& cl, QString* why)
         return fail(QStringLiteral("--report goes with no other option."));
     if (cl.database && cl.noDatabase)
         return fail(QStringLiteral("--database and --no-database exclude each other."));
-    if ((cl.sync || cl.printSchema) && (report || cl.changesSettings() || cl.showSettings))
-        return fail(QStringLiteral("--sync and --print-database-schema go with no other option."));
+    if ((cl.sync || cl.printSchema || cl.printUpgrade)
+        && (report || cl.changesSettings() || cl.showSettings
+            || int(cl.sync) + int(cl.printSchema) + int(cl.printUpgrade) > 1))
+        return fail(QStringLiteral("--sync, --print-database-schema and --print-database-upgrade "
+                                   "go with no other option."));
     return true;
 }
 
@@ -181,6 +200,10 @@ const QList<CommandLineOption>& CommandLineOptions()
         {{QStringLiteral("print-database-schema")}, {},
             QStringLiteral("the SQL that makes the database's schema and roles"),
             [](CommandLine& cl, const QString&, QString*) { return cl.printSchema = true; }},
+        {{QStringLiteral("print-database-upgrade")}, {},
+            QStringLiteral("the SQL that brings a database of schema version 1\n"
+                           "to this program's"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.printUpgrade = true; }},
         {{QStringLiteral("show-settings")}, {},
             QStringLiteral("the settings file in use and its values"),
             [](CommandLine& cl, const QString&, QString*) { return cl.showSettings = true; }},
@@ -314,6 +337,10 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
         console.out(DatabaseSchemaSql());
         return 0;
     }
+    if (cl.printUpgrade) {
+        console.out(DatabaseUpgradeSql(1));
+        return 0;
+    }
     if (cl.sync)
         return RunSyncCommand(cl, console);
     return RunSettingsCommands(cl, console);
@@ -332,8 +359,14 @@ int RunSyncCommand(const CommandLine& cl, Console& console)
     const SyncOutcome outcome = SyncSpool(load.settings.databaseConnection, SpoolFolder());
     if (!outcome.error.isEmpty())
         console.tell(outcome.error);
-    console.out(QStringLiteral("Sent %1, waiting %2\n").arg(outcome.sent).arg(outcome.waiting));
-    return outcome.waiting == 0 ? 0 : 3;
+    QString sent = QStringLiteral("Sent %1, waiting %2").arg(outcome.sent).arg(outcome.waiting);
+    if (!outcome.refused.empty())
+        sent += QStringLiteral(", refused %1").arg(outcome.refused.size());
+    if (!outcome.unreadable.isEmpty())
+        sent += QStringLiteral(", unreadable %1").arg(outcome.unreadable.size());
+    console.out(sent + u'\n');
+    console.out(SpoolTroubles(outcome.unreadable, outcome.refused));
+    return outcome.left() ? 3 : 0;
 }
 
 int RunSettingsCommands(const CommandLine& cl, Console& console)

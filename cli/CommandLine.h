@@ -28,6 +28,7 @@ struct CommandLine {
     bool noDatabase = false;
     bool sync = false; // --sync: send the spool now
     bool printSchema = false; // --print-database-schema
+    bool printUpgrade = false; // --print-database-upgrade
 
     bool changesSettings() const
     {
@@ -36,7 +37,7 @@ struct CommandLine {
     bool startsProgram() const
     {
         return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
-            && report.isEmpty() && exportTable.isEmpty() && !sync && !printSchema;
+            && report.isEmpty() && exportTable.isEmpty() && !sync && !printSchema && !printUpgrade;
     }
 };
 

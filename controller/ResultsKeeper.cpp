@@ -51,6 +51,19 @@ void ResultsKeeper::sendTo(QString spoolFolder, QString station, SpoolSender* se
     sender_ = sender;
 }
 
+void ResultsKeeper::tellJournalTrouble()
+{
+    const QString error = journal_.error();
+    if (error.isEmpty() || toldJournalTrouble_)
+        return;
+    toldJournalTrouble_ = true;
+    TellResultsNotice(window_,
+        QStringLiteral("Ход теста какое-то время не удавалось записать на диск (%1). Ответы "
+                       "не потеряны, но прервись тест в это время, часть их пришлось бы "
+                       "вводить заново. Проверьте, есть ли место на диске.")
+            .arg(error));
+}
+
 void ResultsKeeper::completed(const TestRecord& record)
 {
     TestRecord r = record;
@@ -58,6 +71,9 @@ void ResultsKeeper::completed(const TestRecord& record)
         r.id = journal_.state().id;
         journal_.complete(r.completed); // kept until the record is safe
         journal_.flush(); // on disk before the row is tried
+        // The subject has finished: the operator hears now of a journal that could not
+        // be written during the test (never over an item being answered).
+        tellJournalTrouble();
     }
     if (r.id.isEmpty())
         r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -87,15 +103,23 @@ bool ResultsKeeper::secure(const TestRecord& record)
 bool ResultsKeeper::keep(const TestRecord& record)
 {
     unsaved_ = true;
-    SaveOutcome outcome = SaveRecord(folder_, record, writer_);
+    // The journal notes the row as soon as it is in the table, before anything else is
+    // done: an end after it never offers the record again.
+    const RowKept noted = [this](const QString& table) {
+        if (journal_.isOpen()) {
+            journal_.noteKept(table);
+            journal_.flush();
+        }
+    };
+    SaveOutcome outcome = SaveRecord(folder_, record, writer_, noted);
     while (!outcome.saved) {
         switch (AskAfterSaveFailure(window_, outcome.error)) {
         case SaveFailureChoice::Retry:
-            outcome = SaveRecord(folder_, record, writer_);
+            outcome = SaveRecord(folder_, record, writer_, noted);
             break;
         case SaveFailureChoice::SaveAs:
             if (const QString file = AskResultsFile(window_, folder_); !file.isEmpty())
-                outcome = SaveRecordAs(file, record, writer_);
+                outcome = SaveRecordAs(file, record, writer_, noted);
             break;
         case SaveFailureChoice::Discard:
             if (ConfirmDiscard(window_)) {
@@ -133,7 +157,8 @@ void ResultsKeeper::offerUnfinished(TForm1& form)
     if (!spool_.isEmpty()) {
         const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
         int old = 0;
-        for (const SpoolEntry& e : SpooledRecords(spool_))
+        QStringList unreadable;
+        for (const SpoolEntry& e : SpooledRecords(spool_, &unreadable))
             old += e.spooledAt < dayAgo;
         if (old > 0)
             TellResultsNotice(window_,
@@ -141,6 +166,19 @@ void ResultsKeeper::offerUnfinished(TForm1& form)
                                "больше суток. Проверьте связь с сервером: VELKTarlen "
                                "--show-settings и VELKTarlen --sync.")
                     .arg(old));
+        // Records that will never reach the server as they are, until an administrator
+        // sees to them: told at every sign-in.
+        QStringList troubles;
+        for (const RefusedRecord& r : RefusedRecords(spool_))
+            troubles << QStringLiteral("%1 — отклонён сервером: %2").arg(r.path, r.reason);
+        for (const QString& path : unreadable)
+            troubles << QStringLiteral("%1 — не читается").arg(path);
+        if (!troubles.isEmpty())
+            TellResultsNotice(window_,
+                QStringLiteral("Результаты тестов (%1) не отправлены на сервер базы данных и "
+                               "отложены; сообщите администратору:\n%2")
+                    .arg(troubles.size())
+                    .arg(troubles.join(u'\n')));
     }
     QStringList aside;
     std::vector<UnfinishedJournal> found = FindUnfinishedJournals(journalFolder_, &aside);
@@ -148,18 +186,32 @@ void ResultsKeeper::offerUnfinished(TForm1& form)
         TellResultsNotice(window_,
             QStringLiteral("Журнал прерванного теста не удаётся прочитать; он сохранён как %1.")
                 .arg(file));
-    // First the completed records that never reached the table, then the tests left
-    // unfinished, oldest first.
+    // First the records whose row is in a table already (an end came before their
+    // report): what is left is done quietly. Then the completed records that never
+    // reached the table, then the tests left unfinished, oldest first.
     for (UnfinishedJournal& j : found) {
-        if (!j.state.completed.isValid())
+        if (j.state.keptIn.isEmpty())
+            continue;
+        const QString reportError = FinishKeptRecord(j.state.keptIn, j.state.record());
+        if (!reportError.isEmpty())
+            TellResultsNotice(window_,
+                QStringLiteral("Результаты записаны в %1, но отчёт PDF не сохранён: %2.")
+                    .arg(j.state.keptIn, reportError));
+        j.file->close(true);
+        j.file.reset();
+    }
+    for (UnfinishedJournal& j : found) {
+        if (!j.file || !j.state.completed.isValid())
             continue;
         if (!AskSaveJournaledRecord(
                 window_, j.state.subjectCode, j.state.subjectName, j.state.completed)) {
             j.file->close(); // offered again at the next start
             continue;
         }
-        journal_.takeOver(std::move(j.file), j.state);
-        if (secure(journal_.state().record()))
+        const JournalState state = j.state;
+        QString why;
+        journal_.takeOver(std::move(j.file), state, j.intact, &why);
+        if (secure(state.record()))
             journal_.remove();
     }
     for (UnfinishedJournal& j : found) {
@@ -167,7 +219,14 @@ void ResultsKeeper::offerUnfinished(TForm1& form)
             continue;
         if (AskResumeTest(window_, j.state.subjectCode, j.state.subjectName, j.state.started,
                 j.state.confirmed)) {
-            journal_.takeOver(std::move(j.file), j.state);
+            // Cut to its good entries before anything is added: what the second sitting
+            // writes is read back after another interruption.
+            QString why;
+            if (!journal_.takeOver(std::move(j.file), j.state, j.intact, &why))
+                TellResultsNotice(window_,
+                    QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся "
+                                   "снова, его нельзя будет продолжить. Тест можно проводить.")
+                        .arg(why));
             journal_.noteResumed(form.Now());
             form.ResumeTest(j.state.record(), j.state.confirmed, j.state.pendingRating());
             return; // the others wait for the next start

@@ -54,6 +54,10 @@ private:
     TestJournal journal_;
     bool unsaved_ = false;
     bool toldNoJournal_ = false;
+    // Tells the operator, once, that the journal could not be written for a while.
+    void tellJournalTrouble();
+
     QString spool_, station_;
     SpoolSender* sender_ = nullptr;
+    bool toldJournalTrouble_ = false;
 };

@@ -4,16 +4,20 @@
 #include "LoadedLibrary.h"
 #include "ResultsTable.h"
 
+#include "SocketWait.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <libpq-fe.h>
 
-using namespace Resource;
-
 #include <memory>
+
+using namespace Resource;
 
 namespace {
 
@@ -21,17 +25,25 @@ namespace {
 // libpq, opened when a connection is first asked for.
 #define PQ_FUNCTIONS(F) \
     F(PQclear) \
-    F(PQconnectdb) \
+    F(PQconnectPoll) \
+    F(PQconnectStart) \
     F(PQconninfoFree) \
     F(PQconninfoParse) \
+    F(PQconsumeInput) \
     F(PQerrorMessage) \
-    F(PQexec) \
-    F(PQexecParams) \
     F(PQfinish) \
+    F(PQflush) \
     F(PQfreemem) \
+    F(PQgetResult) \
     F(PQgetvalue) \
+    F(PQisBusy) \
     F(PQntuples) \
+    F(PQresultErrorField) \
+    F(PQresultErrorMessage) \
     F(PQresultStatus) \
+    F(PQsendQueryParams) \
+    F(PQsetnonblocking) \
+    F(PQsocket) \
     F(PQstatus)
 struct Pq : LoadedLibrary {
     Pq() : LoadedLibrary(QStringLiteral("pq"), 5) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
@@ -45,6 +57,7 @@ const Pq& pq()
 }
 
 constexpr char Magic[] = "VELK-Q12 spool 1";
+constexpr qint64 MaxSpoolFile = 1 << 20;
 
 QString stateFolder()
 {
@@ -58,33 +71,163 @@ QString stateFolder()
 #endif
 }
 
-struct Connection {
-    PGconn* pg = nullptr;
-    ~Connection()
-    {
-        if (pg)
-            pq().PQfinish(pg);
-    }
-};
-
 QString pgError(PGconn* pg)
 {
     return QString::fromLocal8Bit(pq().PQerrorMessage(pg)).trimmed();
 }
 
-bool connect(const QString& conninfo, Connection* c, QString* why)
-{
-    QString effective;
-    if (!EffectiveConnection(conninfo, &effective, why))
-        return false;
-    c->pg = pq().PQconnectdb(effective.toUtf8().constData());
-    if (pq().PQstatus(c->pg) != CONNECTION_OK) {
-        *why = QStringLiteral("the database server did not accept the connection: %1")
-                   .arg(pgError(c->pg));
-        return false;
+// A result of libpq's, freed with it.
+using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+
+// What a statement gave.
+enum class Answer { Rows, Refused, Failed };
+
+// One connection to the server, made and used without ever waiting unbounded: every
+// wait is on the socket, in short slices, until its deadline or until `stop` is set.
+class Connection {
+public:
+    explicit Connection(const std::atomic<bool>* stop)
+        : stop_(stop)
+    {
     }
-    return true;
-}
+    ~Connection()
+    {
+        if (pg_)
+            pq().PQfinish(pg_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open(const QString& conninfo, QString* why)
+    {
+        QString effective;
+        if (!EffectiveConnection(conninfo, &effective, why))
+            return false;
+        pg_ = pq().PQconnectStart(effective.toUtf8().constData());
+        if (!pg_ || pq().PQstatus(pg_) == CONNECTION_BAD) {
+            *why = QStringLiteral("the database server did not accept the connection: %1")
+                       .arg(pg_ ? pgError(pg_) : QStringLiteral("out of memory"));
+            return false;
+        }
+        // libpq's own connect_timeout holds only for a connection that waits; here the
+        // time is kept by the wait itself, per host tried.
+        const int hosts = int(qMax<qsizetype>(1, hostCount(effective)));
+        const QDeadlineTimer deadline{std::chrono::seconds(ConnectSeconds * hosts)};
+        for (PostgresPollingStatusType state = PGRES_POLLING_WRITING;;) {
+            if (state == PGRES_POLLING_OK)
+                break;
+            if (state == PGRES_POLLING_FAILED) {
+                *why = QStringLiteral("the database server did not accept the connection: %1")
+                           .arg(pgError(pg_));
+                return false;
+            }
+            if (!wait(state == PGRES_POLLING_WRITING, deadline, why,
+                    QStringLiteral("connecting, %1 s").arg(ConnectSeconds * hosts)))
+                return false;
+            state = pq().PQconnectPoll(pg_);
+        }
+        if (pq().PQsetnonblocking(pg_, 1) != 0) {
+            *why = pgError(pg_);
+            return false;
+        }
+        return true;
+    }
+
+    // Runs one statement with its parameters (text), to its end or its deadline.
+    // `result` gets the rows; `why` the reason when refused or failed.
+    Answer exec(const char* sql, const std::vector<QByteArray>& values, Result* result,
+        QString* why, QByteArray* sqlState = nullptr)
+    {
+        std::vector<const char*> params;
+        for (const QByteArray& v : values)
+            params.push_back(v.constData());
+        const QDeadlineTimer deadline{std::chrono::seconds(StatementSeconds)};
+        const QString waiting
+            = QStringLiteral("waiting for its answer, %1 s").arg(StatementSeconds);
+        if (!pq().PQsendQueryParams(
+                pg_, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
+            *why = pgError(pg_);
+            return Answer::Failed;
+        }
+        for (int left; (left = pq().PQflush(pg_)) != 0;)
+            if (left < 0 || !wait(true, deadline, why, waiting))
+                return failed(why);
+        Result last(nullptr, pq().PQclear);
+        for (;;) {
+            while (pq().PQisBusy(pg_)) {
+                if (!wait(false, deadline, why, waiting))
+                    return failed(why);
+                if (!pq().PQconsumeInput(pg_))
+                    return failed(why);
+            }
+            PGresult* r = pq().PQgetResult(pg_);
+            if (!r)
+                break;
+            last.reset(r); // the last result of the statement is its answer
+        }
+        if (last && pq().PQresultStatus(last.get()) == PGRES_TUPLES_OK) {
+            *result = std::move(last);
+            return Answer::Rows;
+        }
+        const QByteArray state = last
+            ? QByteArray(pq().PQresultErrorField(last.get(), PG_DIAG_SQLSTATE))
+            : QByteArray();
+        if (sqlState)
+            *sqlState = state;
+        *why = last ? QString::fromUtf8(pq().PQresultErrorMessage(last.get())).trimmed()
+                    : pgError(pg_);
+        // A value the server does not take (class 22, data exception) or a constraint
+        // it holds (class 23, integrity constraint violation, its checks included) is
+        // the record's fault; anything else is the connection's or the server's.
+        return state.startsWith("22") || state.startsWith("23") ? Answer::Refused : Answer::Failed;
+    }
+
+private:
+    static qsizetype hostCount(const QString& effective)
+    {
+        static const QRegularExpression hosts(QStringLiteral("\\bhost(?:addr)?='([^']*)'"));
+        qsizetype most = 1;
+        for (const auto& match : hosts.globalMatch(effective))
+            most = std::max(most, match.captured(1).count(u',') + 1);
+        return most;
+    }
+
+    Answer failed(QString* why)
+    {
+        if (why->isEmpty())
+            *why = pgError(pg_);
+        return Answer::Failed;
+    }
+
+    // Waits for the socket in slices, so that a stop is heard at once; `what` says
+    // what was waited for when the deadline passes.
+    bool wait(bool forWriting, const QDeadlineTimer& deadline, QString* why, const QString& what)
+    {
+        for (;;) {
+            if (stop_ && stop_->load()) {
+                *why = QStringLiteral("the program is ending");
+                return false;
+            }
+            if (deadline.hasExpired()) {
+                *why = QStringLiteral("the database server did not answer (%1)").arg(what);
+                return false;
+            }
+            const int slice = int(std::min<qint64>(deadline.remainingTime(), 100));
+            switch (WaitForSocket(pq().PQsocket(pg_), forWriting, slice)) {
+            case SocketWait::Ready:
+                return true;
+            case SocketWait::TimedOut:
+                continue;
+            case SocketWait::Failed:
+                *why = QStringLiteral("the connection to the database server failed");
+                return false;
+            }
+        }
+    }
+
+    const std::atomic<bool>* stop_;
+    PGconn* pg_ = nullptr;
+};
 
 QByteArray arrayOf(const int* values, int count)
 {
@@ -108,11 +251,70 @@ bool isLocalHost(const QString& host)
         || host == QLatin1String("::1");
 }
 
+// Reads one spool file; false when it is not one whole record.
+bool readSpoolFile(const QString& path, SpoolEntry* e)
+{
+    ReadableFile f;
+    QByteArray contents;
+    QString why;
+    if (!f.open(path, &why) || !f.readAll(MaxSpoolFile, &contents, &why))
+        return false;
+    const QList<QByteArray> head = contents.split('\n');
+    if (head.size() < 5 || head[0] != Magic || head[1].isEmpty())
+        return false;
+    QStringList row;
+    bool ended = false;
+    ResultsTable::ParseLines(
+        contents.mid(head[0].size() + head[1].size() + head[2].size() + head[3].size() + 4),
+        [&](qsizetype, const QStringList& line) {
+            row = line;
+            ended = true;
+            return false;
+        },
+        &why);
+    // A row cut short never got its line end: not a record of ours.
+    if (!ended || !contents.endsWith('\n') || !ResultsTable::RecordFromRow(row, &e->record, &why))
+        return false;
+    // The times to the millisecond, at the offset the row gives them (a record of
+    // version 1.00 has them in local time).
+    const QList<QByteArray> times = head[3].split(' ');
+    const QDateTime started = TimeFromText(QString::fromLatin1(times.value(0)));
+    const QDateTime completed = TimeFromText(QString::fromLatin1(times.value(1)));
+    if (started.isValid() && completed.isValid()
+        && started.toSecsSinceEpoch() == e->record.started.toSecsSinceEpoch()
+        && completed.toSecsSinceEpoch() == e->record.completed.toSecsSinceEpoch()) {
+        e->record.started = started.toOffsetFromUtc(e->record.started.offsetFromUtc());
+        e->record.completed = completed.toOffsetFromUtc(e->record.completed.offsetFromUtc());
+    }
+    e->path = path;
+    e->record.id = QString::fromLatin1(head[1]);
+    e->station = QString::fromUtf8(head[2]);
+    e->spooledAt = QFileInfo(path).lastModified();
+    return true;
+}
+
+// Moves a record the server refused out of the spool, its reason beside it.
+void setAside(const SpoolEntry& e, const QString& reason, const QString& spoolFolder)
+{
+    const QString folder = RefusedFolder(spoolFolder);
+    QDir().mkpath(folder);
+    const QString name = QFileInfo(e.path).fileName();
+    FileWriter writer;
+    QString why;
+    writer.replace(QDir(folder).filePath(name + QStringLiteral(".reason")), reason.toUtf8(), &why);
+    QFile::rename(e.path, QDir(folder).filePath(name));
+}
+
 } // namespace
 
 QString SpoolFolder()
 {
     return QDir::cleanPath(stateFolder() + QStringLiteral("/VELK/spool"));
+}
+
+QString RefusedFolder(const QString& spoolFolder)
+{
+    return QDir(spoolFolder).filePath(QStringLiteral("refused"));
 }
 
 bool SpoolRecord(
@@ -127,16 +329,20 @@ bool SpoolRecord(
         return false;
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // The times to the millisecond (the row has them to the second), then the row.
+    const QString path = QDir(folder).filePath(record.id + QStringLiteral(".record"));
+    // A record there already counts when it reads back whole; one cut short (a power
+    // cut while it was written by an older version) is written again.
+    if (SpoolEntry there; readSpoolFile(path, &there) && there.record.id == record.id)
+        return true;
+    // The times to the millisecond with their offset (the row has them to the second),
+    // then the row.
     const QByteArray contents = QByteArray(Magic) + '\n' + record.id.toLatin1() + '\n'
-        + station.toUtf8().replace('\n', ' ') + '\n'
-        + record.started.toString(Qt::ISODateWithMs).toLatin1() + ' '
-        + record.completed.toString(Qt::ISODateWithMs).toLatin1() + '\n'
+        + station.toUtf8().replace('\n', ' ').replace('\r', ' ') + '\n'
+        + TimeWithOffset(record.started).toLatin1() + ' '
+        + TimeWithOffset(record.completed).toLatin1() + '\n'
         + ResultsTable::EncodeLine(ResultsTable::Row(record));
     FileWriter writer;
-    bool exists = false;
-    const QString path = QDir(folder).filePath(record.id + QStringLiteral(".record"));
-    return writer.create(path, contents, why, &exists) || exists;
+    return writer.replace(path, contents, why);
 }
 
 std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unreadable)
@@ -145,47 +351,30 @@ std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unrea
     const QFileInfoList files = QDir(folder).entryInfoList(
         {QStringLiteral("*.record")}, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo& info : files) {
-        ReadableFile f;
-        QByteArray contents;
-        QString why;
         SpoolEntry e;
-        bool ok = f.open(info.filePath(), &why) && f.readAll(1 << 20, &contents, &why);
-        const QList<QByteArray> head = contents.split('\n');
-        ok = ok && head.size() >= 5 && head[0] == Magic;
-        if (ok) {
-            QStringList row;
-            ResultsTable::ParseLines(
-                contents.mid(head[0].size() + head[1].size() + head[2].size() + head[3].size() + 4),
-                [&row](qsizetype, const QStringList& line) {
-                    row = line;
-                    return false;
-                },
-                &why);
-            ok = ResultsTable::RecordFromRow(row, &e.record, &why);
-        }
-        if (!ok) {
-            if (unreadable)
-                *unreadable << info.filePath();
-            continue;
-        }
-        const QList<QByteArray> times = head[3].split(' ');
-        const QDateTime started
-            = QDateTime::fromString(QString::fromLatin1(times.value(0)), Qt::ISODateWithMs);
-        const QDateTime completed
-            = QDateTime::fromString(QString::fromLatin1(times.value(1)), Qt::ISODateWithMs);
-        if (started.isValid() && completed.isValid()
-            && started.toSecsSinceEpoch() == e.record.started.toSecsSinceEpoch()
-            && completed.toSecsSinceEpoch() == e.record.completed.toSecsSinceEpoch()) {
-            e.record.started = started;
-            e.record.completed = completed;
-        }
-        e.path = info.filePath();
-        e.record.id = QString::fromLatin1(head[1]);
-        e.station = QString::fromUtf8(head[2]);
-        e.spooledAt = info.lastModified();
-        entries.push_back(std::move(e));
+        if (readSpoolFile(info.filePath(), &e))
+            entries.push_back(std::move(e));
+        else if (unreadable)
+            *unreadable << info.filePath();
     }
     return entries;
+}
+
+std::vector<RefusedRecord> RefusedRecords(const QString& spoolFolder)
+{
+    std::vector<RefusedRecord> refused;
+    const QDir folder(RefusedFolder(spoolFolder));
+    for (const QFileInfo& info : folder.entryInfoList(
+             {QStringLiteral("*.record")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+        ReadableFile f;
+        QByteArray reason;
+        QString why;
+        if (!f.open(info.filePath() + QStringLiteral(".reason"), &why)
+            || !f.readAll(64 * 1024, &reason, &why))
+            reason.clear();
+        refused.push_back({info.filePath(), QString::fromUtf8(reason).trimmed()});
+    }
+    return refused;
 }
 
 bool DatabaseLibraryLoads(QString* why)
@@ -235,38 +424,55 @@ bool EffectiveConnection(const QString& conninfo, QString* effective, QString* w
     }
     if (remote && !sslmode)
         parts << QStringLiteral("sslmode='verify-full'");
-    // A server that does not answer is given up on after a while, never waited for.
-    if (!conninfo.contains(QLatin1String("connect_timeout")))
-        parts << QStringLiteral("connect_timeout='10'");
+    // A server that does not answer is given up on after a while, never waited for:
+    // the connection's own time out, and a connection that goes silent is found out by
+    // the system (keepalives, unacknowledged data) rather than waited on.
+    for (const auto& [keyword, value] :
+        {std::pair{"connect_timeout", ConnectSeconds}, std::pair{"keepalives", 1},
+            std::pair{"keepalives_idle", 15}, std::pair{"keepalives_interval", 5},
+            std::pair{"keepalives_count", 3}, std::pair{"tcp_user_timeout", 30000}})
+        if (!conninfo.contains(QLatin1String(keyword)))
+            parts << QStringLiteral("%1='%2'").arg(QLatin1String(keyword)).arg(value);
     *effective = parts.join(u' ');
     return true;
 }
 
 bool CheckDatabase(const QString& conninfo, QString* why)
 {
-    Connection c;
-    if (!connect(conninfo, &c, why))
+    Connection c(nullptr);
+    if (!c.open(conninfo, why))
         return false;
-    PGresult* r = pq().PQexec(c.pg, "SELECT max(version) FROM velk.schema_version");
-    const bool ok = pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1
-        && QByteArray(pq().PQgetvalue(r, 0, 0)).toInt() == DatabaseSchemaVersion;
-    if (!ok)
-        *why = pq().PQresultStatus(r) == PGRES_TUPLES_OK
-            ? QStringLiteral("the server's schema is not version %1").arg(DatabaseSchemaVersion)
-            : QStringLiteral("the server has no schema of this program: %1").arg(pgError(c.pg));
-    pq().PQclear(r);
-    return ok;
+    Result r(nullptr, pq().PQclear);
+    QString error;
+    if (c.exec("SELECT max(version) FROM velk.schema_version", {}, &r, &error) != Answer::Rows) {
+        *why = QStringLiteral("the server has no schema of this program: %1").arg(error);
+        return false;
+    }
+    const int version
+        = pq().PQntuples(r.get()) == 1 ? QByteArray(pq().PQgetvalue(r.get(), 0, 0)).toInt() : 0;
+    if (version == DatabaseSchemaVersion)
+        return true;
+    *why = version > 0 && version < DatabaseSchemaVersion
+        ? QStringLiteral("the server's schema is version %1, not %2: its administrator "
+                         "upgrades it with /usr/share/velk-q12/schema-upgrade-1.sql "
+                         "(VELKTarlen --print-database-upgrade)")
+              .arg(version)
+              .arg(DatabaseSchemaVersion)
+        : QStringLiteral("the server's schema is not version %1").arg(DatabaseSchemaVersion);
+    return false;
 }
 
-SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder)
+SyncOutcome SyncSpool(
+    const QString& conninfo, const QString& spoolFolder, const std::atomic<bool>* stop)
 {
     SyncOutcome out;
-    std::vector<SpoolEntry> entries = SpooledRecords(spoolFolder);
+    std::vector<SpoolEntry> entries = SpooledRecords(spoolFolder, &out.unreadable);
     out.waiting = int(entries.size());
+    out.refused = RefusedRecords(spoolFolder);
     if (entries.empty())
         return out;
-    Connection c;
-    if (!connect(conninfo, &c, &out.error))
+    Connection c(stop);
+    if (!c.open(conninfo, &out.error))
         return out;
     for (const SpoolEntry& e : entries) {
         const TestRecord& r = e.record;
@@ -274,27 +480,37 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder)
         for (int g = 0; g < ScaleGroupCount; ++g)
             for (int k = 0; k < ScaleCount; ++k)
                 sums[g * ScaleCount + k] = r.scaleSums[size_t(g)][size_t(k)];
-        const QByteArray values[] = {r.id.toLatin1(), e.station.toUtf8(),
-            r.started.toString(Qt::ISODateWithMs).toLatin1(),
-            r.completed.toString(Qt::ISODateWithMs).toLatin1(),
+        // The times as instants with their offsets: the server stores the instant
+        // whatever its time zone, and the station's offsets beside it.
+        const std::vector<QByteArray> values{r.id.toLatin1(), e.station.toUtf8(),
+            TimeWithOffset(r.started).toLatin1(), TimeWithOffset(r.completed).toLatin1(),
+            QByteArray::number(r.started.offsetFromUtc()),
+            QByteArray::number(r.completed.offsetFromUtc()),
             QByteArray::number(r.durationSeconds()), r.subjectCode.toUtf8(), r.subjectName.toUtf8(),
             r.operatorName.toUtf8(), r.programVersion.toUtf8(),
             arrayOf(r.ratings.data(), ItemCount), arrayOf(sums, ScaleGroupCount * ScaleCount),
             arrayOf(r.profileSums.data(), ProfileCount)};
-        const char* params[12];
-        for (int i = 0; i < 12; ++i)
-            params[i] = values[i].constData();
         // One call, one transaction: the server keeps the first row of an identity and
         // quietly takes a second sending of it.
-        PGresult* res = pq().PQexecParams(c.pg,
-            "SELECT velk.submit_result($1::uuid, $2, $3::timestamptz, $4::timestamptz, "
-            "$5::integer, $6, $7, $8, $9, $10::smallint[], $11::smallint[], $12::smallint[])",
-            12, nullptr, params, nullptr, nullptr, 0);
-        const bool committed = pq().PQresultStatus(res) == PGRES_TUPLES_OK;
-        pq().PQclear(res);
-        if (!committed) {
+        Result res(nullptr, pq().PQclear);
+        QString why;
+        const Answer answer
+            = c.exec("SELECT velk.submit_result($1::uuid, $2, $3::timestamptz, $4::timestamptz, "
+                     "$5::integer, $6::integer, $7::integer, $8, $9, $10, $11, $12::smallint[], "
+                     "$13::smallint[], $14::smallint[])",
+                values, &res, &why);
+        if (answer == Answer::Refused) {
+            // The record's own fault: set aside with the server's reason, never sent
+            // again, and the rest go on.
+            setAside(e, why, spoolFolder);
+            out.refused.push_back(
+                {QDir(RefusedFolder(spoolFolder)).filePath(QFileInfo(e.path).fileName()), why});
+            --out.waiting;
+            continue;
+        }
+        if (answer == Answer::Failed) {
             out.error = QStringLiteral("the database server did not take the record %1: %2")
-                            .arg(r.id, pgError(c.pg));
+                            .arg(r.id, why);
             break;
         }
         QFile::remove(e.path);
@@ -315,7 +531,7 @@ SpoolSender::~SpoolSender()
 {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        stopping_ = true; // a round under way hears it within a fraction of a second
     }
     wake_.notify_one();
     thread_.join();
@@ -342,7 +558,7 @@ void SpoolSender::run()
             return;
         woken_ = false;
         lock.unlock();
-        const SyncOutcome outcome = SyncSpool(conninfo_, folder_);
+        const SyncOutcome outcome = SyncSpool(conninfo_, folder_, &stopping_);
         lock.lock();
         // After a failure the next try comes in a minute, then waits twice as long each
         // time, up to an hour; a success goes back to every five minutes.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,14 +29,25 @@ struct SpoolEntry {
     QDateTime spooledAt;
 };
 
-// Writes the record (which must carry its identity) into the spool, synced to disk;
-// true also when it is there already.
+// Writes the record (which must carry its identity) into the spool, whole or not at
+// all (a new file synced, then renamed into place); true also when it is there already
+// and reads back whole, else it is written again.
 bool SpoolRecord(
     const QString& folder, const TestRecord& record, const QString& station, QString* why);
 
 // The records waiting, oldest first. Entries that cannot be read are named in
 // `unreadable` (and stay where they are).
 std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unreadable = nullptr);
+
+// A record that the server refused (a value it does not take, an identity it holds for
+// another record): set aside in the spool's folder "refused", kept and never sent
+// again, with the server's reason beside it, until an administrator sees to it.
+struct RefusedRecord {
+    QString path;
+    QString reason;
+};
+std::vector<RefusedRecord> RefusedRecords(const QString& spoolFolder);
+QString RefusedFolder(const QString& spoolFolder);
 
 // Whether the PostgreSQL client library (opened at the first need of it) can be used;
 // false with the reason, in English, when it cannot.
@@ -52,7 +64,9 @@ bool EffectiveConnection(
 // The SQL a database administrator runs once (psql -f): schema velk, its tables, the
 // view with the table's column names, the roles velk_station and velk_analyst.
 QString DatabaseSchemaSql();
-constexpr int DatabaseSchemaVersion = 1;
+// The SQL that brings a database of schema version `from` to the present one.
+QString DatabaseUpgradeSql(int from);
+constexpr int DatabaseSchemaVersion = 2;
 
 // Whether the server answers and its schema is the one this program writes.
 bool CheckDatabase(const QString& conninfo, QString* why);
@@ -60,16 +74,31 @@ bool CheckDatabase(const QString& conninfo, QString* why);
 // What one round of sending gave.
 struct SyncOutcome {
     int sent = 0; // committed, and gone from the spool
-    int waiting = 0; // still in the spool
+    int waiting = 0; // still in the spool, to be sent
+    QStringList unreadable; // spool files that cannot be read: never sent, never removed
+    std::vector<RefusedRecord> refused; // set aside, now or before
     QString error; // why the rest waits; empty when nothing failed
+    // Whether anything is left that has not reached the server.
+    bool left() const { return waiting > 0 || !unreadable.isEmpty() || !refused.empty(); }
 };
 
-// Sends every spooled record to the server, oldest first, one transaction each.
-SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder);
+// Every wait on the server is bounded: a connection that is not made within
+// ConnectSeconds (per host), a statement not answered within StatementSeconds, is given
+// up (the record waits for the next round; a second sending of it is one row).
+inline constexpr int ConnectSeconds = 10;
+inline constexpr int StatementSeconds = 30;
+
+// Sends every spooled record to the server, oldest first, one transaction each. A
+// record the server refuses is set aside and the rest go on; a failure to reach the
+// server leaves the rest waiting. `stop`, when set, ends the round within a fraction
+// of a second.
+SyncOutcome SyncSpool(
+    const QString& conninfo, const QString& spoolFolder, const std::atomic<bool>* stop = nullptr);
 
 // Sends the spool in the background while the program runs: at once when woken (at
 // start, after each test), else every few minutes, waiting longer after each failure.
-// A server that is slow or gone never holds up the window.
+// A server that is slow, gone or never answers never holds up the window, nor the
+// program's end: the destructor stops a round under way within a fraction of a second.
 class SpoolSender {
 public:
     SpoolSender(QString conninfo, QString spoolFolder);
@@ -86,5 +115,6 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool woken_ = true, stopping_ = false;
+    bool woken_ = true;
+    std::atomic<bool> stopping_ = false;
 };

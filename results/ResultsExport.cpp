@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <readstat.h>
@@ -89,29 +90,35 @@ bool writerLoads(const LoadedLibrary& library, const char* name, QString* why)
     return false;
 }
 
-constexpr int FirstRating = 7;
-constexpr int FirstSum = FirstRating + ItemCount;
-constexpr int FirstProfile = FirstSum + ScaleGroupCount * ScaleCount;
-constexpr int KnownColumns = FirstProfile + ProfileCount;
+using ResultsTable::FirstProfile;
+using ResultsTable::FirstRating;
+using ResultsTable::FirstScale;
+using ResultsTable::TestIdColumn;
 
 const char* const RatingLabels[]
     = {"Нет", "Не знаю", "Когда как", "Пожалуй, согласен", "Да, согласен"};
 
-// What one column of the table is in the exports.
-enum class Kind { Time, Number, Text, Rating, Sum };
+// What one column of the exports is: most are a column of the table; the offset from
+// UTC is read off the completion time.
+enum class Kind { Time, Offset, Number, Text, Rating, Sum };
 
 struct Column {
     Kind kind;
     QByteArray name; // a variable name valid in SPSS
     QString label;
+    qsizetype cell; // the table's column it comes from
 };
+
+constexpr qsizetype CompletionCell = 0;
 
 QList<Column> columnsOf(const QStringList& header)
 {
-    QList<Column> columns{{Kind::Time, "completed", header.value(0)},
-        {Kind::Time, "started", header.value(1)}, {Kind::Number, "duration", header.value(2)},
-        {Kind::Text, "code", header.value(3)}, {Kind::Text, "name", header.value(4)},
-        {Kind::Text, "operator", header.value(5)}, {Kind::Text, "version", header.value(6)}};
+    QList<Column> columns{{Kind::Time, "completed", header.value(0), 0},
+        {Kind::Time, "started", header.value(1), 1},
+        {Kind::Offset, "utcoffset", QStringLiteral("Смещение от UTC"), CompletionCell},
+        {Kind::Number, "duration", header.value(2), 2}, {Kind::Text, "code", header.value(3), 3},
+        {Kind::Text, "name", header.value(4), 4}, {Kind::Text, "operator", header.value(5), 5},
+        {Kind::Text, "version", header.value(6), 6}};
     for (int item = 1; item <= ItemCount; ++item) {
         const int s = StatementOfItem(item), v = VariantOfItem(item);
         const QChar letter(u'a' + v - 1);
@@ -120,29 +127,57 @@ QList<Column> columnsOf(const QStringList& header)
         QString text = QString::fromUtf8(Variants(s, v));
         if (text.startsWith(QString(letter) + QStringLiteral(". ")))
             text.remove(0, 3);
-        columns.append({Kind::Rating, "i" + id.toLatin1(), id + QStringLiteral(". ") + text});
+        columns.append({Kind::Rating, "i" + id.toLatin1(), id + QStringLiteral(". ") + text,
+            FirstRating + item - 1});
     }
     for (int g = 1; g <= ScaleGroupCount; ++g)
         for (int k = 1; k <= ScaleCount; ++k)
             columns.append(
                 {Kind::Sum, QByteArray("g") + QByteArray::number(g) + "s" + QByteArray::number(k),
-                    QStringLiteral("Группа %1: %2").arg(g).arg(QString::fromUtf8(ScaleNames(k)))});
+                    QStringLiteral("Группа %1: %2").arg(g).arg(QString::fromUtf8(ScaleNames(k))),
+                    FirstScale + (g - 1) * ScaleCount + k - 1});
     for (int p = 1; p <= ProfileCount; ++p)
-        columns.append(
-            {Kind::Sum, "p" + QByteArray::number(p), header.value(FirstProfile + p - 1)});
+        columns.append({Kind::Sum, "p" + QByteArray::number(p), header.value(FirstProfile + p - 1),
+            FirstProfile + p - 1});
+    columns.append({Kind::Text, "testid", header.value(TestIdColumn), TestIdColumn});
     // A column the table gains later goes along, as text under its header.
-    for (int c = KnownColumns; c < header.size(); ++c)
-        columns.append({Kind::Text, "extra" + QByteArray::number(c - KnownColumns + 1), header[c]});
+    for (qsizetype c = ResultsTable::ColumnCount; c < header.size(); ++c)
+        columns.append({Kind::Text, "extra" + QByteArray::number(c - ResultsTable::ColumnCount + 1),
+            header[c], c});
     return columns;
 }
 
-// SPSS counts time in seconds from 14 October 1582, in local wall-clock time.
+// The offset from UTC of a time, as "+03:00".
+QString offsetText(const QDateTime& t)
+{
+    const int offset = t.offsetFromUtc();
+    return QStringLiteral("%1%2:%3")
+        .arg(QString(QChar(offset < 0 ? u'-' : u'+')))
+        .arg(qAbs(offset) / 3600, 2, 10, QChar(u'0'))
+        .arg(qAbs(offset) % 3600 / 60, 2, 10, QChar(u'0'));
+}
+
+// The text of a cell of the exports: the table's, or the offset of the completion.
+QString cellText(const Column& column, const QStringList& row)
+{
+    const QString cell = row.value(column.cell);
+    if (column.kind != Kind::Offset)
+        return cell;
+    const QDateTime t = TimeFromText(cell);
+    return t.isValid() ? offsetText(t) : QString();
+}
+
+// SPSS counts time in seconds from 14 October 1582, in wall-clock time: the row's own,
+// at the offset the table gives it, wherever the export is made.
 double spssTime(const QDateTime& t)
 {
-    const QDateTime local = t.toLocalTime();
-    const qint64 days = local.date().toJulianDay() - QDate(1582, 10, 14).toJulianDay();
-    return double(days) * 86400.0 + local.time().msecsSinceStartOfDay() / 1000.0;
+    const qint64 days = t.date().toJulianDay() - QDate(1582, 10, 14).toJulianDay();
+    return double(days) * 86400.0 + t.time().msecsSinceStartOfDay() / 1000.0;
 }
+
+// The most characters a spreadsheet's cell holds, and the most bytes an SPSS string.
+constexpr qsizetype MaxXlsxCharacters = 32767;
+constexpr qsizetype MaxSavBytes = 32767;
 
 // What a first pass over the table tells: its header, how many rows, the widest cell
 // of each column (in bytes of UTF-8 and in characters). Rows are never all held at once:
@@ -152,6 +187,8 @@ struct Scan {
     long rows = 0;
     QList<size_t> bytes;
     QList<qsizetype> characters;
+    // The first cell too long for each format, as the reason it cannot be exported.
+    QString tooLongForSav, tooLongForXlsx;
 };
 
 bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
@@ -175,8 +212,26 @@ bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
             }
             ++out->rows;
             for (qsizetype c = 0; c < line.size() && c < out->bytes.size(); ++c) {
-                out->bytes[c] = std::max(out->bytes[c], size_t(line[c].toUtf8().size()));
+                const qsizetype bytes = line[c].toUtf8().size();
+                out->bytes[c] = std::max(out->bytes[c], size_t(bytes));
                 out->characters[c] = std::max(out->characters[c], line[c].size());
+                // Never cut or dropped: a value that a format cannot hold is refused.
+                const QString column = out->header.value(c);
+                if (bytes > MaxSavBytes && out->tooLongForSav.isEmpty())
+                    out->tooLongForSav = QStringLiteral("row %1: the cell «%2» holds %3 bytes, "
+                                                        "more than an SPSS string holds (%4)")
+                                             .arg(number)
+                                             .arg(column)
+                                             .arg(bytes)
+                                             .arg(MaxSavBytes);
+                if (line[c].size() > MaxXlsxCharacters && out->tooLongForXlsx.isEmpty())
+                    out->tooLongForXlsx
+                        = QStringLiteral("row %1: the cell «%2» holds %3 characters, more than "
+                                         "a spreadsheet's cell holds (%4)")
+                              .arg(number)
+                              .arg(column)
+                              .arg(line[c].size())
+                              .arg(MaxXlsxCharacters);
             }
             return true;
         },
@@ -201,6 +256,10 @@ void eachRow(const QByteArray& table, const std::function<void(const QStringList
 
 bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
 {
+    if (!scanned.tooLongForSav.isEmpty()) {
+        *why = scanned.tooLongForSav;
+        return false;
+    }
     if (!writerLoads(readstat(), "ReadStat", why))
         return false;
     const QList<Column> columns = columnsOf(scanned.header);
@@ -225,9 +284,9 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
         const Column& col = columns[c];
         readstat_variable_t* v = nullptr;
         const QByteArray label = col.label.toUtf8();
-        if (col.kind == Kind::Text) {
+        if (col.kind == Kind::Text || col.kind == Kind::Offset) {
             // Widths in bytes of UTF-8: the longest value, whole.
-            const size_t width = scanned.bytes.value(c, 1);
+            const size_t width = col.kind == Kind::Offset ? 6 : scanned.bytes.value(col.cell, 1);
             v = readstat().readstat_add_variable(
                 writer, col.name.constData(), READSTAT_TYPE_STRING, width);
             readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
@@ -255,14 +314,15 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
         if (error == READSTAT_OK)
             error = readstat().readstat_begin_row(writer);
         for (qsizetype c = 0; c < columns.size() && error == READSTAT_OK; ++c) {
-            const QString cell = row.value(c);
+            const QString cell = cellText(columns[c], row);
             switch (columns[c].kind) {
             case Kind::Text:
+            case Kind::Offset:
                 error = readstat().readstat_insert_string_value(
                     writer, variables[c], cell.toUtf8().constData());
                 break;
             case Kind::Time: {
-                const QDateTime t = QDateTime::fromString(cell, Qt::ISODate);
+                const QDateTime t = TimeFromText(cell);
                 error = t.isValid()
                     ? readstat().readstat_insert_double_value(writer, variables[c], spssTime(t))
                     : readstat().readstat_insert_missing_value(writer, variables[c]);
@@ -289,8 +349,21 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
     return true;
 }
 
+// A text as a spreadsheet's cell holds it: "_x0041_" in a cell stands for the character
+// U+0041, so the "_" that begins a literal of that form is written as "_x005F_".
+QString xlsxText(const QString& text)
+{
+    static const QRegularExpression literal(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString escaped = text;
+    return escaped.replace(literal, QStringLiteral("_x005F_"));
+}
+
 bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
 {
+    if (!scanned.tooLongForXlsx.isEmpty()) {
+        *why = scanned.tooLongForXlsx;
+        return false;
+    }
     if (!writerLoads(xlsx(), "libxlsxwriter", why))
         return false;
     // The library writes a file of its own: a private folder, read back at once; rows
@@ -313,50 +386,35 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
     lxw_format* time = xlsx().workbook_add_format(book);
     xlsx().format_set_num_format(time, "dd.mm.yyyy hh:mm:ss");
     const QList<Column> columns = columnsOf(scanned.header);
-    // The times in local time; the offset from UTC in a column of its own after them.
-    QStringList titles = scanned.header;
-    titles.insert(2, QStringLiteral("Смещение от UTC"));
-    for (qsizetype c = 0, out = 0; c < columns.size(); ++c, ++out) {
-        if (c == 2) {
-            xlsx().worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), 10, nullptr);
-            ++out;
-        }
-        const double width = columns[c].kind == Kind::Time
-            ? 20
-            : double(std::min<qsizetype>(scanned.characters.value(c, 8) + 2, 60));
-        xlsx().worksheet_set_column(sheet, lxw_col_t(out), lxw_col_t(out), width, nullptr);
+    // The times as the row's own wall-clock times; the offset from UTC in a column of
+    // its own after them.
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        const double width = col.kind == Kind::Time ? 20
+            : col.kind == Kind::Offset
+            ? 10
+            : double(std::min<qsizetype>(scanned.characters.value(col.cell, 8) + 2, 60));
+        xlsx().worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+        const QString title = col.kind == Kind::Offset ? col.label : scanned.header.value(col.cell);
+        xlsx().worksheet_write_string(sheet, 0, lxw_col_t(c), title.toUtf8().constData(), header);
     }
     xlsx().worksheet_freeze_panes(sheet, 1, 0);
-    for (qsizetype c = 0; c < titles.size(); ++c)
-        xlsx().worksheet_write_string(
-            sheet, 0, lxw_col_t(c), titles[c].toUtf8().constData(), header);
     lxw_row_t r = 0;
     eachRow(table, [&](const QStringList& row) {
         ++r;
-        lxw_col_t out = 0;
-        for (qsizetype c = 0; c < columns.size(); ++c, ++out) {
-            const QString cell = row.value(c);
-            if (c == 2) { // the offset, before the duration
-                const QDateTime t = QDateTime::fromString(row.value(0), Qt::ISODate);
-                const int offset = t.isValid() ? t.offsetFromUtc() : 0;
-                const QString text = QStringLiteral("%1%2:%3")
-                                         .arg(QString(QChar(offset < 0 ? u'-' : u'+')))
-                                         .arg(qAbs(offset) / 3600, 2, 10, QChar(u'0'))
-                                         .arg(qAbs(offset) % 3600 / 60, 2, 10, QChar(u'0'));
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const lxw_col_t out = lxw_col_t(c);
+            const QString cell = cellText(columns[c], row);
+            if (columns[c].kind == Kind::Text || columns[c].kind == Kind::Offset) {
                 xlsx().worksheet_write_string(
-                    sheet, lxw_row_t(r), out++, text.toUtf8().constData(), nullptr);
-            }
-            if (columns[c].kind == Kind::Text) {
-                xlsx().worksheet_write_string(
-                    sheet, lxw_row_t(r), out, cell.toUtf8().constData(), nullptr);
+                    sheet, lxw_row_t(r), out, xlsxText(cell).toUtf8().constData(), nullptr);
             } else if (columns[c].kind == Kind::Time) {
-                const QDateTime t = QDateTime::fromString(cell, Qt::ISODate);
+                const QDateTime t = TimeFromText(cell);
                 if (!t.isValid())
                     continue;
-                const QDateTime local = t.toLocalTime();
-                lxw_datetime dt{local.date().year(), uint8_t(local.date().month()),
-                    uint8_t(local.date().day()), uint8_t(local.time().hour()),
-                    uint8_t(local.time().minute()), double(local.time().second())};
+                lxw_datetime dt{t.date().year(), uint8_t(t.date().month()), uint8_t(t.date().day()),
+                    uint8_t(t.time().hour()), uint8_t(t.time().minute()),
+                    double(t.time().second())};
                 xlsx().worksheet_write_datetime(sheet, lxw_row_t(r), out, &dt, time);
             } else {
                 bool ok = false;

@@ -1,5 +1,9 @@
 #include "ResultsTable.h"
 
+#include <QUuid>
+
+#include <algorithm>
+
 using namespace Resource;
 
 namespace {
@@ -13,14 +17,23 @@ const QStringList Leading{
     QStringLiteral("Оператор"),
     QStringLiteral("Версия программы"),
 };
-constexpr int FirstRating = 7;
-constexpr int FirstScale = FirstRating + ItemCount;
-constexpr int FirstProfile = FirstScale + ScaleGroupCount * ScaleCount;
-constexpr int ColumnCount = FirstProfile + ProfileCount;
+using ResultsTable::ColumnCount;
+using ResultsTable::FirstProfile;
+using ResultsTable::FirstRating;
+using ResultsTable::FirstScale;
+using ResultsTable::KnownLayouts;
+using ResultsTable::TestIdColumn;
 
-QString isoTime(const QDateTime& t)
+bool knownLayout(qsizetype columns)
 {
-    return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
+    return std::find(std::begin(KnownLayouts), std::end(KnownLayouts), columns)
+        != std::end(KnownLayouts);
+}
+
+// The identity as the program gives it: a UUID, lower case, without braces.
+bool isTestId(const QString& id)
+{
+    return QUuid::fromString(id).toString(QUuid::WithoutBraces) == id;
 }
 
 bool startsFormula(const QString& cell)
@@ -45,13 +58,15 @@ QStringList Header()
             h << QStringLiteral("%1 %2").arg(g).arg(QString::fromUtf8(ScaleLabels(k)).trimmed());
     for (int p = 1; p <= ProfileCount; ++p)
         h << QStringLiteral("Профиль %1").arg(p);
+    h << QStringLiteral("Идентификатор теста");
     return h;
 }
 
 QStringList Row(const TestRecord& r)
 {
-    QStringList row{isoTime(r.completed), isoTime(r.started), QString::number(r.durationSeconds()),
-        r.subjectCode, r.subjectName, r.operatorName, r.programVersion};
+    QStringList row{TimeWithOffset(r.completed, true), TimeWithOffset(r.started, true),
+        QString::number(r.durationSeconds()), r.subjectCode, r.subjectName, r.operatorName,
+        r.programVersion};
     for (int rating : r.ratings)
         row << QString::number(rating);
     for (const auto& group : r.scaleSums)
@@ -59,6 +74,7 @@ QStringList Row(const TestRecord& r)
             row << QString::number(sum);
     for (int sum : r.profileSums)
         row << QString::number(sum);
+    row << r.id;
     return row;
 }
 
@@ -155,6 +171,11 @@ bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error
 
 bool HasOurHeader(const QByteArray& contents)
 {
+    return OurHeaderColumns(contents) != 0;
+}
+
+int OurHeaderColumns(const QByteArray& contents)
+{
     // The header's cells as read, whatever their quoting, line end or byte-order mark:
     // a table saved back by a spreadsheet is still this program's.
     QStringList first;
@@ -168,12 +189,39 @@ bool HasOurHeader(const QByteArray& contents)
             return false;
         },
         &error);
-    return ended && first == Header();
+    if (!ended || !knownLayout(first.size()))
+        return 0;
+    return first == Header().mid(0, first.size()) ? int(first.size()) : 0;
+}
+
+bool Upgraded(const QByteArray& contents, QByteArray* upgraded, QString* why)
+{
+    const int columns = OurHeaderColumns(contents);
+    if (columns == 0) {
+        *why = QStringLiteral("not a results table of this program");
+        return false;
+    }
+    QByteArray out = NewFile();
+    out.reserve(contents.size() + contents.size() / 16 + 4096);
+    const bool parsed = ParseLines(
+        contents,
+        [&](qsizetype number, QStringList line) {
+            if (number == 0)
+                return true;
+            if (line.size() == columns)
+                line.resize(ColumnCount);
+            out += EncodeLine(line);
+            return true;
+        },
+        why);
+    if (parsed)
+        *upgraded = std::move(out);
+    return parsed;
 }
 
 bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
 {
-    if (row.size() != ColumnCount) {
+    if (!knownLayout(row.size())) {
         *why = QStringLiteral("the row has %1 cells, not %2").arg(row.size()).arg(ColumnCount);
         return false;
     }
@@ -185,8 +233,8 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         return n;
     };
     TestRecord r;
-    r.completed = QDateTime::fromString(row[0], Qt::ISODate);
-    r.started = QDateTime::fromString(row[1], Qt::ISODate);
+    r.completed = TimeFromText(row[0]);
+    r.started = TimeFromText(row[1]);
     r.subjectCode = row[3];
     r.subjectName = row[4];
     r.operatorName = row[5];
@@ -220,6 +268,13 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         *why = QStringLiteral("the duration %1 does not follow from the start and completion")
                    .arg(row[2]);
         return false;
+    }
+    if (row.size() > TestIdColumn) {
+        r.id = row[TestIdColumn];
+        if (!r.id.isEmpty() && !isTestId(r.id)) {
+            *why = QStringLiteral("the test's identity is not one the program gives");
+            return false;
+        }
     }
     TestRecord scored = r;
     scored.computeSums();

@@ -14,9 +14,23 @@
 // starts with "'".
 namespace ResultsTable {
 
+// The layout of the columns, which every writer of the table, the exports and the
+// database's schema follow. New columns only ever come at the end, so that a table
+// keeps every column in its place; a table of an older layout is brought to this one
+// whole by the next record (its old rows get empty cells).
+inline constexpr int FirstRating = 7; // before: completion, start, duration, code, name,
+                                      // operator, version
+inline constexpr int FirstScale = FirstRating + Resource::ItemCount;
+inline constexpr int FirstProfile = FirstScale + Resource::ScaleGroupCount * Resource::ScaleCount;
+inline constexpr int TestIdColumn = FirstProfile + Resource::ProfileCount;
+inline constexpr int ColumnCount = TestIdColumn + 1;
+// The number of columns of each layout the program has written, oldest first: version
+// 1.00 had no test identity.
+inline constexpr int KnownLayouts[] = {TestIdColumn, ColumnCount};
+
 // The column names, in order: completion, start, duration, code, name, operator,
 // version; the 112 ratings "1a".."14h"; the 28 scale sums "1 П".."4 ОД"; the 4
-// profile sums.
+// profile sums; the test's identity.
 QStringList Header();
 // The cells of a record's row, as texts.
 QStringList Row(const TestRecord& record);
@@ -34,12 +48,22 @@ bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error
 bool ParseLines(const QByteArray& contents,
     const std::function<bool(qsizetype, const QStringList&)>& take, QString* error);
 
-// Whether a table file starts with this program's header.
+// Whether a table file starts with a header of this program's, of any layout it has
+// written.
 bool HasOurHeader(const QByteArray& contents);
+// The number of columns of the program's header that a table file starts with; 0 when
+// it is not the program's.
+int OurHeaderColumns(const QByteArray& contents);
+// A whole table of an older layout brought to the present one: the present header, and
+// every row of the old layout with empty cells for the columns it lacks. False with
+// the reason when the text is not a table.
+bool Upgraded(const QByteArray& contents, QByteArray* upgraded, QString* why);
 
 // The record that a row of a table holds, checked as the program writes it: times,
-// ratings 1 to 5, the duration and every sum as they follow from the ratings. False
-// with the reason when the row is not one the program could have written.
+// ratings 1 to 5, the duration and every sum as they follow from the ratings, the
+// identity (where the row has one) a UUID. Rows of every layout the program has written
+// are read. False with the reason when the row is not one the program could have
+// written.
 bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why);
 
 } // namespace ResultsTable

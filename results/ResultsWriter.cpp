@@ -70,10 +70,64 @@ bool lockTable(QLockFile& lock, const QString& file, QString* error)
     return false;
 }
 
-// Adds the row to `file`, whose lock is held; false with the reason.
-bool appendRowLocked(
-    const QString& file, const TestRecord& record, FileWriter& writer, QString* error)
+// Whether the table holds the record already: a row of its identity, or a row without
+// one (version 1.00) with the same cells. The table is searched piece by piece
+// for the identity or the completion time; only where one is found is it parsed.
+bool holdsRecord(ReadableFile& table, const TestRecord& record)
 {
+    if (record.id.isEmpty())
+        return false; // a record of no test's (made by hand): nothing to know it by
+    const QStringList row = ResultsTable::Row(record);
+    const QByteArray id = record.id.toLatin1();
+    const QByteArray completion = '\n' + ResultsTable::EncodeLine({row[0]}).chopped(2) + ';';
+    constexpr qint64 Piece = 1 << 20;
+    const qsizetype overlap = std::max(id.size(), completion.size());
+    bool candidate = false;
+    QByteArray window;
+    for (qint64 at = 0; !candidate && at < table.size(); at += Piece) {
+        if (!table.seek(at))
+            return false;
+        const QByteArray piece = table.read(Piece);
+        if (piece.isEmpty())
+            break;
+        window = window.right(overlap) + piece;
+        candidate = window.contains(id) || window.contains(completion);
+    }
+    QByteArray contents;
+    QString error;
+    if (!candidate || !table.readAll(qint64(1) << 31, &contents, &error))
+        return false;
+    // A row of version 1.00 gave the duration a second less at times: the cells but
+    // the duration are compared.
+    const auto withoutDuration = [](const QStringList& cells) {
+        QStringList c = cells.mid(0, ResultsTable::TestIdColumn);
+        if (c.size() > 2)
+            c.removeAt(2);
+        return c;
+    };
+    bool found = false;
+    ResultsTable::ParseLines(
+        contents,
+        [&](qsizetype number, const QStringList& line) {
+            if (number == 0)
+                return true;
+            if (line.size() > ResultsTable::TestIdColumn
+                && !line[ResultsTable::TestIdColumn].isEmpty())
+                found = line[ResultsTable::TestIdColumn] == record.id;
+            else
+                found = withoutDuration(line) == withoutDuration(row);
+            return !found;
+        },
+        &error);
+    return found;
+}
+
+// Adds the row to `file`, whose lock is held; false with the reason. `wasThere` says
+// whether the table held the record already.
+bool appendRowLocked(const QString& file, const TestRecord& record, FileWriter& writer,
+    bool* wasThere, QString* error)
+{
+    *wasThere = false;
     ReadableFile old;
     bool missing = false;
     if (!readHead(file, &old, &missing, error))
@@ -81,9 +135,27 @@ bool appendRowLocked(
     const QByteArray row = ResultsTable::EncodeLine(ResultsTable::Row(record));
     if (missing)
         return writer.replace(file, ResultsTable::NewFile() + row, error);
-    if (!ResultsTable::HasOurHeader(old.read(HeadSize))) {
+    const int columns = ResultsTable::OurHeaderColumns(old.read(HeadSize));
+    if (columns == 0) {
         *error = QStringLiteral("%1 не таблица результатов этой программы").arg(file);
         return false;
+    }
+    if (holdsRecord(old, record)) {
+        *wasThere = true;
+        return true;
+    }
+    if (columns != ResultsTable::ColumnCount) {
+        // A table of an older layout: brought to the present one whole, then the row.
+        QByteArray contents, upgraded;
+        QString why;
+        if (!old.readAll(qint64(1) << 31, &contents, error))
+            return false;
+        if (!ResultsTable::Upgraded(contents, &upgraded, &why)) {
+            *error = QStringLiteral("%1 не таблица результатов этой программы (%2)").arg(file, why);
+            return false;
+        }
+        contents.clear();
+        return writer.replace(file, upgraded + row, error);
     }
     QByteArray tail;
     if (old.size() >= 1 && old.seek(old.size() - 1))
@@ -94,21 +166,22 @@ bool appendRowLocked(
         file, (tail == "\n" ? QByteArray() : QByteArray("\r\n")) + row, error, &old);
 }
 
-// Adds the row to `file` under the lock beside it; false with the reason.
-bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer, QString* error,
-    QString* exportError = nullptr)
+// Adds the row to `file` under the lock beside it; false with the reason. Once the row
+// is there, `rowKept` hears of it first; the exports beside the table (when asked for)
+// follow it under the same lock.
+bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer,
+    const RowKept& rowKept, bool* wasThere, QString* error, QString* exportError = nullptr)
 {
     QLockFile lock(file + QStringLiteral(".lock"));
     if (!lockTable(lock, file, error))
         return false;
-    // The exports beside the table follow it, under the same lock.
-    if (exportError) {
-        const bool written = appendRowLocked(file, record, writer, error);
-        if (written)
-            ExportBeside(file, writer, exportError);
-        return written;
-    }
-    return appendRowLocked(file, record, writer, error);
+    if (!appendRowLocked(file, record, writer, wasThere, error))
+        return false;
+    if (rowKept)
+        rowKept(file);
+    if (exportError && !*wasThere)
+        ExportBeside(file, writer, exportError);
+    return true;
 }
 
 // The first table beside a foreign results.csv that is free or ours.
@@ -126,9 +199,21 @@ QString besideTable(const QString& folder)
     }
 }
 
+// Whether a report of the record is in `folder` already, under the name it is given.
+bool reportIsThere(const QString& folder, const TestRecord& record)
+{
+    return EntryKindOf(QDir(folder).filePath(ReportFileName(record) + QStringLiteral(".pdf")))
+        != EntryKind::Missing;
+}
+
 void writeReport(
     const QString& folder, const TestRecord& record, FileWriter& writer, SaveOutcome* outcome)
 {
+    if (outcome->wasThere && reportIsThere(folder, record)) {
+        outcome->reportFile
+            = QDir(folder).filePath(ReportFileName(record) + QStringLiteral(".pdf"));
+        return;
+    }
     const QByteArray pdf = RenderReportPdf(record);
     if (pdf.isEmpty()) {
         outcome->reportError = QStringLiteral("отчёт не удалось построить");
@@ -181,7 +266,8 @@ QString ReportFileName(const TestRecord& record)
     return record.completed.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + u'_' + code;
 }
 
-SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWriter* writer)
+SaveOutcome SaveRecord(
+    const QString& folder, const TestRecord& record, FileWriter* writer, const RowKept& rowKept)
 {
     SaveOutcome outcome;
     if (!QFileInfo(folder).isDir()) {
@@ -202,7 +288,8 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
             outcome.besideForeignTable = true;
         }
     }
-    if (!appendRow(table, record, w, &outcome.error, &outcome.exportError))
+    if (!appendRow(
+            table, record, w, rowKept, &outcome.wasThere, &outcome.error, &outcome.exportError))
         return outcome;
     outcome.saved = true;
     outcome.tableFile = table;
@@ -210,18 +297,30 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
     return outcome;
 }
 
-SaveOutcome SaveRecordAs(const QString& file, const TestRecord& record, FileWriter* writer)
+SaveOutcome SaveRecordAs(
+    const QString& file, const TestRecord& record, FileWriter* writer, const RowKept& rowKept)
 {
     SaveOutcome outcome;
     FileWriter plain;
     FileWriter& w = writer ? *writer : plain;
     permitFor(QFileInfo(file).absolutePath(), w);
-    if (!appendRow(file, record, w, &outcome.error))
+    if (!appendRow(file, record, w, rowKept, &outcome.wasThere, &outcome.error))
         return outcome;
     outcome.saved = true;
     outcome.tableFile = file;
     writeReport(QFileInfo(file).absolutePath(), record, w, &outcome);
     return outcome;
+}
+
+QString FinishKeptRecord(const QString& table, const TestRecord& record)
+{
+    const QString folder = QFileInfo(table).absolutePath();
+    FileWriter writer;
+    permitFor(folder, writer);
+    SaveOutcome outcome;
+    outcome.wasThere = true;
+    writeReport(folder, record, writer, &outcome);
+    return outcome.reportError;
 }
 
 bool WritePartialRecord(
@@ -232,8 +331,8 @@ bool WritePartialRecord(
     row[2].clear();
     for (int i = 0; i < Resource::ItemCount; ++i)
         if (partial.ratings[size_t(i)] == 0)
-            row[7 + i].clear();
-    for (int c = 7 + Resource::ItemCount; c < row.size(); ++c)
+            row[ResultsTable::FirstRating + i].clear();
+    for (int c = ResultsTable::FirstScale; c < ResultsTable::TestIdColumn; ++c)
         row[c].clear(); // no sums of a test not completed
     const QByteArray contents = ResultsTable::NewFile() + ResultsTable::EncodeLine(row);
     TestRecord named = partial;

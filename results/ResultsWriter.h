@@ -6,9 +6,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // What keeping one record gave.
 struct SaveOutcome {
     bool saved = false; // the row is in a table: the record of truth
+    bool wasThere = false; // the table held the record already: nothing was added
     QString tableFile; // the table that holds it
     bool besideForeignTable = false; // results.csv was not this program's: a new table
     QString error; // why the row could not be written
@@ -24,13 +27,25 @@ struct SaveOutcome {
 // (links are never followed, only regular files are read or replaced); the table is
 // copied into its new version piece by piece, so that appending a row takes little
 // memory whatever the table's size.
-SaveOutcome SaveRecord(
-    const QString& folder, const TestRecord& record, FileWriter* writer = nullptr);
+//
+// A record is never in a table twice: one the table holds already (by its identity, or
+// a row of version 1.00 with the same cells) is not added again, and its report is
+// written only where it is missing. A table of an older layout is brought to the
+// present one whole. `rowKept`, when given, is called with the table as soon as the row
+// is in it (before the exports and the report), so that the caller can note it first.
+using RowKept = std::function<void(const QString& table)>;
+SaveOutcome SaveRecord(const QString& folder, const TestRecord& record,
+    FileWriter* writer = nullptr, const RowKept& rowKept = {});
 
 // Adds the record's row to the table `file` chosen by the operator (made when new;
 // one that is not this program's table is refused), and its report beside it.
-SaveOutcome SaveRecordAs(
-    const QString& file, const TestRecord& record, FileWriter* writer = nullptr);
+SaveOutcome SaveRecordAs(const QString& file, const TestRecord& record,
+    FileWriter* writer = nullptr, const RowKept& rowKept = {});
+
+// What is left to do for a record whose row is in the table `table` already (an end
+// came between the row and the rest): its report beside the table, where it is missing.
+// The reason when the report could not be written, else empty.
+QString FinishKeptRecord(const QString& table, const TestRecord& record);
 
 // The report's file name for a record: completion time and the subject code, the
 // code cleaned for a file name (no "/", no control characters, bounded length).

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,7 +42,12 @@ QString fromText64(const QByteArray& b)
 
 QByteArray timeText(const QDateTime& t)
 {
-    return t.toString(Qt::ISODateWithMs).toLatin1();
+    return TimeWithOffset(t).toLatin1();
+}
+
+QDateTime timeOf(const QByteArray& text)
+{
+    return TimeFromText(QString::fromLatin1(text));
 }
 
 constexpr char Suffix[] = ".journal";
@@ -71,11 +77,12 @@ QByteArray JournalEntry(const QByteArray& text)
     return text + ' ' + QByteArray::number(crc32Of(text), 16).rightJustified(8, '0') + '\n';
 }
 
-bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why)
+bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why, qsizetype* intact)
 {
     *state = {};
     bool head = false;
-    for (qsizetype at = 0; at < contents.size();) {
+    qsizetype good = 0;
+    for (qsizetype at = 0; at < contents.size(); good = at) {
         const qsizetype end = contents.indexOf('\n', at);
         if (end < 0)
             break; // torn: the last entry never got its line end
@@ -91,7 +98,7 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why)
             if (f.size() != 8 || f[0] != "H" || f[1] != "1")
                 break;
             state->id = QString::fromLatin1(f[2]);
-            state->started = QDateTime::fromString(QString::fromLatin1(f[3]), Qt::ISODateWithMs);
+            state->started = timeOf(f[3]);
             state->subjectCode = fromText64(f[4]);
             state->subjectName = fromText64(f[5]);
             state->operatorName = fromText64(f[6]);
@@ -113,12 +120,15 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why)
                 break;
             state->confirmed = item;
         } else if (f[0] == "D" && f.size() == 2) {
-            state->completed = QDateTime::fromString(QString::fromLatin1(f[1]), Qt::ISODateWithMs);
+            state->completed = timeOf(f[1]);
             if (state->confirmed != Resource::ItemCount || !state->completed.isValid())
                 break;
+        } else if (f[0] == "W" && f.size() == 2) {
+            if (!state->completed.isValid())
+                break;
+            state->keptIn = fromText64(f[1]);
         } else if (f[0] == "M" && f.size() == 2) {
-            const QDateTime when
-                = QDateTime::fromString(QString::fromLatin1(f[1]), Qt::ISODateWithMs);
+            const QDateTime when = timeOf(f[1]);
             if (!when.isValid())
                 break;
             state->resumed << when;
@@ -128,6 +138,8 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why)
     }
     if (!head)
         *why = QStringLiteral("the journal's head cannot be read");
+    if (intact)
+        *intact = head ? good : 0;
     return head;
 }
 
@@ -176,12 +188,19 @@ bool TestJournal::begin(const QString& folder, const JournalState& head, QString
     return true;
 }
 
-void TestJournal::takeOver(std::unique_ptr<JournalFile> file, const JournalState& state)
+bool TestJournal::takeOver(
+    std::unique_ptr<JournalFile> file, const JournalState& state, qint64 intact, QString* why)
 {
     stop();
     state_ = state;
+    file_.reset();
+    if (file->size() > intact && !file->truncate(intact, why)) {
+        file->close();
+        return false;
+    }
     file_ = std::move(file);
     start();
+    return true;
 }
 
 void TestJournal::recordRating(int item, int rating)
@@ -210,6 +229,12 @@ void TestJournal::noteResumed(const QDateTime& when)
     put("M " + timeText(when));
 }
 
+void TestJournal::noteKept(const QString& table)
+{
+    state_.keptIn = table;
+    put("W " + text64(table));
+}
+
 void TestJournal::put(const QByteArray& text)
 {
     if (!file_)
@@ -224,7 +249,11 @@ void TestJournal::put(const QByteArray& text)
 void TestJournal::flush()
 {
     std::unique_lock lock(mutex_);
-    written_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    if (!failed_.isEmpty() && writer_.joinable()) {
+        retry_ = true; // what failed before is tried once more now
+        wake_.notify_one();
+    }
+    written_.wait(lock, [this] { return queue_.empty() && !busy_ && !retry_; });
 }
 
 void TestJournal::remove()
@@ -263,11 +292,16 @@ void TestJournal::run()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty() && stopping_)
-            return;
-        // Everything queued goes in one write and one sync.
-        QByteArray batch;
+        wake_.wait(lock, [this] { return stopping_ || retry_ || !queue_.empty(); });
+        if (queue_.empty() && stopping_ && (failed_.isEmpty() || !retry_)) {
+            if (failed_.isEmpty())
+                return;
+            retry_ = true; // a last try before the program goes
+            continue;
+        }
+        // Everything queued goes in one write and one sync, after what failed before:
+        // the entries stay in their order.
+        QByteArray batch = std::exchange(failed_, {});
         while (!queue_.empty()) {
             batch += queue_.front();
             queue_.pop_front();
@@ -278,8 +312,14 @@ void TestJournal::run()
         const bool ok = file_->append(batch, &why);
         lock.lock();
         busy_ = false;
-        if (!ok && error_.isEmpty())
-            error_ = why;
+        retry_ = false;
+        if (!ok) {
+            failed_ = std::move(batch); // tried again with the next entry
+            if (error_.isEmpty())
+                error_ = why;
+            if (stopping_ && queue_.empty())
+                return; // tried once more at the end: the entries are lost with the program
+        }
         written_.notify_all();
     }
 }
@@ -297,7 +337,9 @@ std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QSt
             continue; // held by a running program, or no file of ours
         QByteArray contents;
         UnfinishedJournal journal;
-        if (!file->readAll(&contents, &why) || !ParseJournal(contents, &journal.state, &why)) {
+        qsizetype intact = 0;
+        if (!file->readAll(&contents, &why)
+            || !ParseJournal(contents, &journal.state, &why, &intact)) {
             const QString aside = path + QStringLiteral("-damaged");
             file->close();
             if (QFile::rename(path, aside) && setAside)
@@ -309,6 +351,7 @@ std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QSt
         if (journal.state.confirmed == Resource::ItemCount && !journal.state.completed.isValid())
             journal.state.completed = QFileInfo(path).lastModified();
         journal.file = std::move(file);
+        journal.intact = intact;
         found.push_back(std::move(journal));
     }
     std::stable_sort(found.begin(), found.end(),

@@ -27,6 +27,7 @@ struct JournalState {
     int confirmed = 0; // items 1..confirmed were confirmed (Enter, Next)
     QDateTime completed; // valid once item 112 was confirmed: the record awaits its row
     QList<QDateTime> resumed; // each time the test was taken up again
+    QString keptIn; // the table that holds the record's row, once it is there
 
     // The rating chosen for the first unconfirmed item, 0 when none.
     int pendingRating() const
@@ -44,8 +45,10 @@ QByteArray JournalEntry(const QByteArray& text);
 
 // Replays a journal. Entries are taken up to the first that is torn or damaged; the
 // rest is not used, so nothing is ever misread. False with the reason when not even
-// the journal's head can be read.
-bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why);
+// the journal's head can be read. `intact`, when given, gets the size of the entries
+// taken: what a journal that goes on must be cut to.
+bool ParseJournal(
+    const QByteArray& contents, JournalState* state, QString* why, qsizetype* intact = nullptr);
 
 // The folder of the journals, on local disk whatever the results folder is:
 // $XDG_STATE_HOME/VELK/journal (~/.local/state/VELK/journal); on Windows the local
@@ -64,8 +67,12 @@ public:
     // Starts the journal of a test that begins, in `folder` (made 0700). False with
     // the reason when it cannot be written (the test then runs without one).
     bool begin(const QString& folder, const JournalState& head, QString* why);
-    // Takes over an unfinished journal, already open and held, to go on with it.
-    void takeOver(std::unique_ptr<JournalFile> file, const JournalState& state);
+    // Takes over an unfinished journal, already open and held, to go on with it. What
+    // follows its first `intact` bytes (a torn or damaged entry and whatever came after
+    // it) is cut off first, so that what is written next is read back. False with the
+    // reason when that fails (the test then goes on without a journal).
+    bool takeOver(
+        std::unique_ptr<JournalFile> file, const JournalState& state, qint64 intact, QString* why);
 
     bool isOpen() const { return file_ != nullptr; }
     const JournalState& state() const { return state_; }
@@ -74,11 +81,15 @@ public:
     void confirm(int item);
     void complete(const QDateTime& completed);
     void noteResumed(const QDateTime& when);
-    // Waits until every entry handed over is on disk.
+    // The record's row is in `table`: what is left is its report and the exports.
+    void noteKept(const QString& table);
+    // Waits until every entry handed over has been tried: on disk, unless writing
+    // fails (then the entries wait to be tried again with the next one).
     void flush();
     // The record is safe (or given up): the journal goes.
     void remove();
-    // The first error of the writing thread, if any.
+    // The first error of the writing thread, if any: entries that could not be written
+    // are kept and tried again with each new entry, until they are on disk.
     QString error() const;
 
 private:
@@ -93,7 +104,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_, written_;
     std::deque<QByteArray> queue_;
-    bool stopping_ = false, busy_ = false;
+    QByteArray failed_; // entries whose writing failed, to go first next time
+    bool stopping_ = false, busy_ = false, retry_ = false;
     QString error_;
 };
 
@@ -101,6 +113,7 @@ private:
 struct UnfinishedJournal {
     JournalState state;
     std::unique_ptr<JournalFile> file;
+    qint64 intact = 0; // the size of its good entries
 };
 
 // The journals in `folder` that no running program holds, oldest first. A journal

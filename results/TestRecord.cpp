@@ -2,6 +2,17 @@
 
 #include "Scoring.h"
 
+QString TimeWithOffset(const QDateTime& time, bool toTheSecond)
+{
+    const QDateTime t = time.toOffsetFromUtc(time.offsetFromUtc());
+    return t.toString(toTheSecond ? Qt::ISODate : Qt::ISODateWithMs);
+}
+
+QDateTime TimeFromText(const QString& text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
 void TestRecord::computeSums()
 {
     Scoring s;

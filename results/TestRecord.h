@@ -9,6 +9,15 @@
 
 struct Scoring;
 
+// A time as text that names its instant wherever and whenever it is read: ISO 8601 with
+// the offset from UTC of the clock it was read from ("2026-12-22T10:25:41.250+03:00"),
+// to the millisecond unless `toTheSecond`.
+QString TimeWithOffset(const QDateTime& time, bool toTheSecond = false);
+// The time such a text gives, on the clock of its offset; a text without an offset (as
+// files of version 1.00 have it) is read as this computer's local time. Invalid when
+// the text is no such time.
+QDateTime TimeFromText(const QString& text);
+
 // The record of one completed test: who, when, the 112 ratings as chosen and the
 // sums computed from them.
 struct TestRecord {
@@ -24,7 +33,12 @@ struct TestRecord {
     std::array<std::array<int, Resource::ScaleCount>, Resource::ScaleGroupCount> scaleSums{};
     std::array<int, Resource::ProfileCount> profileSums{};
 
-    qint64 durationSeconds() const { return started.secsTo(completed); }
+    // Seconds from start to completion, as the times are written: to the second. The
+    // table, the reports, the exports and the database all give this one figure.
+    qint64 durationSeconds() const
+    {
+        return completed.toSecsSinceEpoch() - started.toSecsSinceEpoch();
+    }
     // Sets the scale and profile sums from the ratings, by the program's scoring.
     void computeSums();
     // Takes the scale and profile sums that `scoring` has computed.

@@ -125,7 +125,9 @@ void CliTest::parse_data()
         << "--database and --no-database exclude each other." << none;
     QTest::newRow("--sync with another option")
         << QStringList{u"--sync"_s, u"--show-settings"_s}
-        << "--sync and --print-database-schema go with no other option." << none;
+        << "--sync, --print-database-schema and --print-database-upgrade go with no other "
+           "option."
+        << none;
     // The first error stops the parsing: --row's, not the missing --out.
     QTest::newRow("first error wins")
         << QStringList{u"--row"_s, u"x"_s, u"--set-operator"_s, u"a"_s, u"--clear-operator"_s}

@@ -187,11 +187,11 @@ void DatabaseTest::sentExactlyOnce()
     // The wide view's cells are the table's, header for header.
     const QStringList header = ResultsTable::Header();
     QStringList columns{u"subject_code"_s, u"subject_name"_s};
-    for (const QString& name : header.mid(7))
+    for (const QString& name : header.mid(7, ResultsTable::TestIdColumn - 7))
         columns << u"\"%1\""_s.arg(name);
     const QString row = pg.sql(u"SELECT %1 FROM velk.test_result_wide"_s.arg(columns.join(u',')));
     const QStringList csv = ResultsTable::Row(r);
-    QCOMPARE(row.split(u'|'), csv.mid(3, 2) + csv.mid(7));
+    QCOMPARE(row.split(u'|'), csv.mid(3, 2) + csv.mid(7, ResultsTable::TestIdColumn - 7));
     QCOMPARE(pg.sql(u"SELECT station, test_id, duration_s FROM velk.test_result"_s),
         u"room-2|%1|1025"_s.arg(r.id));
 }

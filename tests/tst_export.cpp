@@ -108,18 +108,18 @@ void ExportTest::savReadByPspp()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QStringList> cases = commaSeparated(QString::fromUtf8(f.readAll()));
     QCOMPARE(cases.size(), 1 + 22);
-    QCOMPARE(cases[0].mid(0, 8),
-        (QStringList{u"completed"_s, u"started"_s, u"duration"_s, u"code"_s, u"name"_s,
-            u"operator"_s, u"version"_s, u"i1a"_s}));
-    QCOMPARE(cases[0].last(), u"p4"_s);
+    QCOMPARE(cases[0].mid(0, 9),
+        (QStringList{u"completed"_s, u"started"_s, u"utcoffset"_s, u"duration"_s, u"code"_s,
+            u"name"_s, u"operator"_s, u"version"_s, u"i1a"_s}));
+    QCOMPARE(cases[0].last(), u"testid"_s);
     for (int i = 0; i < 22; ++i) {
         const QStringList table = ResultsTable::Row(records[i]);
         const QStringList row = cases[i + 1];
         QCOMPARE(row[0], records[i].completed.toString(u"MM/dd/yyyy HH:mm:ss"_s));
-        QCOMPARE(row.mid(2, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
-        QCOMPARE(row.mid(7), table.mid(7));
+        QCOMPARE(row.mid(3, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
+        QCOMPARE(row.mid(8), table.mid(7));
     }
-    QCOMPARE(cases[4][4], QString(300, u'Щ')); // 600 bytes of UTF-8, whole
+    QCOMPARE(cases[4][5], QString(300, u'Щ')); // 600 bytes of UTF-8, whole
 
     QFile syntax(dir.filePath(u"d.sps"_s));
     QVERIFY(syntax.open(QIODevice::WriteOnly));

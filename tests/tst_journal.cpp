@@ -85,7 +85,8 @@ void JournalTest::givesBackWhereTheTestStopped()
     // Taken over and completed; removed once the record is safe.
     TestJournal again;
     const QString path = found[0].file->path();
-    again.takeOver(std::move(found[0].file), found[0].state);
+    QString why;
+    QVERIFY(again.takeOver(std::move(found[0].file), found[0].state, found[0].intact, &why));
     for (int item = 4; item <= Resource::ItemCount; ++item) {
         again.recordRating(item, 3);
         again.confirm(item);
@@ -93,7 +94,6 @@ void JournalTest::givesBackWhereTheTestStopped()
     again.complete(head().started.addSecs(900));
     again.flush();
     JournalState done;
-    QString why;
     QVERIFY(ParseJournal(bytesOf(path), &done, &why));
     QVERIFY(done.completed.isValid());
     QCOMPARE(done.record().ratings[111], 3);

@@ -145,7 +145,7 @@ void ResultsTest::init()
 void ResultsTest::columns()
 {
     const QStringList h = ResultsTable::Header();
-    QCOMPARE(h.size(), 7 + 112 + 28 + 4);
+    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 1);
     QCOMPARE(h.mid(0, 7),
         (QStringList{u"Окончание (дата и время)"_s, u"Начало теста"_s, u"Длительность, с"_s,
             u"Код обследуемого"_s, u"Фамилия И.О. обследуемого"_s, u"Оператор"_s,
@@ -156,14 +156,15 @@ void ResultsTest::columns()
     QCOMPARE(h[119], u"1 П"_s);
     QCOMPARE(h[119 + 5], u"1 ДР"_s);
     QCOMPARE(h[119 + 27], u"4 ОД"_s);
-    QCOMPARE(h.last(), u"Профиль 4"_s);
+    QCOMPARE(h[150], u"Профиль 4"_s);
+    QCOMPARE(h.last(), u"Идентификатор теста"_s); // added at the end: every column keeps its place
 
     const QStringList row = ResultsTable::Row(SampleRecord());
     QCOMPARE(row[0], u"2026-12-22T10:25:41"_s + row[0].mid(19)); // with its offset
     QVERIFY(row[0].size() > 19);
     QCOMPARE(row[2], u"1025"_s);
     QList<int> sums;
-    for (const QString& cell : row.mid(119))
+    for (const QString& cell : row.mid(119, 32))
         sums << cell.toInt();
     QCOMPARE(sums, WorkedExampleSums);
 

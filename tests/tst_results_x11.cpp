@@ -129,7 +129,7 @@ void ResultsX11Test::twoWholeTestsKeepTwoRows()
     QList<int> ratings, sums;
     for (const QString& cell : row.mid(7, 112))
         ratings << cell.toInt();
-    for (const QString& cell : row.mid(119))
+    for (const QString& cell : row.mid(119, 32))
         sums << cell.toInt();
     for (int item = 1; item <= Resource::ItemCount; ++item)
         QCOMPARE(ratings[item - 1], workedExampleRating(item));
@@ -147,7 +147,7 @@ void ResultsX11Test::twoWholeTestsKeepTwoRows()
     QTRY_COMPARE(tableOf(table).size(), 3);
     row = tableOf(table)[2];
     QCOMPARE(row.mid(7, 112), QStringList(112, u"3"_s));
-    QCOMPARE(row.mid(119), QStringList(32, u"4"_s));
+    QCOMPARE(row.mid(119, 32), QStringList(32, u"4"_s));
     QCOMPARE(QDir(dir.path()).entryList({u"*.pdf"_s}).size(), 2);
     QVERIFY(!keeper.unsaved());
 }

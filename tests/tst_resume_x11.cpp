@@ -150,7 +150,7 @@ void ResumeX11Test::resumedTestGivesTheSameRow()
     for (int s : WorkedExampleSums)
         sums << QString::number(s);
     QCOMPARE(cells.mid(7, 112), ratings); // every item once, as answered
-    QCOMPARE(cells.mid(119), sums);
+    QCOMPARE(cells.mid(119, 32), sums);
     // The journal goes once the row is in the table; the report says what happened.
     QTRY_VERIFY(home.journalText().isEmpty());
     const QStringList reports = QDir(home.results()).entryList({u"*.pdf"_s});
@@ -222,7 +222,7 @@ void ResumeX11Test::wholeTestReachesTheDatabase()
         "array_to_string(profile_sums, ';') FROM velk.test_result"_s.arg(columns.join(u',')));
     QCOMPARE(row.split(u'|'),
         (QStringList{csv[3], csv[4], csv[5], csv[6], csv[2], csv.mid(7, 112).join(u';'),
-            csv.mid(119, 28).join(u';'), csv.mid(147).join(u';')}));
+            csv.mid(119, 28).join(u';'), csv.mid(147, 4).join(u';')}));
     pg.stop();
 }
 
