@@ -286,6 +286,9 @@ bool readSpoolFile(const QString& path, SpoolEntry* e)
         e->record.started = started.toOffsetFromUtc(e->record.started.offsetFromUtc());
         e->record.completed = completed.toOffsetFromUtc(e->record.completed.offsetFromUtc());
     }
+    // The head names the record's identity, which a row of the present layout repeats.
+    if (!e->record.id.isEmpty() && e->record.id != QString::fromLatin1(head[1]))
+        return false;
     e->path = path;
     e->record.id = QString::fromLatin1(head[1]);
     e->station = QString::fromUtf8(head[2]);

@@ -86,7 +86,7 @@ struct SyncOutcome {
 // ConnectSeconds (per host), a statement not answered within StatementSeconds, is given
 // up (the record waits for the next round; a second sending of it is one row).
 inline constexpr int ConnectSeconds = 10;
-inline constexpr int StatementSeconds = 30;
+inline constexpr int StatementSeconds = 15;
 
 // Sends every spooled record to the server, oldest first, one transaction each. A
 // record the server refuses is set aside and the rest go on; a failure to reach the

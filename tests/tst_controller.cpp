@@ -15,7 +15,12 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <QScopeGuard>
+
 #include <chrono>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +87,7 @@ private slots:
     void recordTakesItsTimesFromTheClock();
     void unfinishedTestsOfferedInTurn();
     void journalThatCannotBeWrittenIsToldOnce();
+    void journalOnAFullDiskIsToldAtCompletion();
     void reenterFromInstructions();
     void reenterFromTesting();
     void reenterFromTestingAtLastItem();
@@ -651,6 +657,77 @@ void ControllerTest::journalThatCannotBeWrittenIsToldOnce()
         app.aboutOk(); // back to the sign-in, for the next test
     }
     QCOMPARE(told, QStringList{u"ResultsNotice"_s});
+}
+
+void ControllerTest::journalOnAFullDiskIsToldAtCompletion()
+{
+    // The journal's folder on a small file system that fills up during the test: the
+    // subject answers on and nothing is shown over the items; the entries that could
+    // not be written are written once there is room again, and the operator hears of
+    // it once, after the last item.
+    if (geteuid() != 0)
+        QSKIP("needs root to mount a small file system");
+    QTemporaryDir dir;
+    const QString state = dir.filePath(u"state"_s), results = dir.filePath(u"results"_s);
+    QVERIFY(QDir().mkpath(state) && QDir().mkpath(results));
+    if (mount("tmpfs", QFile::encodeName(state).constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("no file system could be mounted here");
+    const auto unmount = qScopeGuard([&] { umount(QFile::encodeName(state).constData()); });
+    const QString journals = state + u"/journal"_s;
+    AppFixture app;
+    ResultsKeeper keeper(results, app.form.get(), nullptr, journals);
+    keeper.attachTo(*app.form);
+    QStringList told;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->accept();
+        }
+    });
+    answering.start(10);
+    const auto confirmedInJournal = [&] {
+        keeper.journal().flush();
+        QFile f(QDir(journals).filePath(QDir(journals).entryList({u"*.journal"_s}).value(0)));
+        JournalState s;
+        QString why;
+        return f.open(QIODevice::ReadOnly) && ParseJournal(f.readAll(), &s, &why) ? s.confirmed
+                                                                                  : -1;
+    };
+    app.toInstructions();
+    app.click(app.form->bbTest);
+    for (int item = 1; item <= 10; ++item) {
+        app.rate(workedExampleRating(item));
+        app.next();
+    }
+    QCOMPARE(confirmedInJournal(), 10);
+    // The disk fills; each item is rated several times, so that the journal outgrows
+    // the room its file has left.
+    {
+        QFile filler(state + u"/filler"_s);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) { }
+    }
+    int item = 11;
+    for (; item <= 100 && keeper.journal().error().isEmpty(); ++item) {
+        for (int rating = 1; rating <= 5; ++rating)
+            app.rate(rating);
+        app.rate(workedExampleRating(item));
+        app.next();
+        keeper.journal().flush();
+    }
+    QVERIFY2(!keeper.journal().error().isEmpty(), "the journal never met the full disk");
+    QVERIFY(told.isEmpty()); // nothing over the items
+    QVERIFY(QFile::remove(state + u"/filler"_s));
+    for (const int until = item + 5; item < until; ++item) {
+        app.rate(workedExampleRating(item));
+        app.next();
+    }
+    QCOMPARE(confirmedInJournal(), item - 1); // nothing lost in between
+    app.answerAll(workedExampleRating);
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(u"не удавалось записать на диск"_s), qPrintable(told[0]));
+    QTRY_VERIFY(QFileInfo::exists(QDir(results).filePath(u"results.csv"_s)));
 }
 
 void ControllerTest::reenterFromInstructions()

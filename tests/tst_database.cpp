@@ -7,6 +7,7 @@
 #include "support/PgCluster.h"
 #include "support/SampleRecord.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUuid>
@@ -54,6 +55,37 @@ public:
     }
 };
 
+// Forwards one connection to the server until the station submits a record; from
+// then on it swallows everything and answers nothing, the connection left open: a
+// server (or a network) that never answers.
+class StallingProxy : public QObject {
+public:
+    QTcpServer server;
+    QTcpSocket upstream;
+    QTcpSocket* client = nullptr;
+    bool swallowing = false;
+
+    explicit StallingProxy(int target)
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this, target] {
+            client = server.nextPendingConnection();
+            upstream.connectToHost(QHostAddress::LocalHost, quint16(target));
+            connect(client, &QTcpSocket::readyRead, this, [this] {
+                const QByteArray bytes = client->readAll();
+                swallowing = swallowing || bytes.contains("submit_result");
+                if (!swallowing)
+                    upstream.write(bytes);
+            });
+            connect(&upstream, &QTcpSocket::readyRead, this, [this] {
+                const QByteArray bytes = upstream.readAll();
+                if (!swallowing)
+                    client->write(bytes);
+            });
+        });
+    }
+};
+
 } // namespace
 
 class DatabaseTest : public QObject {
@@ -69,6 +101,9 @@ private slots:
     void refusedRecordWaits_data();
     void refusedRecordWaits();
     void acknowledgementLostAfterTheCommit();
+    void spoolRecordsThatCannotGo_data();
+    void spoolRecordsThatCannotGo();
+    void serverThatNeverAnswers();
     void secondHostWhenTheFirstIsDown();
     void stationMaySubmitAndNothingElse();
     void eightStationsAtOnce();
@@ -269,6 +304,115 @@ void DatabaseTest::acknowledgementLostAfterTheCommit()
     QCOMPARE(program({u"--database"_s, pg.conninfo()}).exitCode, 0);
     QCOMPARE(program({u"--sync"_s}).exitCode, 0); // sent again
     QCOMPARE(rows(), 1); // still one row
+}
+
+void DatabaseTest::spoolRecordsThatCannotGo_data()
+{
+    // A record at the head of the spool that cannot go as it is, two good ones behind.
+    QTest::addColumn<QString>("harm");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("cut short by a power cut") << "torn"
+                                              << "Unreadable, not sent: ";
+    QTest::newRow("a malformed identity") << "id"
+                                          << "invalid input syntax for type uuid";
+    QTest::newRow("a value out of a column's range") << "range"
+                                                     << "out of range";
+}
+
+void DatabaseTest::spoolRecordsThatCannotGo()
+{
+    QFETCH(QString, harm);
+    QFETCH(QString, says);
+    const QString folder = home->filePath(u"state/VELK/spool"_s);
+    TestRecord bad = SampleRecord(u"BAD"_s);
+    bad.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (harm == u"range")
+        bad.started = bad.completed.addYears(-100); // a duration no integer holds
+    QString why;
+    QVERIFY2(SpoolRecord(folder, bad, u"room-2"_s, &why), qPrintable(why));
+    const QString path = QDir(folder).filePath(bad.id + u".record"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    if (harm == u"torn")
+        bytes.truncate(bytes.size() - 200);
+    else if (harm == u"id") // a record of version 1.00, whose row holds no identity
+        bytes = bytes.left(bytes.indexOf('\n') + 1) + "not-an-identity\nroom-2\n\n"
+            + ResultsTable::EncodeLine(ResultsTable::Row(bad).mid(0, ResultsTable::TestIdColumn));
+    QVERIFY(file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size());
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    file.close();
+    spool(2);
+
+    const Run sync = program({u"--sync"_s});
+    QCOMPARE(sync.exitCode, 3); // something is left
+    QCOMPARE(rows(), 2); // the rest went on
+    QVERIFY2((sync.out + sync.err).contains(says), qPrintable(sync.out + sync.err));
+    const Run shown = program({u"--show-settings"_s});
+    if (harm == u"torn") {
+        QCOMPARE(sync.out.section(u'\n', 0, 0), u"Sent 2, waiting 0, unreadable 1"_s);
+        QVERIFY(sync.out.contains(path));
+        QVERIFY(shown.out.contains(u"Unreadable, not sent: "_s + path));
+        // Spooled again from its journal, it is written whole and goes.
+        QVERIFY2(SpoolRecord(folder, bad, u"room-2"_s, &why), qPrintable(why));
+        QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+        QCOMPARE(rows(), 3);
+        return;
+    }
+    // Refused: set aside with the server's reason, never sent again, never removed.
+    QCOMPARE(sync.out.section(u'\n', 0, 0), u"Sent 2, waiting 0, refused 1"_s);
+    const QString aside = QDir(folder).filePath(u"refused/"_s + bad.id + u".record"_s);
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(QFileInfo::exists(aside));
+    QVERIFY2(shown.out.contains(u"Refused by the database server and set aside: "_s + aside),
+        qPrintable(shown.out));
+    QVERIFY(shown.out.contains(says));
+    const Run again = program({u"--sync"_s});
+    QCOMPARE(again.exitCode, 3);
+    QCOMPARE(again.out.section(u'\n', 0, 0), u"Sent 0, waiting 0, refused 1"_s);
+    QVERIFY(QFileInfo::exists(aside));
+}
+
+void DatabaseTest::serverThatNeverAnswers()
+{
+    StallingProxy proxy(pg.port);
+    // The proxy sees the query: this one connection goes without TLS.
+    QCOMPARE(program({u"--database"_s,
+                         u"host=127.0.0.1 port=%1 dbname=velk user=station1 sslmode=disable"_s.arg(
+                             proxy.server.serverPort())})
+                 .exitCode,
+        0);
+    spool(1);
+    // --sync gives up within its bound, saying why.
+    QElapsedTimer clock;
+    clock.start();
+    const Run sync = program({u"--sync"_s});
+    QVERIFY(proxy.swallowing);
+    QCOMPARE(sync.exitCode, 3);
+    QVERIFY2(sync.err.contains(u"did not answer"_s), qPrintable(sync.err));
+    QVERIFY(clock.elapsed() < (StatementSeconds + 10) * 1000);
+    QCOMPARE(sync.out, u"Sent 0, waiting 1\n"_s);
+
+    // The program, sending in the background when it starts, ends within a few seconds
+    // of SIGTERM whatever the server does.
+    proxy.swallowing = false;
+    delete proxy.client;
+    proxy.client = nullptr;
+    proxy.upstream.abort();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, where] : {std::pair{"HOME", ""}, {"XDG_CONFIG_HOME", "config"},
+             {"XDG_CONFIG_DIRS", "etc"}, {"XDG_STATE_HOME", "state"}, {"PGPASSFILE", "pgpass"}})
+        env.insert(QString::fromLatin1(name), home->filePath(QString::fromLatin1(where)));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.remove(u"DISPLAY"_s);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELK_PROGRAM), QStringList{});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.swallowing, 20000);
+    p.terminate();
+    QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 5000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
 }
 
 void DatabaseTest::secondHostWhenTheFirstIsDown()

@@ -45,11 +45,14 @@ QList<QStringList> commaSeparated(const QString& text)
     return lines;
 }
 
-QString run(const QString& program, const QStringList& args, int* code = nullptr)
+QString run(
+    const QString& program, const QStringList& args, int* code = nullptr, const QString& zone = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(u"DISPLAY"_s);
+    if (!zone.isEmpty())
+        env.insert(u"TZ"_s, zone);
     p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(120000);
@@ -69,6 +72,8 @@ private slots:
     void xlsxReadByCalc();
     void exportRefusals_data();
     void exportRefusals();
+    void eachRowKeepsItsClock();
+    void spreadsheetKeepsEveryValue();
 
 private:
     QTemporaryDir dir;
@@ -215,6 +220,98 @@ void ExportTest::exportRefusals()
                  .contains(u"VELKTarlen"_s),
         false);
     QCOMPARE(code, 0);
+}
+
+// The cells of an .xlsx as LibreOffice Calc reads them, saved as the program's table.
+QList<QStringList> calcCells(const QString& xlsx, const QString& scratch)
+{
+    int code = -1;
+    run(u"soffice"_s,
+        {u"-env:UserInstallation=file://"_s + scratch + u"/lo"_s, u"--headless"_s,
+            u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):59,34,76,1"_s, u"--outdir"_s,
+            scratch, xlsx},
+        &code);
+    QFile f(scratch + u'/' + QFileInfo(xlsx).completeBaseName() + u".csv"_s);
+    QList<QStringList> lines;
+    QString why;
+    if (code == 0 && f.open(QIODevice::ReadOnly))
+        ResultsTable::Parse(f.readAll(), &lines, &why);
+    return lines;
+}
+
+void ExportTest::eachRowKeepsItsClock()
+{
+    // A table of a station at +03:00, exported on machines in other zones: every file
+    // gives the row's own wall-clock times and its offset, cell for cell the same.
+    const QString table = dir.filePath(u"zones.csv"_s);
+    TestRecord r = SampleRecord();
+    r.completed = QDateTime(QDate(2026, 12, 25), QTime(19, 14, 19), Qt::OffsetFromUTC, 3 * 3600);
+    r.started = r.completed.addSecs(-1025);
+    {
+        QFile f(table);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ResultsTable::NewFile() + ResultsTable::EncodeLine(ResultsTable::Row(r)));
+    }
+    QList<QStringList> first;
+    for (const QString& zone : {u"UTC"_s, u"America/New_York"_s, u"Asia/Kathmandu"_s}) {
+        const QString scratch = dir.filePath(zone.section(u'/', -1));
+        QVERIFY(QDir().mkpath(scratch));
+        int code = -1;
+        for (const QString& out : {u"/x.sav"_s, u"/x.xlsx"_s}) {
+            run(QStringLiteral(VELK_PROGRAM), {u"--export"_s, table, u"--out"_s, scratch + out},
+                &code, zone);
+            QCOMPARE(code, 0);
+        }
+        run(u"pspp-convert"_s, {scratch + u"/x.sav"_s, scratch + u"/sav.csv"_s}, &code);
+        QCOMPARE(code, 0);
+        QFile sav(scratch + u"/sav.csv"_s);
+        QVERIFY(sav.open(QIODevice::ReadOnly));
+        const QList<QStringList> cases = commaSeparated(QString::fromUtf8(sav.readAll()));
+        QCOMPARE(cases.value(1).mid(0, 3),
+            (QStringList{u"12/25/2026 19:14:19"_s, u"12/25/2026 18:57:14"_s, u"+03:00"_s}));
+        const QList<QStringList> cells = calcCells(scratch + u"/x.xlsx"_s, scratch);
+        QCOMPARE(cells.value(1).mid(0, 3),
+            (QStringList{u"25.12.2026 19:14:19"_s, u"25.12.2026 18:57:14"_s, u"+03:00"_s}));
+        if (first.isEmpty())
+            first = QList<QStringList>{cases.value(1), cells.value(1)};
+        QCOMPARE(cases.value(1), first[0]);
+        QCOMPARE(cells.value(1), first[1]);
+    }
+}
+
+void ExportTest::spreadsheetKeepsEveryValue()
+{
+    // A name that a spreadsheet would read as an escaped character stays as typed; a
+    // cell longer than a spreadsheet's cell holds is refused with its row, not dropped.
+    const QString table = dir.filePath(u"values.csv"_s);
+    QByteArray bytes = ResultsTable::NewFile();
+    for (const QString& name : {u"_x0041_ и _x005F_x0041_"_s, u"Иванов И.И."_s})
+        bytes += ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord(u"17"_s, name)));
+    QFile f(table);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QString scratch = dir.filePath(u"values"_s);
+    QVERIFY(QDir().mkpath(scratch));
+    int code = -1;
+    run(QStringLiteral(VELK_PROGRAM),
+        {u"--export"_s, table, u"--out"_s, scratch + u"/values.xlsx"_s}, &code);
+    QCOMPARE(code, 0);
+    const QList<QStringList> cells = calcCells(scratch + u"/values.xlsx"_s, scratch);
+    QCOMPARE(cells.value(1).value(5), u"_x0041_ и _x005F_x0041_"_s);
+    QCOMPARE(cells.value(2).value(5), u"Иванов И.И."_s);
+
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord(QString(40000, u'7')))));
+    f.close();
+    for (const QString& out : {u"/long.xlsx"_s, u"/long.sav"_s}) {
+        const QString said = run(
+            QStringLiteral(VELK_PROGRAM), {u"--export"_s, table, u"--out"_s, scratch + out}, &code);
+        QCOMPARE(code, 2);
+        QVERIFY2(
+            said.contains(u"row 3: the cell «Код обследуемого» holds 40000"_s), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(scratch + out));
+    }
 }
 
 QTEST_MAIN(ExportTest)

@@ -114,6 +114,9 @@ private slots:
     void awkwardNames();
     void rowsAppendUnderOneHeader();
     void foreignTableIsNeverRewritten();
+    void recordIsNeverInTheTableTwice_data();
+    void recordIsNeverInTheTableTwice();
+    void oneDurationEverywhere();
     void twoProgramsKeepBothRows();
     void failuresLeaveTheOldTable_data();
     void failuresLeaveTheOldTable();
@@ -251,6 +254,92 @@ void ResultsTest::foreignTableIsNeverRewritten()
     QCOMPARE(readAll(table), QByteArray("Name;Score\r\nSomeone;3\r\n"));
     QVERIFY(SaveRecord(folder(), SampleRecord()).tableFile.endsWith(u"results-2.csv"_s));
     QCOMPARE(tableOf(out.tableFile).size(), 3);
+}
+
+void ResultsTest::recordIsNeverInTheTableTwice_data()
+{
+    // What the table holds when the same record comes again (an end came after its row
+    // and before its journal went).
+    QTest::addColumn<QString>("table");
+    QTest::newRow("the row with its identity") << "present";
+    QTest::newRow("a table of version 1.00 with the row") << "1.00 with the row";
+    QTest::newRow("a table of version 1.00 without it") << "1.00";
+}
+
+void ResultsTest::recordIsNeverInTheTableTwice()
+{
+    QFETCH(QString, table);
+    const QString file = QDir(folder()).filePath(u"results.csv"_s);
+    TestRecord record = SampleRecord(u"A-17"_s);
+    record.id = u"0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b"_s;
+    record.started = record.started.addMSecs(900); // a second less by version 1.00's count
+    TestRecord other = SampleRecord(u"B-2; \"x\""_s);
+    other.completed = other.completed.addSecs(-3600);
+    other.started = other.started.addSecs(-3600);
+    // Version 1.00's table: its header and rows, without the identity.
+    auto version100 = [](const QList<TestRecord>& records) {
+        QByteArray bytes = "\xEF\xBB\xBF"
+            + ResultsTable::EncodeLine(ResultsTable::Header().mid(0, ResultsTable::TestIdColumn));
+        for (const TestRecord& r : records) {
+            QStringList row = ResultsTable::Row(r).mid(0, ResultsTable::TestIdColumn);
+            row[2] = QString::number(r.started.secsTo(r.completed)); // as 1.00 counted it
+            bytes += ResultsTable::EncodeLine(row);
+        }
+        return bytes;
+    };
+    if (table == u"present")
+        QVERIFY(SaveRecord(folder(), record).saved);
+    else
+        writeFile(file, version100(table == u"1.00" ? QList{other} : QList{other, record}));
+    const QByteArray before = readAll(file);
+
+    QStringList kept;
+    const SaveOutcome again
+        = SaveRecord(folder(), record, nullptr, [&](const QString& t) { kept << t; });
+    QVERIFY2(again.saved, qPrintable(again.error));
+    QCOMPARE(kept, QStringList{file}); // heard of before anything else
+    QCOMPARE(again.wasThere, table != u"1.00");
+    QVERIFY(!QFileInfo::exists(QDir(folder()).filePath(u"results-2.csv"_s)));
+    const QList<QStringList> lines = tableOf(file);
+    if (table != u"1.00") {
+        QCOMPARE(readAll(file), before); // not touched
+        QCOMPARE(QDir(folder()).entryList({u"*.pdf"_s}).size(), 1); // one report
+        return;
+    }
+    // The old table brought to the present header whole, its row with an empty
+    // identity, then the new row.
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], ResultsTable::Header());
+    QCOMPARE(lines[1].size(), ResultsTable::ColumnCount);
+    QList<QStringList> oldLines;
+    QString why;
+    QVERIFY(ResultsTable::Parse(version100({other}), &oldLines, &why));
+    QCOMPARE(lines[1].mid(0, ResultsTable::TestIdColumn), oldLines.value(1));
+    QCOMPARE(lines[1].last(), QString());
+    QCOMPARE(lines[2], ResultsTable::Row(record));
+    TestRecord read;
+    QVERIFY2(ResultsTable::RecordFromRow(lines[1], &read, &why), qPrintable(why));
+    QCOMPARE(read.subjectCode, other.subjectCode);
+    QVERIFY(SaveRecord(folder(), record).wasThere); // and now it is there
+}
+
+void ResultsTest::oneDurationEverywhere()
+{
+    // Started at .900 and completed at .100 of a second: the table, the report written
+    // at completion and the report of the row from the command line give one figure.
+    TestRecord record = SampleRecord(u"D-1"_s);
+    record.started = record.started.addMSecs(900);
+    record.completed = record.completed.addMSecs(100);
+    const SaveOutcome out = SaveRecord(folder(), record);
+    QVERIFY(out.saved);
+    const QString cell = tableOf(out.tableFile).value(1).value(2);
+    const QString atCompletion = pdfText(out.reportFile);
+    const QString pdf = dir->filePath(u"again.pdf"_s);
+    QCOMPARE(velk({u"--report"_s, out.tableFile, u"--out"_s, pdf}).exitCode, 0);
+    const QRegularExpression duration(u"\\d+ мин \\d+ с"_s);
+    const QString figure = duration.match(atCompletion).captured();
+    QCOMPARE(figure, duration.match(pdfText(pdf)).captured());
+    QCOMPARE(figure, u"%1 мин %2 с"_s.arg(cell.toInt() / 60).arg(cell.toInt() % 60));
 }
 
 void ResultsTest::twoProgramsKeepBothRows()

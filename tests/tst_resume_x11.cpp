@@ -92,7 +92,10 @@ class ResumeX11Test : public QObject {
 private slots:
     void resumedTestGivesTheSameRow_data();
     void resumedTestGivesTheSameRow();
+    void killedAtAnAwkwardMoment_data();
+    void killedAtAnAwkwardMoment();
     void withoutSettingsNothingIsJournaled();
+    void wholeTestReachesTheDatabase_data();
     void wholeTestReachesTheDatabase();
 };
 
@@ -161,6 +164,73 @@ void ResumeX11Test::resumedTestGivesTheSameRow()
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(u"Тест был прерван"_s));
 }
 
+void ResumeX11Test::killedAtAnAwkwardMoment_data()
+{
+    QTest::addColumn<QString>("moment");
+    // Between the row and the journal's removal: the notice that the exports beside the
+    // table are not updated is open.
+    QTest::newRow("after the row, during a notice") << "notice";
+    // A power cut tore the journal's last entry; the test is resumed, and cut off again.
+    QTest::newRow("after a torn entry and a resume") << "torn";
+}
+
+void ResumeX11Test::killedAtAnAwkwardMoment()
+{
+    QFETCH(QString, moment);
+    Home home(true);
+    const QStringList subject{u"1"_s, u"7"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s};
+    if (moment == u"notice") {
+        QVERIFY(QDir().mkpath(home.results() + u"/results.sav"_s)); // the exports fail
+        ProgramRun run;
+        QVERIFY(run.start(home.env));
+        toOperatorPassed(run);
+        run.keys(subject + answers(1, 112));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(u"^VELK-Q12$"_s), 20000);
+        QCOMPARE(home.tableRows().size(), 1);
+        killNow(run);
+        ProgramRun again;
+        QVERIFY(again.start(home.env));
+        toOperatorPassed(again);
+        // What was left is done quietly: the record is not offered again.
+        QTRY_VERIFY(home.journalText().isEmpty());
+        QVERIFY(!shown(u"^Несохранённый результат$"_s));
+        QCOMPARE(home.tableRows().size(), 1);
+        QCOMPARE(QDir(home.results()).entryList({u"*.pdf"_s}).size(), 1);
+        return;
+    }
+    for (const auto& [from, to] : {std::pair{1, 30}, std::pair{31, 50}}) {
+        ProgramRun run;
+        QVERIFY(run.start(home.env));
+        toOperatorPassed(run);
+        if (from == 1) {
+            run.keys(subject + answers(from, to));
+        } else {
+            QTRY_VERIFY(shown(u"^Незавершённый тест$"_s));
+            run.keys(QStringList{u"Return"_s} + answers(from, to));
+        }
+        QTRY_VERIFY(
+            home.journalText().contains("\nC %1 "_ba.replace("%1", QByteArray::number(to))));
+        killNow(run);
+        if (from == 1) { // the power cut: half an entry at the end
+            const QString name = QDir(home.journals()).entryList({u"*.journal"_s}).value(0);
+            QFile f(QDir(home.journals()).filePath(name));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("R 31 ");
+        }
+    }
+    // The second sitting is there: the test goes on at item 51 and gives the whole row.
+    ProgramRun run;
+    QVERIFY(run.start(home.env));
+    toOperatorPassed(run);
+    QTRY_VERIFY(shown(u"^Незавершённый тест$"_s));
+    run.keys(QStringList{u"Return"_s} + answers(51, 112));
+    QTRY_VERIFY_WITH_TIMEOUT(home.tableRows().size() == 1, 20000);
+    QStringList ratings;
+    for (int item = 1; item <= 112; ++item)
+        ratings << QString::number(workedExampleRating(item));
+    QCOMPARE(home.tableRows()[0].split(u';').mid(7, 112), ratings);
+}
+
 void ResumeX11Test::withoutSettingsNothingIsJournaled()
 {
     Home home(false);
@@ -187,10 +257,20 @@ void ResumeX11Test::withoutSettingsNothingIsJournaled()
     QVERIFY2(made.isEmpty(), qPrintable(made.join(u' ')));
 }
 
+void ResumeX11Test::wholeTestReachesTheDatabase_data()
+{
+    // The station's zone; the server's is UTC.
+    QTest::addColumn<QString>("zone");
+    QTest::newRow("Moscow") << "Europe/Moscow";
+    QTest::newRow("New York") << "America/New_York";
+}
+
 void ResumeX11Test::wholeTestReachesTheDatabase()
 {
     // A whole test with real keys, results kept in the folder and sent to a server of
-    // the test's own: the server's row holds the table's cells.
+    // the test's own: the server's row holds the table's cells, and the same instants
+    // whatever the station's zone and the server's.
+    QFETCH(QString, zone);
     PgCluster pg;
     QVERIFY2(pg.create(DatabaseSchemaSql()), qPrintable(pg.error));
     Home home(true);
@@ -200,6 +280,7 @@ void ResumeX11Test::wholeTestReachesTheDatabase()
     pass.close();
     QVERIFY(pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     home.env.insert(u"PGPASSFILE"_s, pass.fileName());
+    home.env.insert(u"TZ"_s, zone);
     QProcess set;
     set.setProcessEnvironment(home.env);
     set.start(QStringLiteral(VELK_PROGRAM), {u"--database"_s, pg.conninfo()});
@@ -223,6 +304,18 @@ void ResumeX11Test::wholeTestReachesTheDatabase()
     QCOMPARE(row.split(u'|'),
         (QStringList{csv[3], csv[4], csv[5], csv[6], csv[2], csv.mid(7, 112).join(u';'),
             csv.mid(119, 28).join(u';'), csv.mid(147, 4).join(u';')}));
+    // The instants of the table's times, the station's offsets beside them, and a
+    // completion before the server received the row.
+    const QDateTime completed = QDateTime::fromString(csv[0], Qt::ISODate);
+    const QDateTime started = QDateTime::fromString(csv[1], Qt::ISODate);
+    QVERIFY(completed.offsetFromUtc() != 0);
+    QCOMPARE(pg.sql(u"SELECT floor(extract(epoch FROM started_at)), "
+                    "floor(extract(epoch FROM completed_at)), started_offset_s, "
+                    "completed_offset_s, completed_at <= received_at FROM velk.test_result"_s),
+        u"%1|%2|%3|%4|t"_s.arg(started.toSecsSinceEpoch())
+            .arg(completed.toSecsSinceEpoch())
+            .arg(started.offsetFromUtc())
+            .arg(completed.offsetFromUtc()));
     pg.stop();
 }
 

@@ -103,7 +103,7 @@ public:
             QStringLiteral("port = %1\nlisten_addresses = '127.0.0.1'\n"
                            "unix_socket_directories = '%2'\nssl = on\n"
                            "ssl_cert_file = '%3/server.crt'\nssl_key_file = '%3/server.key'\n"
-                           "fsync = %4\n")
+                           "fsync = %4\ntimezone = 'UTC'\n")
                 .arg(port)
                 .arg(socket(), dir.path(), durable ? QStringLiteral("on") : QStringLiteral("off"))
                 .toUtf8());
