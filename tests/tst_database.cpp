@@ -105,6 +105,7 @@ private slots:
     void spoolRecordsThatCannotGo();
     void serverThatNeverAnswers();
     void secondHostWhenTheFirstIsDown();
+    void versionOneDatabaseIsUpgraded();
     void stationMaySubmitAndNothingElse();
     void eightStationsAtOnce();
 
@@ -429,6 +430,41 @@ void DatabaseTest::secondHostWhenTheFirstIsDown()
     spool(1);
     QCOMPARE(program({u"--sync"_s}).exitCode, 0);
     QCOMPARE(rows(), 1);
+}
+
+void DatabaseTest::versionOneDatabaseIsUpgraded()
+{
+    // A database made by version 1.00, with a row in it, upgraded by the script the
+    // package installs: the row stays, and the present program sends into it.
+    QFile v1(QStringLiteral(VELK_SOURCE_DIR "/tests/fixtures/schema-version-1.sql"));
+    QVERIFY(v1.open(QIODevice::ReadOnly));
+    pg.sql(u"DROP DATABASE IF EXISTS old"_s, u"postgres"_s);
+    pg.sql(u"CREATE DATABASE old"_s, u"postgres"_s);
+    QVERIFY2(pg.script(QString::fromUtf8(v1.readAll()), u"old"_s), qPrintable(pg.error));
+    pg.sql(u"SELECT velk.submit_result(gen_random_uuid(), 'room-1', now(), now(), 0, 'A', 'B', "
+           "'C', 'VELK-Q12 v.1.00', array_fill(1::smallint, ARRAY[112]), "
+           "array_fill(0::smallint, ARRAY[28]), array_fill(0::smallint, ARRAY[4]))"_s,
+        u"old"_s);
+    QCOMPARE(pg.sql(u"SELECT count(*) FROM velk.test_result"_s, u"old"_s), u"1"_s);
+    const QString onOld = pg.conninfo().replace(u"dbname=velk"_s, u"dbname=old"_s);
+    QFile pass(home->filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::Append));
+    pass.write("127.0.0.1:*:old:station1:station-pw\n");
+    pass.close();
+    QVERIFY(program({u"--database"_s, onOld}).err.contains(u"schema is version 1, not 2"_s));
+    QVERIFY2(pg.script(DatabaseUpgradeSql(1), u"old"_s), qPrintable(pg.error));
+    QVERIFY(!pg.script(DatabaseUpgradeSql(1), u"old"_s)); // once only
+    QCOMPARE(pg.sql(u"SELECT max(version) FROM velk.schema_version"_s, u"old"_s), u"2"_s);
+    QCOMPARE(
+        pg.sql(u"SELECT count(*), count(completed_offset_s) FROM velk.test_result"_s, u"old"_s),
+        u"1|0"_s);
+    const Run set = program({u"--database"_s, onOld});
+    QVERIFY2(set.out.contains(u"its schema is version 2"_s), qPrintable(set.out + set.err));
+    spool(1);
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QCOMPARE(
+        pg.sql(u"SELECT count(*), count(completed_offset_s) FROM velk.test_result"_s, u"old"_s),
+        u"2|1"_s);
 }
 
 void DatabaseTest::stationMaySubmitAndNothingElse()

@@ -69,6 +69,19 @@ public:
             .trimmed();
     }
 
+    // A script (psql -f) as the superuser; false with `error` set when it fails.
+    bool script(const QString& text, const QString& db = QStringLiteral("velk"))
+    {
+        return !(asServer(QStringLiteral("psql"),
+                     {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), socket(),
+                         QStringLiteral("-p"), QString::number(port), QStringLiteral("-U"),
+                         QStringLiteral("postgres"), QStringLiteral("-d"), db},
+                     text.toUtf8())
+                     .isNull()
+            && !error.isEmpty());
+    }
+
     bool start() { return run(QStringLiteral("start")); }
     bool stop() { return run(QStringLiteral("stop")); }
 
@@ -111,14 +124,7 @@ public:
         if (!start())
             return false;
         sql(QStringLiteral("CREATE DATABASE velk"), QStringLiteral("postgres"));
-        if (asServer(QStringLiteral("psql"),
-                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), socket(),
-                    QStringLiteral("-p"), QString::number(port), QStringLiteral("-U"),
-                    QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("velk")},
-                schema.toUtf8())
-                .isNull()
-            && !error.isEmpty())
+        if (!script(schema))
             return false;
         sql(QStringLiteral("CREATE ROLE station1 LOGIN PASSWORD 'station-pw' IN ROLE velk_station; "
                            "CREATE ROLE analyst LOGIN PASSWORD 'analyst-pw' IN ROLE velk_analyst"));
