@@ -88,6 +88,7 @@ private slots:
     void unfinishedTestsOfferedInTurn();
     void journalThatCannotBeWrittenIsToldOnce();
     void journalOnAFullDiskIsToldAtCompletion();
+    void recordsThatCannotReachTheServerAreToldAtSignIn();
     void reenterFromInstructions();
     void reenterFromTesting();
     void reenterFromTestingAtLastItem();
@@ -728,6 +729,41 @@ void ControllerTest::journalOnAFullDiskIsToldAtCompletion()
     QTRY_COMPARE(told.size(), 1);
     QVERIFY2(told[0].contains(u"не удавалось записать на диск"_s), qPrintable(told[0]));
     QTRY_VERIFY(QFileInfo::exists(QDir(results).filePath(u"results.csv"_s)));
+}
+
+void ControllerTest::recordsThatCannotReachTheServerAreToldAtSignIn()
+{
+    // A record the server refused and a spool file that cannot be read: the operator
+    // hears of both, with the server's reason, after each sign-in.
+    QTemporaryDir dir;
+    const QString spool = dir.filePath(u"spool"_s);
+    QVERIFY(QDir().mkpath(spool + u"/refused"_s));
+    for (const auto& [name, contents] :
+        {std::pair{u"/refused/a.record"_s, "x"}, {u"/refused/a.record.reason"_s, "value too long"},
+            {u"/b.record"_s, "VELK-Q12 spool 1\ncut sh"}}) {
+        QFile f(spool + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    AppFixture app;
+    ResultsKeeper keeper({}, app.form.get(), nullptr, dir.filePath(u"journal"_s));
+    keeper.attachTo(*app.form);
+    keeper.sendTo(spool, u"room-2"_s, nullptr);
+    QStringList told;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->accept();
+        }
+    });
+    answering.start(10);
+    app.aboutOk();
+    QTRY_COMPARE(told.size(), 1);
+    for (const QString& expected :
+        {spool + u"/refused/a.record — отклонён сервером: value too long"_s,
+            spool + u"/b.record — не читается"_s})
+        QVERIFY2(told[0].contains(expected), qPrintable(told[0]));
 }
 
 void ControllerTest::reenterFromInstructions()
