@@ -2,9 +2,9 @@
 # Installs what is missing, checks the formatting and the layering of the sources,
 # then builds and runs the whole test suite twice through the CMake presets: "dev"
 # (warnings as errors) and "asan" (AddressSanitizer and UndefinedBehaviorSanitizer);
-# then builds the Debian package and checks it (scripts/test-package.sh); last, builds
-# the Windows platform layer with MinGW-w64 and runs its test under Wine
-# (scripts/test-win32.sh).
+# then runs each fuzz target briefly (preset "fuzz", scripts/run-fuzzers.sh); then builds
+# the Debian package and checks it (scripts/test-package.sh); last, builds the Windows
+# platform layer with MinGW-w64 and runs its test under Wine (scripts/test-win32.sh).
 # Needs no display: the tests start their own X and sound servers where they need them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +31,12 @@ plain=$?
 run_suite asan
 sanitized=$?
 
+echo "== fuzz targets"
+fuzzed=1
+cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" >build/fuzz-build.log 2>&1 \
+    && scripts/run-fuzzers.sh "${FUZZ_SECONDS:-6}" && fuzzed=0
+[ $fuzzed -eq 0 ] || tail -30 build/fuzz-build.log
+
 echo "== package"
 scripts/test-package.sh
 packaged=$?
@@ -39,4 +45,5 @@ echo "== windows layer (MinGW-w64, Wine)"
 scripts/test-win32.sh
 win32=$?
 
-[ $plain -eq 0 ] && [ $sanitized -eq 0 ] && [ $packaged -eq 0 ] && [ $win32 -eq 0 ]
+[ $plain -eq 0 ] && [ $sanitized -eq 0 ] && [ $fuzzed -eq 0 ] && [ $packaged -eq 0 ] \
+    && [ $win32 -eq 0 ]

@@ -257,13 +257,39 @@ bool readSpoolFile(const QString& path, SpoolEntry* e)
     ReadableFile f;
     QByteArray contents;
     QString why;
-    if (!f.open(path, &why) || !f.readAll(MaxSpoolFile, &contents, &why))
+    if (!f.open(path, &why) || !f.readAll(MaxSpoolFile, &contents, &why)
+        || !ParseSpoolRecord(contents, e))
+        return false;
+    e->path = path;
+    e->spooledAt = QFileInfo(path).lastModified();
+    return true;
+}
+
+// Moves a record the server refused out of the spool, its reason beside it.
+void setAside(const SpoolEntry& e, const QString& reason, const QString& spoolFolder)
+{
+    const QString folder = RefusedFolder(spoolFolder);
+    QDir().mkpath(folder);
+    const QString name = QFileInfo(e.path).fileName();
+    FileWriter writer;
+    QString why;
+    writer.replace(QDir(folder).filePath(name + QStringLiteral(".reason")), reason.toUtf8(), &why);
+    QFile::rename(e.path, QDir(folder).filePath(name));
+}
+
+} // namespace
+
+bool ParseSpoolRecord(const QByteArray& contents, SpoolEntry* e)
+{
+    if (contents.size() > MaxSpoolFile)
         return false;
     const QList<QByteArray> head = contents.split('\n');
-    if (head.size() < 5 || head[0] != Magic || head[1].isEmpty())
+    if (head.size() < 5 || head[0] != Magic || head[1].isEmpty()
+        || head[2].size() > 4 * EntryLimits::Station)
         return false;
     QStringList row;
     bool ended = false;
+    QString why;
     ResultsTable::ParseLines(
         contents.mid(head[0].size() + head[1].size() + head[2].size() + head[3].size() + 4),
         [&](qsizetype, const QStringList& line) {
@@ -289,26 +315,10 @@ bool readSpoolFile(const QString& path, SpoolEntry* e)
     // The head names the record's identity, which a row of the present layout repeats.
     if (!e->record.id.isEmpty() && e->record.id != QString::fromLatin1(head[1]))
         return false;
-    e->path = path;
     e->record.id = QString::fromLatin1(head[1]);
     e->station = QString::fromUtf8(head[2]);
-    e->spooledAt = QFileInfo(path).lastModified();
     return true;
 }
-
-// Moves a record the server refused out of the spool, its reason beside it.
-void setAside(const SpoolEntry& e, const QString& reason, const QString& spoolFolder)
-{
-    const QString folder = RefusedFolder(spoolFolder);
-    QDir().mkpath(folder);
-    const QString name = QFileInfo(e.path).fileName();
-    FileWriter writer;
-    QString why;
-    writer.replace(QDir(folder).filePath(name + QStringLiteral(".reason")), reason.toUtf8(), &why);
-    QFile::rename(e.path, QDir(folder).filePath(name));
-}
-
-} // namespace
 
 QString SpoolFolder()
 {

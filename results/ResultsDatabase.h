@@ -35,6 +35,10 @@ struct SpoolEntry {
 bool SpoolRecord(
     const QString& folder, const TestRecord& record, const QString& station, QString* why);
 
+// The record a spool file's contents hold (its path and time are the caller's); false
+// when they are not one whole record as the program writes it.
+bool ParseSpoolRecord(const QByteArray& contents, SpoolEntry* entry);
+
 // The records waiting, oldest first. Entries that cannot be read are named in
 // `unreadable` (and stay where they are).
 std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unreadable = nullptr);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <algorithm>
 #include <utility>
@@ -51,6 +52,7 @@ QDateTime timeOf(const QByteArray& text)
 }
 
 constexpr char Suffix[] = ".journal";
+constexpr qint64 MaxJournalSize = 1 << 20;
 
 } // namespace
 
@@ -81,59 +83,92 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why,
 {
     *state = {};
     bool head = false;
-    qsizetype good = 0;
+    qsizetype good = 0, number = 0;
+    // An entry that is whole and carries its checksum but holds what the program never
+    // writes is no torn write: the journal is damaged (or made by hand) and is not used.
+    auto damaged = [&](const char* what) {
+        *why = QStringLiteral("entry %1 of the journal %2").arg(number).arg(QLatin1String(what));
+        *state = {};
+        if (intact)
+            *intact = 0;
+        return false;
+    };
+    // A number as the program writes it (no sign, no leading zero) within its bounds;
+    // -1 when it is none.
+    auto numberIn = [](const QByteArray& text, int from, int to) {
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        return ok && QByteArray::number(n) == text && n >= from && n <= to ? n : -1;
+    };
+    // A time as the program writes it, within the years it can have been written in.
+    auto timeIn = [](const QByteArray& text) {
+        const QDateTime t = timeOf(text);
+        return t.isValid() && t.date().year() >= 2000 && t.date().year() <= 2200 ? t : QDateTime();
+    };
+    auto textIn = [](const QByteArray& base64, int limit, QString* out) {
+        *out = fromText64(base64);
+        return out->size() <= limit;
+    };
     for (qsizetype at = 0; at < contents.size(); good = at) {
         const qsizetype end = contents.indexOf('\n', at);
         if (end < 0)
             break; // torn: the last entry never got its line end
         const QByteArray line = contents.mid(at, end - at);
         at = end + 1;
+        ++number;
         const qsizetype space = line.lastIndexOf(' ');
         bool ok = false;
         const QByteArray text = line.left(space);
         if (space < 0 || line.mid(space + 1).toUInt(&ok, 16) != crc32Of(text) || !ok)
-            break; // damaged: this entry and what follows are not used
+            break; // torn or damaged: this entry and what follows are not used
         const QList<QByteArray> f = text.split(' ');
         if (!head) {
             if (f.size() != 8 || f[0] != "H" || f[1] != "1")
                 break;
             state->id = QString::fromLatin1(f[2]);
-            state->started = timeOf(f[3]);
-            state->subjectCode = fromText64(f[4]);
-            state->subjectName = fromText64(f[5]);
-            state->operatorName = fromText64(f[6]);
-            state->programVersion = fromText64(f[7]);
-            head = state->started.isValid();
-            if (!head)
-                break;
+            state->started = timeIn(f[3]);
+            if (QUuid::fromString(state->id).toString(QUuid::WithoutBraces) != state->id
+                || !state->started.isValid()
+                || !textIn(f[4], EntryLimits::SubjectCode, &state->subjectCode)
+                || !textIn(f[5], EntryLimits::SubjectName, &state->subjectName)
+                || !textIn(f[6], EntryLimits::OperatorName, &state->operatorName)
+                || !textIn(f[7], EntryLimits::ProgramVersion, &state->programVersion))
+                return damaged("holds a head the program never writes");
+            head = true;
             continue;
         }
-        const int item = f.size() > 1 ? f[1].toInt() : 0;
+        if (state->completed.isValid() && f[0] != "W")
+            return damaged("follows the completion");
         if (f[0] == "R" && f.size() == 3) {
-            const int rating = f[2].toInt();
-            // Only the item being answered can be rated: anything else is no entry of ours.
-            if (item != state->confirmed + 1 || rating < 1 || rating > 5)
-                break;
+            // Only the item being answered can be rated.
+            const int item = numberIn(f[1], 1, Resource::ItemCount);
+            const int rating = numberIn(f[2], 1, 5);
+            if (item != state->confirmed + 1 || rating < 0)
+                return damaged("rates an item that is not being answered, or out of 1 to 5");
             state->ratings[size_t(item - 1)] = rating;
         } else if (f[0] == "C" && f.size() == 2) {
+            const int item = numberIn(f[1], 1, Resource::ItemCount);
             if (item != state->confirmed + 1 || state->ratings[size_t(item - 1)] == 0)
-                break;
+                return damaged("confirms an item that is not being answered or has no rating");
             state->confirmed = item;
         } else if (f[0] == "D" && f.size() == 2) {
-            state->completed = timeOf(f[1]);
-            if (state->confirmed != Resource::ItemCount || !state->completed.isValid())
-                break;
+            const QDateTime completed = timeIn(f[1]);
+            if (state->confirmed != Resource::ItemCount || !completed.isValid())
+                return damaged("completes a test that is not complete");
+            state->completed = completed;
         } else if (f[0] == "W" && f.size() == 2) {
-            if (!state->completed.isValid())
-                break;
+            if (!state->completed.isValid() || !state->keptIn.isEmpty())
+                return damaged("keeps a record that is not complete");
             state->keptIn = fromText64(f[1]);
+            if (state->keptIn.isEmpty() || state->keptIn.size() > 4096)
+                return damaged("names no table");
         } else if (f[0] == "M" && f.size() == 2) {
-            const QDateTime when = timeOf(f[1]);
-            if (!when.isValid())
-                break;
+            const QDateTime when = timeIn(f[1]);
+            if (!when.isValid() || state->resumed.size() >= 1000)
+                return damaged("resumes at no time");
             state->resumed << when;
         } else {
-            break;
+            return damaged("is of no kind the program writes");
         }
     }
     if (!head)
@@ -338,7 +373,9 @@ std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QSt
         QByteArray contents;
         UnfinishedJournal journal;
         qsizetype intact = 0;
-        if (!file->readAll(&contents, &why)
+        // A test's journal is a few kilobytes: one of more than a megabyte is no journal
+        // of a test, and is not read.
+        if (file->size() > MaxJournalSize || !file->readAll(&contents, &why)
             || !ParseJournal(contents, &journal.state, &why, &intact)) {
             const QString aside = path + QStringLiteral("-damaged");
             file->close();

@@ -9,6 +9,17 @@
 
 struct Scoring;
 
+// The longest entries that every file the program writes and the database hold: the
+// subject's fields take no more, and what the program reads back (a journal, a spool
+// record) may hold no more.
+namespace EntryLimits {
+inline constexpr int SubjectCode = 64;
+inline constexpr int SubjectName = 200;
+inline constexpr int OperatorName = 64;
+inline constexpr int Station = 64;
+inline constexpr int ProgramVersion = 32;
+} // namespace EntryLimits
+
 // A time as text that names its instant wherever and whenever it is read: ISO 8601 with
 // the offset from UTC of the clock it was read from ("2026-12-22T10:25:41.250+03:00"),
 // to the millisecond unless `toTheSecond`.

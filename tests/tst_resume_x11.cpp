@@ -2,6 +2,7 @@
 // after a digit, after Enter, or again during the About box of the next start, the
 // test resumed with Return gives the same row as an uninterrupted test.
 #include "ResultsDatabase.h"
+#include "TestJournal.h"
 #include "support/PgCluster.h"
 #include "support/ProgramRun.h"
 #include "support/ScoreList.h"
@@ -92,6 +93,8 @@ class ResumeX11Test : public QObject {
 private slots:
     void resumedTestGivesTheSameRow_data();
     void resumedTestGivesTheSameRow();
+    void craftedJournalIsSetAside_data();
+    void craftedJournalIsSetAside();
     void killedAtAnAwkwardMoment_data();
     void killedAtAnAwkwardMoment();
     void withoutSettingsNothingIsJournaled();
@@ -162,6 +165,53 @@ void ResumeX11Test::resumedTestGivesTheSameRow()
     text.start(u"pdftotext"_s, {QDir(home.results()).filePath(reports[0]), u"-"_s});
     QVERIFY(text.waitForFinished(20000));
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(u"Тест был прерван"_s));
+}
+
+void ResumeX11Test::craftedJournalIsSetAside_data()
+{
+    // Journals whose every entry carries a right checksum, but holds what the program
+    // never writes; planted where the program looks for them.
+    QTest::addColumn<QByteArray>("entries");
+    QByteArray all;
+    for (int item = 1; item <= 112; ++item)
+        all += "R " + QByteArray::number(item) + " 3\nC " + QByteArray::number(item) + '\n';
+    QByteArray beyond = all;
+    for (int item = 113; item <= 199; ++item)
+        beyond += "R " + QByteArray::number(item) + " 3\nC " + QByteArray::number(item) + '\n';
+    QTest::newRow("items up to 199") << beyond;
+    QTest::newRow("a confirmation of item 113") << all + "C 113\n";
+    QTest::newRow("a rating of item 113") << all + "R 113 2\n";
+    QTest::newRow("a rating of 9") << QByteArray("R 1 9\nC 1\n");
+    QTest::newRow("two megabytes of ratings") << QByteArray("R 1 2\n").repeated(350000);
+}
+
+void ResumeX11Test::craftedJournalIsSetAside()
+{
+    QFETCH(QByteArray, entries);
+    Home home(true);
+    QVERIFY(QDir().mkpath(home.journals()));
+    const QString path
+        = QDir(home.journals()).filePath(u"20261222-100836000-crafted.journal"_s);
+    QByteArray bytes = JournalEntry("H 1 0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b "
+                                    "2026-12-22T10:08:36.000+03:00 MTc Tg PA dg");
+    for (const QByteArray& entry : entries.split('\n'))
+        if (!entry.isEmpty())
+            bytes += JournalEntry(entry);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ProgramRun run;
+    QVERIFY(run.start(home.env));
+    toOperatorPassed(run);
+    // Set aside and told; the program goes on to the subject stage.
+    QTRY_VERIFY(QFileInfo::exists(path + u"-damaged"_s));
+    QTRY_VERIFY(shown(u"^VELK-Q12$"_s));
+    QVERIFY(!shown(u"^Незавершённый тест$"_s) && !shown(u"^Несохранённый результат$"_s));
+    run.keys({u"Return"_s});
+    QTRY_VERIFY(!shown(u"^VELK-Q12$"_s));
+    QCOMPARE(run.process.state(), QProcess::Running);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void ResumeX11Test::killedAtAnAwkwardMoment_data()

@@ -1,0 +1,18 @@
+// A database connection string as the settings give it (libpq parses it; the program
+// decides what it adds and refuses).
+#include "ResultsDatabase.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString conninfo
+        = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    QString effective, why;
+    bool password = false;
+    // What the program makes of a string is itself a string it takes.
+    if (EffectiveConnection(conninfo, &effective, &why, &password)
+        && !EffectiveConnection(effective, &effective, &why))
+        __builtin_trap();
+    return 0;
+}
