@@ -6,6 +6,7 @@
 #include "FontWarmUp.h"
 #include "Form1Layout.h"
 #include "ProcessHardening.h"
+#include "ResultsDialogs.h"
 #include "ResultsKeeper.h"
 #include "SettingsFile.h"
 #include "StartupFailure.h"
@@ -15,7 +16,6 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSysInfo>
 
 #include <cstdio>
@@ -107,13 +107,13 @@ int main(int argc, char* argv[])
     InstallFontStandIns();
     InstallRussianTranslations();
     if (settingsRefused) {
-        QMessageBox::critical(nullptr, QStringLiteral("VELK-Q12"), load.message);
+        TellProblem(nullptr, load.message, true);
         return 2;
     }
     // An unknown key (a misspelt group, say) may leave a setting unused: the operator
     // is told before the test begins, not only the terminal.
     if (!load.warningMessages.isEmpty())
-        QMessageBox::warning(nullptr, QStringLiteral("VELK-Q12"), load.warningMessages.join(u'\n'));
+        TellProblem(nullptr, load.warningMessages.join(u'\n'), false);
 
     const auto services = CreateSystemServices();
     OperatorSettings settings = load.settings.operatorSettings;

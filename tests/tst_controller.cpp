@@ -6,6 +6,7 @@
 #include "support/SampleRecord.h"
 #include "support/ScoreList.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +90,7 @@ private slots:
     void journalThatCannotBeWrittenIsToldOnce();
     void journalOnAFullDiskIsToldAtCompletion();
     void recordsThatCannotReachTheServerAreToldAtSignIn();
+    void enteredTextIsShownAsTyped();
     void reenterFromInstructions();
     void reenterFromTesting();
     void reenterFromTestingAtLastItem();
@@ -764,6 +766,50 @@ void ControllerTest::recordsThatCannotReachTheServerAreToldAtSignIn()
         {spool + u"/refused/a.record — отклонён сервером: value too long"_s,
             spool + u"/b.record — не читается"_s})
         QVERIFY2(told[0].contains(expected), qPrintable(told[0]));
+}
+
+void ControllerTest::enteredTextIsShownAsTyped()
+{
+    // A code typed with markup in it, in the question about its record: shown (and
+    // read to a screen reader) as the very characters typed, never as a link.
+    QTemporaryDir dir;
+    const QString journals = dir.filePath(u"journal"_s);
+    const QString code = u"<a href=\"file:///etc/\">x</a><img src=\"/etc/x.png\"><h1>y</h1>"_s;
+    {
+        JournalState s;
+        s.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        s.started = QDateTime(QDate(2026, 12, 22), QTime(10, 0));
+        s.subjectCode = code.left(EntryLimits::SubjectCode);
+        TestJournal j;
+        QString why;
+        QVERIFY2(j.begin(journals, s, &why), qPrintable(why));
+        for (int item = 1; item <= ItemCount; ++item) {
+            j.recordRating(item, 3);
+            j.confirm(item);
+        }
+        j.complete(s.started.addSecs(1000));
+        j.flush();
+    }
+    AppFixture app;
+    ResultsKeeper keeper(dir.filePath(u"results"_s), app.form.get(), nullptr, journals);
+    keeper.attachTo(*app.form);
+    QString shown, read;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        shown = label->text();
+        read = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        box->findChild<QPushButton*>(u"Later"_s)->click();
+    });
+    answering.start(10);
+    app.aboutOk();
+    QTRY_VERIFY(!read.isEmpty());
+    QVERIFY2(read.contains(code.left(EntryLimits::SubjectCode)), qPrintable(read));
+    QVERIFY(shown.contains(u"<a href="_s));
 }
 
 void ControllerTest::reenterFromInstructions()

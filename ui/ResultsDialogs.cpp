@@ -14,6 +14,13 @@ QPushButton* addButton(
     return b;
 }
 
+// Every box shows its text as plain text: a text may hold what a subject typed (a code
+// such as "<a href=...>"), which must never be read as markup.
+void showPlain(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
 struct Answer {
     QString text;
     QMessageBox::ButtonRole role;
@@ -27,6 +34,7 @@ bool askTwo(QWidget* parent, QMessageBox::Icon icon, const QString& title, const
 {
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     box.setObjectName(QString::fromLatin1(name));
+    showPlain(box);
     QPushButton* one = addButton(box, first.text, first.role, first.name);
     QPushButton* other = addButton(box, second.text, second.role, second.name);
     box.setDefaultButton(firstIsDefault ? one : other);
@@ -52,6 +60,7 @@ SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason)
             .arg(reason),
         QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("ResultsSaveFailed"));
+    showPlain(box);
     QPushButton* saveAs
         = addButton(box, QStringLiteral("Сохранить как…"), QMessageBox::AcceptRole, "SaveAs");
     QPushButton* retry
@@ -98,6 +107,15 @@ void TellResultsNotice(QWidget* parent, const QString& text)
     QMessageBox box(
         QMessageBox::Information, QStringLiteral("VELK-Q12"), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ResultsNotice"));
+    showPlain(box);
+    box.exec();
+}
+
+void TellProblem(QWidget* parent, const QString& text, bool critical)
+{
+    QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Warning,
+        QStringLiteral("VELK-Q12"), text, QMessageBox::Ok, parent);
+    showPlain(box);
     box.exec();
 }
 

@@ -26,6 +26,10 @@ bool ConfirmCloseUnsaved(QWidget* parent);
 // the report failed while the row was kept (dialog "ResultsNotice").
 void TellResultsNotice(QWidget* parent, const QString& text);
 
+// A problem that keeps the program from starting (`critical`) or that the operator
+// should know of before the test begins.
+void TellProblem(QWidget* parent, const QString& text, bool critical);
+
 // An unfinished test was found after the operator stage (dialog "ResumeTest", title
 // "Незавершённый тест", buttons "Continue" — the default — and "StartNew"): true to
 // take it up again.
