@@ -23,6 +23,11 @@ void ResultsKeeper::attachTo(TForm1& form)
     form.OnRatingChosen = [this](int item, int rating) { journal_.recordRating(item, rating); };
     form.OnItemConfirmed = [this](int item) { journal_.confirm(item); };
     form.OnOperatorPassed = [this, &form] { offerUnfinished(form); };
+    // No record is ever made from entries that the subject of a pass did not type: the
+    // About box's OK after the subject stage signs out, and a test in progress waits in
+    // its journal, offered at the next sign-in as after any interruption.
+    form.AboutOkSignsOut = true;
+    form.OnSignedOut = [this] { journal_.release(); };
 }
 
 void ResultsKeeper::begin(const TestRecord& head)

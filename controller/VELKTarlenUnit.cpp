@@ -175,6 +175,11 @@ void TForm1::BtnEnterClick(QObject*)
     makeSignInControls();
     const bool userFilled = !EditUser->text().isEmpty();
     const bool secondFilled = !EditPassword->text().isEmpty();
+    // With an operator configured, two empty fields are no attempt (the About box's OK
+    // at start, say): not counted, not told, and the user name comes first.
+    const bool noAttempt = !SubjectStage && !userFilled && !secondFilled
+        && !(settings_.OperatorUserName.isEmpty()
+            && settings_.OperatorPasswordVerifier().isEmpty());
     if (SubjectStage && userFilled && secondFilled) {
         makeTestPanel();
         CreateRatingButtons(gbAnswer, RatingButtons);
@@ -190,6 +195,8 @@ void TForm1::BtnEnterClick(QObject*)
         readerLine_->say(instruction.join(u'\n'));
     } else if (SubjectStage) {
         EditPassword->setFocus();
+    } else if (noAttempt) {
+        EditUser->setFocus();
     } else if (!signInWait_.hasExpired()) {
         // Still waiting after wrong passwords: this attempt is not checked.
         EditPassword->setFocus();
@@ -211,6 +218,10 @@ void TForm1::BtnEnterClick(QObject*)
         // handled once the focus is there, would take the reader's focus silently).
         GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
         GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
+        // The subject's entries are no longer than every file and the database hold.
+        EditUser->setMaxLength(EntryLimits::SubjectCode);
+        EditPassword->setMaxLength(EntryLimits::SubjectName);
+        LabelSignInWait->hide();
         EditUser->setFocus();
         clearWithHistory(EditUser);
         dropOwnClipboards();
@@ -224,12 +235,11 @@ void TForm1::BtnEnterClick(QObject*)
     } else {
         clearWithHistory(EditPassword);
         EditPassword->setFocus();
+        // Shown until the next key, unless the wait's own text takes its place.
+        LabelSignInWait->setText(SignInRejected);
+        LabelSignInWait->show();
         noteFailedSignIn();
-        // Told to a reader, unless nothing was entered (the sign-in fields have just
-        // been shown).
-        if (userFilled || secondFilled)
-            signInNotice_->tell(LabelSignInWait->isVisibleTo(PaPassword) ? LabelSignInWait->text()
-                                                                         : SignInRejected);
+        signInNotice_->tell(LabelSignInWait->text());
     }
 }
 
@@ -266,6 +276,8 @@ void TForm1::showSignInWait()
 
 void TForm1::AboutBoxOk(QObject*)
 {
+    if (AboutOkSignsOut && SubjectStage && ScreenState() >= ssInstructions)
+        signOut();
     setAccessibleDescription(QString()); // the hint has served
     // The main window takes the keyboard back, also where no window manager hands it over.
     activateWindow();
@@ -275,6 +287,43 @@ void TForm1::AboutBoxOk(QObject*)
     BtnExit->setVisible(true);
     BtnEnter->setVisible(true);
     BtnEnterClick(BtnEnter);
+}
+
+void TForm1::signOut()
+{
+    if (OnSignedOut)
+        OnSignedOut();
+    // The test panel goes with everything on it; it is made anew, and given its design,
+    // once the next operator has signed in.
+    afterNextFrame_.clear();
+    if (StatusBar1) {
+        qDeleteAll(paTest->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        static_cast<Ui::TestPanel&>(*this) = Ui::TestPanel();
+    }
+    testPanelDesigned_ = false;
+    preparedStatement_ = 0;
+    RatingButtons = {};
+    ItemNumber = 0;
+    StatementNumber = 0;
+    Results = Scoring();
+    ChosenRatings = {};
+    testStarted_ = {};
+    testResumed_ = {};
+    // The sign-in panel as at start, before the About box's OK shows its fields.
+    services_.LoadKeyboardLayoutA("00000409", KLF_ACTIVATE);
+    SubjectStage = false;
+    setTag(ssSignIn);
+    GroupBoxUser->setTitle(QStringLiteral("Введите имя пользователя"));
+    GroupBoxPasswrd->setTitle(QStringLiteral("Введите пароль"));
+    for (QLineEdit* edit : {EditUser, EditPassword}) {
+        edit->setMaxLength(32767);
+        clearWithHistory(edit);
+    }
+    EditPassword->setEchoMode(QLineEdit::Password);
+    EchoModeChanged(EditPassword);
+    LabelSignInWait->hide();
+    PaPassword->show();
+    PaPassword->raise();
 }
 
 void TForm1::BtnExitClick(QObject*)
@@ -334,7 +383,9 @@ void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRat
     sayItem(true);
     services_.MovePointerTo(520, 450);
     if (pendingRating >= 1 && pendingRating <= 5) {
+        // Latched as a choice is: down, and in red.
         RatingButtons[pendingRating]->setDown(true);
+        MarkChosenRating(RatingButtons);
         Results.RecordRating(ItemNumber, pendingRating);
         ChosenRatings[ItemNumber] = pendingRating;
         sbEnterTask->setEnabled(true);
@@ -574,6 +625,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // A refused sign-in is shown until the next key (a wait shows its own text).
+        if (ScreenState() == ssSignIn && LabelSignInWait && signInWait_.hasExpired())
+            LabelSignInWait->hide();
         quint16 code = VirtualKeyOf(*key);
         // Enter on a focused push button is the button's own; every other key is
         // seen here first and then goes on as usual. The key goes to this window's

@@ -83,6 +83,14 @@ public:
     // fields are used: an unfinished test may be taken up again there (ResumeTest).
     std::function<void()> OnOperatorPassed;
 
+    // While results are kept, the About box's OK after the subject stage does not pass
+    // the subject stage again with the entries still in the fields (a test that nobody
+    // sees, filed under the previous subject): the window goes back to the operator's
+    // sign-in, empty, as at start. `OnSignedOut` is called first: a test in progress
+    // is left to its journal, to be offered as unfinished.
+    bool AboutOkSignsOut = false;
+    std::function<void()> OnSignedOut;
+
     // Takes up an interrupted test: the subject's entries, the F1 time and the ratings
     // of the items confirmed (1..confirmed), and the rating chosen for the next item
     // before the interruption (0 for none). The test panel then shows that item as it
@@ -152,6 +160,9 @@ private:
     bool signInControlsShown() const;
     void noteFailedSignIn();
     void showSignInWait();
+    // Back to the operator's sign-in as at start: the test panel made anew when next
+    // needed, the sign-in fields empty under the operator's captions.
+    void signOut();
 
     SystemServices& services_;
     const OperatorSettings& settings_;

@@ -299,6 +299,14 @@ void TestJournal::remove()
     file_.reset();
 }
 
+void TestJournal::release()
+{
+    stop();
+    if (file_)
+        file_->close();
+    file_.reset();
+}
+
 QString TestJournal::error() const
 {
     std::lock_guard lock(mutex_);

@@ -88,6 +88,9 @@ public:
     void flush();
     // The record is safe (or given up): the journal goes.
     void remove();
+    // The test is left as it stands (the window went back to the sign-in): the journal
+    // stays on disk, no longer held, to be offered as unfinished.
+    void release();
     // The first error of the writing thread, if any: entries that could not be written
     // are kept and tried again with each new entry, until they are on disk.
     QString error() const;

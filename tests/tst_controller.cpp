@@ -91,6 +91,7 @@ private slots:
     void journalOnAFullDiskIsToldAtCompletion();
     void recordsThatCannotReachTheServerAreToldAtSignIn();
     void enteredTextIsShownAsTyped();
+    void aboutOkAfterTheSubjectStageSignsOut();
     void reenterFromInstructions();
     void reenterFromTesting();
     void reenterFromTestingAtLastItem();
@@ -174,10 +175,11 @@ void ControllerTest::configuredCredentials()
     AppFixture app(QStringLiteral("operator"), QStringLiteral("s3cret пароль"));
     TForm1& f = *app.form;
 
-    // The first OK compares the two empty fields and fails.
+    // The first OK shows the sign-in: two empty fields are no attempt, and the user
+    // name comes first.
     app.aboutOk();
     QCOMPARE(f.ScreenState(), ssSignIn);
-    QCOMPARE(QApplication::focusWidget(), f.EditPassword);
+    QCOMPARE(QApplication::focusWidget(), f.EditUser);
     QCOMPARE(f.GroupBoxPasswrd->title(), QStringLiteral("Введите пароль"));
     QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
 
@@ -193,7 +195,12 @@ void ControllerTest::configuredCredentials()
     } else {
         QCOMPARE(f.EditUser->text(), user);
         QCOMPARE(f.EditPassword->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), f.EditPassword);
+        // A refused attempt is shown; two empty fields are none.
+        const bool attempt = !user.isEmpty() || !password.isEmpty();
+        QCOMPARE(QApplication::focusWidget(), attempt ? f.EditPassword : f.EditUser);
+        QCOMPARE(f.LabelSignInWait->isVisible(), attempt);
+        if (attempt)
+            QCOMPARE(f.LabelSignInWait->text(), u"Неверное имя пользователя или пароль"_s);
         QVERIFY(!app.services.calls.contains(u"LoadKeyboardLayoutA(00000419, 1)"_s));
     }
 }
@@ -321,24 +328,41 @@ void ControllerTest::waitAfterWrongPasswords()
 {
     AppFixture app(QStringLiteral("operator"), QStringLiteral("s3cret"));
     TForm1& f = *app.form;
-    app.aboutOk(); // the first failure: two empty fields
+    app.aboutOk(); // no attempt: two empty fields
     f.EditUser->setText(u"operator"_s);
+    // Two wrong passwords: each shown until the next key, and no wait yet.
     for (int i = 0; i < 2; ++i) {
-        QVERIFY(!f.LabelSignInWait->isVisible());
         f.EditPassword->setText(u"wrong"_s);
         app.click(f.BtnEnter);
+        QVERIFY(f.LabelSignInWait->isVisible());
+        QCOMPARE(f.LabelSignInWait->text(), u"Неверное имя пользователя или пароль"_s);
+        QTest::keyClick(f.windowHandle(), Qt::Key_W);
+        QVERIFY(!f.LabelSignInWait->isVisible());
     }
-    // The third failure: the next attempt waits a second, and the operator sees why.
-    QVERIFY(f.LabelSignInWait->isVisible());
-    QCOMPARE(f.LabelSignInWait->text(),
-        u"Неверное имя пользователя или пароль. Следующая попытка возможна через 1 с."_s);
+    // Then the right one passes at once.
     f.EditPassword->setText(u"s3cret"_s);
     app.click(f.BtnEnter);
-    QCOMPARE(f.ScreenState(), ssSignIn); // not checked while waiting
-    QCOMPARE(f.EditPassword->text(), u"s3cret"_s); // and nothing typed is lost
-    QTRY_VERIFY(!f.LabelSignInWait->isVisible());
-    app.click(f.BtnEnter);
     QCOMPARE(f.ScreenState(), ssSubject);
+
+    // A third wrong one: the next attempt waits a second, and the operator sees why.
+    AppFixture other(QStringLiteral("operator"), QStringLiteral("s3cret"));
+    TForm1& g = *other.form;
+    other.aboutOk();
+    g.EditUser->setText(u"operator"_s);
+    for (int i = 0; i < 3; ++i) {
+        g.EditPassword->setText(u"wrong"_s);
+        other.click(g.BtnEnter);
+    }
+    QVERIFY(g.LabelSignInWait->isVisible());
+    QCOMPARE(g.LabelSignInWait->text(),
+        u"Неверное имя пользователя или пароль. Следующая попытка возможна через 1 с."_s);
+    g.EditPassword->setText(u"s3cret"_s);
+    other.click(g.BtnEnter);
+    QCOMPARE(g.ScreenState(), ssSignIn); // not checked while waiting
+    QCOMPARE(g.EditPassword->text(), u"s3cret"_s); // and nothing typed is lost
+    QTRY_VERIFY(!g.LabelSignInWait->isVisible());
+    other.click(g.BtnEnter);
+    QCOMPARE(g.ScreenState(), ssSubject);
 }
 
 void ControllerTest::subjectStage_data()
@@ -632,6 +656,10 @@ void ControllerTest::unfinishedTestsOfferedInTurn()
     QCOMPARE(f.StatusBar1->PanelText(2), u"Ответ: 4"_s);
     QVERIFY(f.RatingButtons[4]->Down());
     QVERIFY(f.sbEnterTask->isEnabled());
+    // Latched exactly as a rating chosen by hand: the same pixels (its digit red).
+    const QImage restored = f.RatingButtons[4]->grab().toImage();
+    app.rate(4);
+    QCOMPARE(restored, f.RatingButtons[4]->grab().toImage());
     QCOMPARE(QDir(journals).entryList({u"*.journal"_s}).size(), 1); // B's alone, held
     QCOMPARE(keeper.journal().state().subjectCode, u"B"_s);
 }
@@ -810,6 +838,69 @@ void ControllerTest::enteredTextIsShownAsTyped()
     QTRY_VERIFY(!read.isEmpty());
     QVERIFY2(read.contains(code.left(EntryLimits::SubjectCode)), qPrintable(read));
     QVERIFY(shown.contains(u"<a href="_s));
+}
+
+void ControllerTest::aboutOkAfterTheSubjectStageSignsOut()
+{
+    // While results are kept, the About box's OK in the middle of a test goes back to
+    // the operator's sign-in, empty; the test waits in its journal and is offered at
+    // the next sign-in, and the fields take the subject's entry limits again.
+    QTemporaryDir dir;
+    const QString journals = dir.filePath(u"journal"_s);
+    AppFixture app(u"op"_s, u"pw"_s);
+    TForm1& f = *app.form;
+    ResultsKeeper keeper(dir.filePath(u"results"_s), &f, nullptr, journals);
+    keeper.attachTo(f);
+    QStringList asked;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked << box->objectName();
+            box->findChild<QPushButton*>(u"Continue"_s)->click();
+        }
+    });
+    answering.start(10);
+    auto signIn = [&] {
+        f.EditUser->setText(u"op"_s);
+        f.EditPassword->setText(u"pw"_s);
+        app.click(f.BtnEnter);
+        QCOMPARE(f.ScreenState(), ssSubject);
+    };
+    app.aboutOk();
+    signIn();
+    QCOMPARE(f.EditUser->maxLength(), EntryLimits::SubjectCode);
+    QCOMPARE(f.EditPassword->maxLength(), EntryLimits::SubjectName);
+    f.EditUser->setText(u"17"_s);
+    f.EditPassword->setText(u"Иванов И.И."_s);
+    app.click(f.BtnEnter);
+    app.click(f.bbTest);
+    for (int item = 1; item <= 10; ++item) {
+        app.rate(workedExampleRating(item));
+        app.next();
+    }
+    keeper.journal().flush();
+
+    app.aboutOk();
+    QCOMPARE(f.ScreenState(), ssSignIn);
+    QVERIFY(!f.SubjectStage);
+    QVERIFY(f.PaPassword->isVisible());
+    QCOMPARE(f.GroupBoxUser->title(), u"Введите имя пользователя"_s);
+    QCOMPARE(f.GroupBoxPasswrd->title(), u"Введите пароль"_s);
+    QCOMPARE(f.EditUser->text(), QString());
+    QCOMPARE(f.EditPassword->text(), QString());
+    QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(QApplication::focusWidget(), f.EditUser);
+    QVERIFY(app.services.calls.endsWith(u"LoadKeyboardLayoutA(00000409, 1)"_s));
+    QVERIFY(!keeper.journal().isOpen()); // left to its file
+    QVERIFY(asked.isEmpty());
+
+    signIn();
+    QTRY_COMPARE(asked, QStringList{u"ResumeTest"_s});
+    QCOMPARE(f.ScreenState(), ssTesting);
+    QCOMPARE(f.ItemNumber, 11);
+    QCOMPARE(f.EditUser->text(), u"17"_s); // the subject whose test it is
+    app.answerAll(workedExampleRating);
+    QCOMPARE(f.mInstruction->Lines(), ThankYou);
 }
 
 void ControllerTest::reenterFromInstructions()

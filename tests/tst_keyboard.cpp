@@ -284,13 +284,13 @@ void KeyboardTest::tabStaysOnSignInPanel()
     QVERIFY(!QApplication::focusWidget()
         || QApplication::focusWidget() == &f); // no control on the empty panel
     app.aboutOk();
-    QCOMPARE(QApplication::focusWidget(), f.EditPassword);
+    QCOMPARE(QApplication::focusWidget(), f.EditUser); // the user name comes first
     QList<QWidget*> seen;
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(window, Qt::Key_Tab);
         seen << QApplication::focusWidget();
     }
-    const QList<QWidget*> cycle{f.BtnEnter, f.BtnExit, f.EditUser, f.EditPassword};
+    const QList<QWidget*> cycle{f.EditPassword, f.BtnEnter, f.BtnExit, f.EditUser};
     QCOMPARE(seen, cycle + cycle);
     QTest::mouseClick(f.PaPassword, Qt::LeftButton, {}, f.bbTest->geometry().center());
     QVERIFY(!f.bbTest->hasFocus());

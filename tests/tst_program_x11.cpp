@@ -195,10 +195,10 @@ void ProgramTest::operatorSignsInWithRealKeys()
     QTRY_VERIFY(
         !runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^О программе$"_s})
              .isEmpty());
-    run.keys({u"Return"_s}); // OK: the empty sign-in is refused
+    run.keys({u"Return"_s}); // OK: the sign-in fields, the user name's first
     QTRY_VERIFY(fieldText() == 0 && screenFacts() == covered);
 
-    run.keys({u"shift+Tab"_s, u"o"_s, u"p"_s, u"Tab"_s, u"w"_s, u"r"_s, u"o"_s, u"n"_s, u"g"_s});
+    run.keys({u"o"_s, u"p"_s, u"Tab"_s, u"w"_s, u"r"_s, u"o"_s, u"n"_s, u"g"_s});
     QTRY_VERIFY(fieldText() > 0);
     run.keys({u"Return"_s}); // a wrong password is refused and cleared
     QTRY_VERIFY(fieldText() == 0 || screenFacts() != covered);

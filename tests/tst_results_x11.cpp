@@ -112,7 +112,7 @@ void ResultsX11Test::twoWholeTestsKeepTwoRows()
     keeper.attachTo(f);
     // The operator stage with the configured name and the empty password.
     aboutOkByKey(app);
-    QVERIFY(xKeys({u"shift+Tab"_s, u"o"_s, u"p"_s, u"Return"_s}));
+    QVERIFY(xKeys({u"o"_s, u"p"_s, u"Return"_s}));
     QTRY_COMPARE(f.ScreenState(), ssSubject);
     QVERIFY(xKeys({u"4"_s, u"2"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s}));
     QTRY_COMPARE(f.ScreenState(), ssTesting);
@@ -137,15 +137,21 @@ void ResultsX11Test::twoWholeTestsKeepTwoRows()
     QVERIFY(
         QDateTime::fromString(row[1], Qt::ISODate) <= QDateTime::fromString(row[0], Qt::ISODate));
 
-    // The About box's OK again, F1, and the unseen second pass: all rated 3.
+    // The About box's OK again, as a new user starts the next subject: back to the
+    // operator's sign-in, empty, never a second pass under the previous subject.
     aboutOkByKey(app);
-    QCOMPARE(f.ScreenState(), ssInstructions);
-    keys = QStringList{u"F1"_s};
+    QCOMPARE(f.ScreenState(), ssSignIn);
+    QCOMPARE(f.GroupBoxUser->title(), u"Введите имя пользователя"_s);
+    QCOMPARE(f.EditUser->text(), QString());
+    QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
+    keys = QStringList{u"o"_s, u"p"_s, u"Return"_s, u"4"_s, u"3"_s, u"Tab"_s, u"b"_s, u"e"_s,
+        u"Return"_s, u"F1"_s};
     for (int item = 1; item <= Resource::ItemCount; ++item)
         keys << u"3"_s << u"Return"_s;
     QVERIFY(xKeys(keys, 8));
     QTRY_COMPARE(tableOf(table).size(), 3);
     row = tableOf(table)[2];
+    QCOMPARE(row.mid(3, 3), (QStringList{u"43"_s, u"be"_s, u"op"_s})); // its own subject
     QCOMPARE(row.mid(7, 112), QStringList(112, u"3"_s));
     QCOMPARE(row.mid(119, 32), QStringList(32, u"4"_s));
     QCOMPARE(QDir(dir.path()).entryList({u"*.pdf"_s}).size(), 2);

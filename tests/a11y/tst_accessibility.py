@@ -180,13 +180,15 @@ def run():
           and lines[-2:] == ["WWW: www.velk.example", "E-Mail: info@velk.example"],
           "the About box's labels as one text, title first, contacts last (%r)" % lines)
 
-    # The operator stage: the password field.
+    # The operator stage: the user name field first, then the password field.
     keys("Return")
     password = wait_for(lambda: find("password text", "Введите пароль"))
     check(password is not None, "the masked field is a password field named by its caption")
     check(find("text", "Введите имя пользователя") is not None, "the user name field by its caption")
     check(password is not None and not has_text_interface(password),
           "the password field offers no text")
+    keys("Tab")
+    wait_for(lambda: False, 0.3)
     since = len(events)
     keys("x", "y", "z")
     wait_for(lambda: False, 0.5)

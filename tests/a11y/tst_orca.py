@@ -6,12 +6,12 @@ Run under tests/with-servers.sh --x WxH --a11y --pulse (an X server, the session
 AT-SPI buses, a sound server whose null sink takes the speech). Starts Orca with
 preferences of its own (speech through speech-dispatcher and espeak-ng, no braille)
 and a debug file, starts PROGRAM with an operator of its own, drives it with real
-keys (xdotool) and checks, step by step, what Orca spoke: the About box, a rejected
-password, the subject stage, the instruction (when it appears, and line by line with
-the review keys), the statement and variant of item 1, the status bar with no hidden
-default button, the rating after a digit, the next variant after Return, the
-thank-you text; and that no password typed is ever spoken. Writes what Orca spoke at each step to
-TRANSCRIPT_FILE when given. Prints "N passed, M failed"; exits 1 on any failure.
+keys (xdotool) and checks, step by step, what Orca spoke: the About box, the user name
+field, a rejected password, the subject stage, the instruction (when it appears, and
+line by line with the review keys), the statement and variant of item 1, the status bar
+with no hidden default button, the rating after a digit, the next variant after Return,
+the thank-you text; and that no password typed is ever spoken. Writes what Orca spoke at
+each step to TRANSCRIPT_FILE when given. Prints "N passed, M failed"; exits 1 on any failure.
 """
 import os
 import re
@@ -177,8 +177,8 @@ def run():
 
     step("About box", ["alt+space", "Up", "Return"], "VELK-Тарлен", "Version 6.01",
          "Contact points are:")
-    step("About OK", ["Return"], "Введите пароль")
-    step("wrong password", ["shift+Tab", "o", "p", "Tab", "w", "r", "o", "n", "g", "Return"],
+    step("About OK", ["Return"], "Введите имя пользователя")
+    step("wrong password", ["o", "p", "Tab", "w", "r", "o", "n", "g", "Return"],
          "Неверное имя пользователя или пароль")
     step("right password", ["p", "w", "minus", "1", "2", "3", "Return"],
          "Введите код обследуемого")
