@@ -103,6 +103,7 @@ int main(int argc, char* argv[])
     startingUp = false;
     QuitOnTerminationRequest();
     QApplication::setApplicationName(ProgramVersion);
+    UseDesignLook();
     fontWarmUp.wait();
     InstallFontStandIns();
     InstallRussianTranslations();

@@ -142,14 +142,38 @@ int DesktopLayoutGroupOf(const QKeyEvent& event)
     return int((event.nativeModifiers() >> 13) & 0x3);
 }
 
+void KeyboardLayoutFilter::followToggle(const QKeyEvent& key)
+{
+    const int k = key.key();
+    const auto mods = key.modifiers();
+    const bool modifierKey = k == Qt::Key_Shift || k == Qt::Key_Alt || k == Qt::Key_Control;
+    if (key.type() == QEvent::KeyPress) {
+        chord_ = (k == Qt::Key_Shift && (mods & (Qt::AltModifier | Qt::ControlModifier)))
+            || ((k == Qt::Key_Alt || k == Qt::Key_Control) && (mods & Qt::ShiftModifier));
+        return;
+    }
+    if (!chord_ || !modifierKey || key.isAutoRepeat())
+        return;
+    chord_ = false;
+    // A desktop with a second layout switches by this toggle itself.
+    const int layouts = layoutCount_ >= 0 ? layoutCount_ : DesktopLayoutCount();
+    if (layouts == 1)
+        toggledOff_ = !toggledOff_;
+}
+
 bool KeyboardLayoutFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (layout_ == TextLayout::Native || event->type() != QEvent::KeyPress)
+    if (layout_ == TextLayout::Native
+        || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit || edit->isReadOnly())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (layout_ == TextLayout::Russian && edit->window()->windowType() != Qt::Dialog)
+        followToggle(*key);
+    if (event->type() != QEvent::KeyPress || toggledOff_)
+        return false;
     // Every key into an edit tells the desktop's group, modifiers included: the first
     // one after the program's activation is the group it found; a later key in another
     // group means the user switched, and the desktop's layout types from then on.

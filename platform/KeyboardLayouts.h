@@ -24,11 +24,20 @@ QString CharacterForKey(
 // the platform reports it (X11); -1 elsewhere.
 int DesktopLayoutGroupOf(const QKeyEvent& event);
 
+// How many layouts (XKB groups) the desktop's keyboard has, where the platform tells
+// (X11); -1 elsewhere.
+int DesktopLayoutCount();
+
 // Rewrites the text of key presses into the line edits of the program's main window,
 // as the layout a program activates applies to it. Dialogs (the file dialog) keep the
 // desktop's layout. The user keeps the last word: once the desktop's layout is
 // switched (its own shortcut), the desktop's layout is typed again until the program
 // activates a layout anew.
+//
+// A desktop with one layout alone has nothing to switch to: there the desktop's usual
+// toggle (Alt+Shift, or Ctrl+Shift, pressed and let go with no other key) switches the
+// program's own Russian typing off and on, in the fields it types Russian into, so that
+// a Latin code can be typed; nothing on the screen changes.
 class KeyboardLayoutFilter : public QObject {
     Q_OBJECT
 
@@ -38,15 +47,26 @@ public:
     {
         layout_ = layout;
         desktopGroup_ = -1; // learnt from the next key press
+        toggledOff_ = false;
+        chord_ = false;
     }
-    // The layout the program's text gets now: the one activated, or Native once the
-    // user has switched the desktop's.
-    TextLayout layout() const { return layout_; }
+    // The layout the program's text gets now: the one activated, Native once the user
+    // has switched the desktop's, or while the toggle has switched the program's own
+    // Russian typing off.
+    TextLayout layout() const { return toggledOff_ ? TextLayout::Native : layout_; }
+    // Told how many layouts the desktop has (tests); -1 asks the desktop.
+    void setDesktopLayoutCount(int count) { layoutCount_ = count; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Follows the toggle's keys; true when a key event was a part of it.
+    void followToggle(const QKeyEvent& key);
+
     TextLayout layout_ = TextLayout::Native;
     int desktopGroup_ = -1;
+    bool toggledOff_ = false;
+    bool chord_ = false; // the toggle's two keys are down, nothing else pressed since
+    int layoutCount_ = -1;
 };

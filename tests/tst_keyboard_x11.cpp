@@ -48,6 +48,7 @@ private slots:
     void ratingKeysFollowPhysicalKeys();
     void heldEnterMovesOneItem();
     void wholeTestFromKeyboard();
+    void latinCodeOnAOneLayoutDesktop();
 
 private:
     void startAtItemOne(AppFixture& app);
@@ -162,6 +163,25 @@ void KeyboardX11Test::wholeTestFromKeyboard()
     // start sound lasts as long as the finishing sound.
     const double seconds = rec.waitForSound(1.0);
     QVERIFY2(seconds > 1.7 && seconds < 2.0, qPrintable(QString::number(seconds)));
+}
+
+void KeyboardX11Test::latinCodeOnAOneLayoutDesktop()
+{
+    // A desktop with the US layout alone: the subject's fields type Russian by the
+    // physical keys, and the desktop's usual toggle switches that off and on again.
+    AppFixture app({}, {}, services.get());
+    TForm1& f = *app.form;
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
+    app.aboutOk();
+    QCOMPARE(f.ScreenState(), ssSubject);
+    xKeys({u"alt+shift"_s, u"shift+a"_s, u"minus"_s, u"1"_s, u"7"_s, u"Tab"_s, u"ctrl+shift"_s,
+        u"shift+b"_s, u"d"_s});
+    QCOMPARE(f.EditUser->text(), u"A-17"_s);
+    QCOMPARE(f.EditPassword->text(), u"Ив"_s);
+    // The toggle is the subject stage's: the next operator types as at start.
+    xKeys({u"Return"_s});
+    QTRY_COMPARE(f.ScreenState(), ssInstructions);
 }
 
 QTEST_MAIN(KeyboardX11Test)

@@ -2,6 +2,7 @@
 // how it ends; and what it says where there is no display.
 #include "support/ProgramRun.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -70,6 +71,7 @@ private slots:
     void unknownSettingWarnedInAMessageBox();
     void operatorSignsInWithRealKeys();
     void noSettingsWritesNothing();
+    void darkDesktopThemeKeepsTheDesign();
     void startsMaximisedWithCaption();
     void closingEndsWithExitCodeZero_data();
     void closingEndsWithExitCodeZero();
@@ -219,6 +221,45 @@ void ProgramTest::operatorSignsInWithRealKeys()
     int code = -1;
     QVERIFY(run.ended(&code));
     QCOMPARE(code, 0);
+}
+
+// A desktop in dark mode (Debian's qt6ct with its "darker" colours, and another style):
+// the sign-in fields with a code typed, and the instruction, look exactly as they do on
+// a desktop that sets nothing.
+void ProgramTest::darkDesktopThemeKeepsTheDesign()
+{
+    QList<QImage> looks;
+    for (const bool dark : {false, true}) {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+        env.insert(u"XDG_CONFIG_DIRS"_s, home.filePath(u"none"_s));
+        if (dark) {
+            QVERIFY(QDir().mkpath(home.filePath(u"config/qt6ct"_s)));
+            QFile conf(home.filePath(u"config/qt6ct/qt6ct.conf"_s));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\n"
+                       "custom_palette=true\nstyle=Windows\n");
+            conf.close();
+            env.insert(u"QT_QPA_PLATFORMTHEME"_s, u"qt6ct"_s);
+        }
+        ProgramRun run;
+        QVERIFY(run.start(env));
+        run.clickAt(600, 600);
+        run.keys({u"alt+space"_s, u"Up"_s, u"Return"_s});
+        QTRY_VERIFY(!runXTool(
+            u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^О программе$"_s})
+                         .isEmpty());
+        run.keys({u"Return"_s, u"4"_s, u"2"_s, u"Tab"_s, u"b"_s, u"d"_s});
+        QTRY_VERIFY(screenFacts() == u"memo hidden, status bar hidden"_s);
+        const QImage signIn = settledScreen().copy(303, 208, 338, 161); // both fields
+        run.keys({u"Return"_s});
+        QTRY_COMPARE(screenFacts(), u"memo shown, status bar shown"_s);
+        looks << signIn << settledScreen().copy(8, 8, 1007, 345); // the instruction
+    }
+    QCOMPARE(looks[2], looks[0]);
+    QCOMPARE(looks[3], looks[1]);
 }
 
 // With no settings a whole test leaves no file anywhere under the user's folders.

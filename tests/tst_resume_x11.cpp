@@ -190,8 +190,7 @@ void ResumeX11Test::craftedJournalIsSetAside()
     QFETCH(QByteArray, entries);
     Home home(true);
     QVERIFY(QDir().mkpath(home.journals()));
-    const QString path
-        = QDir(home.journals()).filePath(u"20261222-100836000-crafted.journal"_s);
+    const QString path = QDir(home.journals()).filePath(u"20261222-100836000-crafted.journal"_s);
     QByteArray bytes = JournalEntry("H 1 0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b "
                                     "2026-12-22T10:08:36.000+03:00 MTc Tg PA dg");
     for (const QByteArray& entry : entries.split('\n'))

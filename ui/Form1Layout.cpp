@@ -12,6 +12,8 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTranslator>
 
 #include <optional>
@@ -98,6 +100,23 @@ void InstallFontStandIns()
         if (!installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive))
             QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(standIn));
     }
+}
+
+void UseDesignLook()
+{
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (!fusion)
+        return;
+    QApplication::setStyle(fusion);
+    // Every role of every group set, so that none falls back to the desktop's palette.
+    const QPalette standard = fusion->standardPalette();
+    QPalette design;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole)
+                design.setBrush(group, QPalette::ColorRole(role),
+                    standard.brush(group, QPalette::ColorRole(role)));
+    QApplication::setPalette(design);
 }
 
 QString DesignFamily(const QString& family)

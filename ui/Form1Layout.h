@@ -37,6 +37,12 @@ bool InstallRussianTranslations();
 
 void InstallFontStandIns();
 
+// The design's own colours, whatever palette, style or theme the desktop sets (a dark
+// mode blanked the instruction, white on white): the toolkit's Fusion style with its
+// standard palette, every colour of it set for the whole application. Called once
+// after the application object exists.
+void UseDesignLook();
+
 // The family a design font is made with: the design's own where it is installed,
 // else the first installed of its stand-ins, else the design's own (which the font
 // system then replaces as best it can). Asking for an installed family spares the
