@@ -92,6 +92,7 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     // gets its fonts and sizes when it is uncovered (neither the controls nor their
     // faces are loaded before).
     ApplySignInDesign(*this, *this);
+    design_.adoptFont(this);
     signInWaitTick_.setInterval(200);
     connect(&signInWaitTick_, &QTimer::timeout, this, [this] { showSignInWait(); });
 
@@ -130,6 +131,7 @@ void TForm1::makeSignInControls()
         return;
     Ui::SignInPanel::setupUi(PaPassword); // each hidden, as the layout has them
     ApplySignInControlsDesign(*this);
+    design_.adopt(PaPassword);
     connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
 }
@@ -143,7 +145,8 @@ void TForm1::makeTestPanel()
     // Made into a panel already shown: its controls are shown as the layout has them.
     for (QWidget* control : paTest->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->show();
-    StatusBar1->setGeometry(0, height() - 24, width(), 24);
+    StatusBar1->setGeometry(0, height() - design_.scaled(24), width(), design_.scaled(24));
+    StatusBar1->setScale(design_.scale());
     // The tab order runs on from the test panel into the sign-in panel, as one layout
     // would have it.
     for (const auto& [before, after] : {std::pair<QWidget*, QWidget*>{mInstruction, EditUser},
@@ -178,11 +181,13 @@ void TForm1::BtnEnterClick(QObject*)
     // With an operator configured, two empty fields are no attempt (the About box's OK
     // at start, say): not counted, not told, and the user name comes first.
     const bool noAttempt = !SubjectStage && !userFilled && !secondFilled
-        && !(settings_.OperatorUserName.isEmpty()
-            && settings_.OperatorPasswordVerifier().isEmpty());
+        && !(
+            settings_.OperatorUserName.isEmpty() && settings_.OperatorPasswordVerifier().isEmpty());
     if (SubjectStage && userFilled && secondFilled) {
         makeTestPanel();
         CreateRatingButtons(gbAnswer, RatingButtons);
+        if (testPanelDesigned_)
+            design_.adopt(gbAnswer); // a fresh set over the earlier one
         hideSignInPanel();
         setTag(ssInstructions);
         prepareFirstItem();
@@ -362,6 +367,8 @@ void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRat
     EditPassword->setText(partial.subjectName);
     makeTestPanel();
     CreateRatingButtons(gbAnswer, RatingButtons);
+    if (testPanelDesigned_)
+        design_.adopt(gbAnswer);
     hideSignInPanel();
     const TSpeedButton::ClickHandler select
         = [this](QObject* sender) { sbAnswerSelectClick(sender); };
@@ -465,9 +472,9 @@ void TForm1::showCompletedScreen()
     setTag(ssCompleted);
     services_.MovePointerTo(0, 0);
     mInstruction->ClearLines();
-    QFont font = mInstruction->font();
+    QFont font = design_.designFont(mInstruction);
     font.setPointSize(16);
-    mInstruction->setFont(font);
+    design_.setDesignFont(mInstruction, font);
     mInstruction->setTextAlignment(Qt::AlignHCenter);
     mInstruction->setLines({QString(), QString(), QString(), ThankYou, QString(), QString()});
     readerLine_->say(ThankYou);
@@ -619,6 +626,22 @@ void TForm1::applyTestPanelDesign()
     testPanelDesigned_ = true;
     makeTestPanel();
     ApplyTestPanelDesign(*this, *this);
+    design_.adopt(paTest);
+    if (design_.scale() != 1)
+        SizeScaleLabels(*this, design_.scale());
+}
+
+void TForm1::fitDesign()
+{
+    const qreal scale = DesignScale::fitting(rect().size(), DesignClientSize);
+    if (scale == design_.scale())
+        return;
+    design_.setScale(scale);
+    if (StatusBar1) {
+        StatusBar1->setScale(scale);
+        if (testPanelDesigned_)
+            SizeScaleLabels(*this, scale);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -657,7 +680,10 @@ void TForm1::resizeEvent(QResizeEvent* event)
     const QRect client = rect();
     paTest->setGeometry(client);
     PaPassword->setGeometry(client);
-    if (StatusBar1)
-        StatusBar1->setGeometry(0, client.height() - 24, client.width(), 24);
+    fitDesign();
+    if (StatusBar1) {
+        const int h = design_.scaled(24);
+        StatusBar1->setGeometry(0, client.height() - h, client.width(), h);
+    }
     QWidget::resizeEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignScale.h"
 #include "Form1Layout.h"
 #include "OperatorSettings.h"
 #include "RatingButtons.h"
@@ -164,8 +165,12 @@ private:
     // needed, the sign-in fields empty under the operator's captions.
     void signOut();
 
+    // The scale the design is drawn at (below 1 on a client area smaller than it).
+    void fitDesign();
+
     SystemServices& services_;
     const OperatorSettings& settings_;
+    DesignScale design_;
     TAboutBox* aboutBox_ = nullptr;
     std::unique_ptr<TAboutBox> ownAboutBox_;
     ReaderLine* readerLine_ = nullptr;

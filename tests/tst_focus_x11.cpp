@@ -229,8 +229,8 @@ void FocusX11Test::statusBarIsOpaque()
 {
     AppFixture app;
     TForm1& f = *app.form;
-    // The client area of a maximised window on a 1024x768 desktop: Next reaches
-    // under the bar.
+    // The client area of a maximised window on a 1024x768 desktop with a panel: the
+    // design is drawn smaller, so Next stays above the bar.
     f.setGeometry(0, 0, 1024, 718);
     QTRY_COMPARE(f.size(), QSize(1024, 718));
     app.toInstructions();
@@ -239,7 +239,7 @@ void FocusX11Test::statusBarIsOpaque()
     QVERIFY(f.sbEnterTask->isEnabled());
     const QRect bar(f.StatusBar1->mapToGlobal(QPoint(0, 0)), f.StatusBar1->size());
     const QRect next(f.sbEnterTask->mapToGlobal(QPoint(0, 0)), f.sbEnterTask->size());
-    QVERIFY(next.intersects(bar));
+    QVERIFY(!next.intersects(bar));
     // What the screen shows of the bar is the bar's own drawing alone: nothing of
     // Next beneath it shows through.
     auto onScreen = [&bar] {

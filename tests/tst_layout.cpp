@@ -290,17 +290,30 @@ void LayoutTest::statusBar()
 
 void LayoutTest::resizingMovesOnlyPanels()
 {
+    // At the design's size or larger only the panels and the status bar follow the
+    // window; on a smaller client area the whole design is drawn at the scale that fits,
+    // and at the design's size again every control is exactly where it was.
     AppFixture app;
     TForm1& f = *app.form;
     const QRect bbTest = f.bbTest->geometry(), gbAnswer = f.gbAnswer->geometry();
-    for (QSize size : {QSize(1400, 1000), QSize(800, 600), QSize(1179, 850)}) {
+    const QFont label = f.Label9->font();
+    for (QSize size : {QSize(1400, 1000), QSize(800, 600), QSize(1017, 735), QSize(1179, 850)}) {
         f.resize(size);
+        const qreal s = std::min({1.0, size.width() / 1017.0, size.height() / 735.0});
+        auto scaled = [s](const QRect& r) {
+            const int left = qRound(r.x() * s), top = qRound(r.y() * s);
+            return QRect(left, top, qRound((r.x() + r.width()) * s) - left,
+                qRound((r.y() + r.height()) * s) - top);
+        };
         QCOMPARE(f.paTest->geometry(), QRect(QPoint(0, 0), size));
         QCOMPARE(f.PaPassword->geometry(), QRect(QPoint(0, 0), size));
-        QCOMPARE(f.StatusBar1->geometry(), QRect(0, size.height() - 24, size.width(), 24));
-        QCOMPARE(f.StatusBar1->Panel(3)->geometry().left(), 400);
-        QCOMPARE(f.bbTest->geometry(), bbTest);
-        QCOMPARE(f.gbAnswer->geometry(), gbAnswer);
+        const int bar = qRound(24 * s);
+        QCOMPARE(f.StatusBar1->geometry(), QRect(0, size.height() - bar, size.width(), bar));
+        QCOMPARE(f.StatusBar1->Panel(3)->geometry().left(), 2 * qRound(200 * s));
+        QCOMPARE(f.bbTest->geometry(), scaled(bbTest));
+        QCOMPARE(f.gbAnswer->geometry(), scaled(gbAnswer));
+        QCOMPARE(f.Label9->font() == label, s == 1);
+        QVERIFY(f.sbEnterTask->geometry().bottom() < f.StatusBar1->geometry().top());
     }
 }
 

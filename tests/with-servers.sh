@@ -5,7 +5,8 @@
 #   --a11y    a D-Bus session bus with the accessibility (AT-SPI) bus on it
 #   --pulse   a PulseAudio server with one null sink, in a runtime directory of its
 #             own (PULSE_SERVER is set; VELK_PULSE_MONITOR names the sink's monitor)
-# usage: with-servers.sh [--x WxH [--wm]] [--a11y] [--pulse] -- command...
+#   --scale F the toolkit's scaling (QT_SCALE_FACTOR=F), as a desktop at 125 % sets it
+# usage: with-servers.sh [--x WxH [--wm]] [--a11y] [--pulse] [--scale F] -- command...
 set -euo pipefail
 size=""
 pulse=0
@@ -17,6 +18,7 @@ while [ $# -gt 0 ]; do
     --pulse) pulse=1; shift ;;
     --wm) wm=1; shift ;;
     --a11y) a11y=1; shift ;;
+    --scale) export QT_SCALE_FACTOR=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "with-servers.sh: unknown option $1" >&2; exit 2 ;;
     esac

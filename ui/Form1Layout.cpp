@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -59,7 +60,7 @@ void SetTextColour(QWidget* control, const QColor& colour)
 
 } // namespace
 
-void SizeScaleLabels(Ui::TestPanel& f)
+void SizeScaleLabels(Ui::TestPanel& f, qreal scale)
 {
     // Each label by twice the centre of its design place, so that odd widths stay exact.
     const std::pair<QLabel*, int> labels[] = {
@@ -69,7 +70,8 @@ void SizeScaleLabels(Ui::TestPanel& f)
         {f.Label9, 508 * 2 + 153},
         {f.Label10, 691 * 2 + 102},
     };
-    for (const auto& [label, centre2] : labels) {
+    for (const auto& [label, designCentre2] : labels) {
+        const int centre2 = scale == 1 ? designCentre2 : int(std::lround(designCentre2 * scale));
         const QSize text = label->sizeHint();
         label->setGeometry((centre2 - text.width() + 1) / 2, label->y(), text.width(),
             std::max(label->height(), text.height()));

@@ -7,9 +7,15 @@
 #include "ui_VELKTarlenUnit.h"
 
 #include <QColor>
+#include <QSize>
 #include <QStringList>
 
 class QWidget;
+
+// The client area the design needs: every control inside it and none under the status
+// bar (the Next button's right and bottom edges, the status bar beneath). A smaller one
+// is drawn at a scale (DesignScale.h).
+inline constexpr QSize DesignClientSize{1017, 711 + 24};
 
 // Colours by their platform names.
 inline const QColor clMaroon{128, 0, 0};
@@ -26,8 +32,8 @@ void ApplySignInControlsDesign(Ui::SignInPanel& controls);
 void ApplyTestPanelDesign(QWidget& form, Ui::TestPanel& controls);
 
 // Sizes the five scale labels of the answer box to their text in their current
-// font, each centred where the design centres it.
-void SizeScaleLabels(Ui::TestPanel& controls);
+// font, each centred where the design centres it (at `scale` of the design).
+void SizeScaleLabels(Ui::TestPanel& controls, qreal scale = 1);
 
 // Gives the layout's font families a metric-compatible stand-in where they are not
 // installed. Called once before the first window is created.

@@ -1,8 +1,10 @@
 #include "ResultsDialogs.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -85,6 +87,9 @@ QString AskResultsFile(QWidget* parent, const QString& folder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // a table is added to, never replaced
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // On a small screen the dialog fits it, as the main window's design does.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

@@ -1,8 +1,10 @@
 #include "TBitBtn.h"
 
 #include <QBitmap>
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <cmath>
 
 TBitBtn::TBitBtn(QWidget* parent)
     : QPushButton(parent)
@@ -25,12 +27,26 @@ QPixmap transparentHalf(const QImage& image, int index, int width)
 void TBitBtn::setGlyph(const QPixmap& glyphPair)
 {
     if (glyphPair.isNull()) {
-        normal_ = greyed_ = {};
+        designNormal_ = designGreyed_ = {};
     } else {
         const QImage image = glyphPair.toImage();
         const int width = image.width() / 2;
-        normal_ = transparentHalf(image, 0, width);
-        greyed_ = transparentHalf(image, 1, width);
+        designNormal_ = transparentHalf(image, 0, width);
+        designGreyed_ = transparentHalf(image, 1, width);
+    }
+    setGlyphScale(glyphScale_);
+}
+
+void TBitBtn::setGlyphScale(qreal scale)
+{
+    glyphScale_ = scale;
+    if (scale == 1 || designNormal_.isNull()) {
+        normal_ = designNormal_;
+        greyed_ = designGreyed_;
+    } else {
+        const QSize size = (QSizeF(designNormal_.size()) * scale).toSize().expandedTo(QSize(1, 1));
+        normal_ = designNormal_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        greyed_ = designGreyed_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     update();
 }
@@ -54,7 +70,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
             style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     const QPixmap& glyph = isEnabled() ? normal_ : greyed_;
     const int textWidth = fontMetrics().horizontalAdvance(text());
-    const int glyphWidth = glyph.isNull() ? 0 : glyph.width() + spacing_;
+    const int glyphWidth
+        = glyph.isNull() ? 0 : glyph.width() + int(std::lround(spacing_ * glyphScale_));
     int x = contents.x() + (contents.width() - glyphWidth - textWidth) / 2;
     if (!glyph.isNull()) {
         painter.drawPixmap(x, contents.y() + (contents.height() - glyph.height()) / 2, glyph);

@@ -18,12 +18,15 @@ public:
     QPixmap Glyph(bool enabled = true) const { return enabled ? normal_ : greyed_; }
     int Spacing() const { return spacing_; }
     void setSpacing(int spacing);
+    // Draws the glyph and its spacing at this scale of their design (1: as they are).
+    void setGlyphScale(qreal scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap normal_;
-    QPixmap greyed_;
+    QPixmap normal_, greyed_; // as drawn
+    QPixmap designNormal_, designGreyed_; // at the design's scale
     int spacing_ = 4;
+    qreal glyphScale_ = 1;
 };

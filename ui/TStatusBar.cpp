@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include <cassert>
+#include <cmath>
 
 namespace {
 
@@ -115,13 +116,27 @@ void TStatusBar::preparePanelText(int n, const QString& text)
     static_cast<StatusPanel*>(Panel(n))->prepareText(text);
 }
 
+void TStatusBar::setScale(qreal scale)
+{
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    layOut();
+}
+
 void TStatusBar::resizeEvent(QResizeEvent*)
+{
+    layOut();
+}
+
+void TStatusBar::layOut()
 {
     const int h = height();
     const int gap = 2;
+    const int fixed = int(std::lround(FixedPanelWidth * scale_));
     int x = 0;
     for (int i = 0; i < PanelCount; ++i) {
-        const int w = i + 1 < PanelCount ? FixedPanelWidth : std::max(0, width() - x);
+        const int w = i + 1 < PanelCount ? fixed : std::max(0, width() - x);
         panels_[i]->setGeometry(x, gap, std::max(0, w - gap), h - gap);
         x += w;
     }

@@ -20,10 +20,16 @@ public:
     // Paints ahead, while nothing waits for it, the face panel n has with `text`: showing
     // that text later is a blit. Nothing while the bar is hidden.
     void preparePanelText(int n, const QString& text);
+    // The panels' widths at this scale of the design (a window drawn smaller than its
+    // design).
+    void setScale(qreal scale);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layOut();
+
     QLabel* panels_[PanelCount];
+    qreal scale_ = 1;
 };
