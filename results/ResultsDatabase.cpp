@@ -5,13 +5,13 @@
 #include "ResultsTable.h"
 
 #include "SocketWait.h"
+#include "StateFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <libpq-fe.h>
 
@@ -58,18 +58,6 @@ const Pq& pq()
 
 constexpr char Magic[] = "VELK-Q12 spool 1";
 constexpr qint64 MaxSpoolFile = 1 << 20;
-
-QString stateFolder()
-{
-#ifdef Q_OS_WIN
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base;
-#endif
-}
 
 QString pgError(PGconn* pg)
 {
@@ -322,7 +310,7 @@ bool ParseSpoolRecord(const QByteArray& contents, SpoolEntry* e)
 
 QString SpoolFolder()
 {
-    return QDir::cleanPath(stateFolder() + QStringLiteral("/VELK/spool"));
+    return StateFolder() + QStringLiteral("/spool");
 }
 
 QString RefusedFolder(const QString& spoolFolder)
@@ -536,48 +524,21 @@ SyncOutcome SyncSpool(
 SpoolSender::SpoolSender(QString conninfo, QString spoolFolder)
     : conninfo_(std::move(conninfo))
     , folder_(std::move(spoolFolder))
-    , thread_([this] { run(); })
+    , worker_([this] { return std::optional(sendRound()); }, true)
 {
 }
 
-SpoolSender::~SpoolSender()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true; // a round under way hears it within a fraction of a second
-    }
-    wake_.notify_one();
-    thread_.join();
-}
+// A round under way hears of the stop within a fraction of a second.
+SpoolSender::~SpoolSender() = default;
 
-void SpoolSender::wake()
-{
-    {
-        std::lock_guard lock(mutex_);
-        woken_ = true;
-    }
-    wake_.notify_one();
-}
-
-void SpoolSender::run()
+std::chrono::milliseconds SpoolSender::sendRound()
 {
     using namespace std::chrono_literals;
-    std::chrono::minutes pause = 5min;
-    int failures = 0;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait_for(lock, pause, [this] { return woken_ || stopping_; });
-        if (stopping_)
-            return;
-        woken_ = false;
-        lock.unlock();
-        const SyncOutcome outcome = SyncSpool(conninfo_, folder_, &stopping_);
-        lock.lock();
-        // After a failure the next try comes in a minute, then waits twice as long each
-        // time, up to an hour; a success goes back to every five minutes.
-        failures = outcome.error.isEmpty() ? 0 : failures + 1;
-        pause = failures == 0
-            ? 5min
-            : std::min<std::chrono::minutes>(1min * (1 << std::min(failures - 1, 6)), 60min);
-    }
+    const SyncOutcome outcome = SyncSpool(conninfo_, folder_, &worker_.stopping());
+    // After a failure the next try comes in a minute, then waits twice as long each
+    // time, up to an hour; a success goes back to every five minutes.
+    failures_ = outcome.error.isEmpty() ? 0 : failures_ + 1;
+    return failures_ == 0
+        ? 5min
+        : std::min<std::chrono::milliseconds>(1min * (1 << std::min(failures_ - 1, 6)), 60min);
 }

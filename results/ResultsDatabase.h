@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "TestRecord.h"
 
 #include <QDateTime>
@@ -8,9 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 // Results pooled from several workstations in a PostgreSQL server. A finished test is
@@ -110,15 +108,13 @@ public:
     SpoolSender(const SpoolSender&) = delete;
     SpoolSender& operator=(const SpoolSender&) = delete;
 
-    void wake();
+    void wake() { worker_.wake(); }
 
 private:
-    void run();
+    // One round; the pause until the next.
+    std::chrono::milliseconds sendRound();
 
     QString conninfo_, folder_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool woken_ = true;
-    std::atomic<bool> stopping_ = false;
+    int failures_ = 0;
+    BackgroundWorker worker_; // last: it starts sending at once
 };

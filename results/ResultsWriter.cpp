@@ -199,6 +199,27 @@ QString besideTable(const QString& folder)
     }
 }
 
+// Writes `contents` into a new file "<base><suffix>" in `folder`, or "<base>-2<suffix>"
+// and so on where a name is taken in any form: anything already there, a link planted
+// under the next name included, is passed over. `file` gets the name.
+bool createUnderFreeName(const QString& folder, const QString& base, const QString& suffix,
+    const QByteArray& contents, FileWriter& writer, QString* file, QString* why)
+{
+    for (int n = 1; n <= 1000; ++n) {
+        const QString number = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
+        const QString path = QDir(folder).filePath(base + number + suffix);
+        bool exists = false;
+        if (writer.create(path, contents, why, &exists)) {
+            *file = path;
+            return true;
+        }
+        if (!exists)
+            return false;
+    }
+    *why = QStringLiteral("все имена файла уже заняты");
+    return false;
+}
+
 // Whether a report of the record is in `folder` already, under the name it is given.
 bool reportIsThere(const QString& folder, const TestRecord& record)
 {
@@ -219,24 +240,9 @@ void writeReport(
         outcome->reportError = QStringLiteral("отчёт не удалось построить");
         return;
     }
-    // A new file of a name not taken in any form: anything already there, a link
-    // planted under the next name included, is passed over.
-    for (int n = 1; n <= 1000; ++n) {
-        const QString suffix = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
-        const QString path
-            = QDir(folder).filePath(ReportFileName(record) + suffix + QStringLiteral(".pdf"));
-        QString error;
-        bool exists = false;
-        if (writer.create(path, pdf, &error, &exists)) {
-            outcome->reportFile = path;
-            return;
-        }
-        if (!exists) {
-            outcome->reportError = error;
-            return;
-        }
-    }
-    outcome->reportError = QStringLiteral("все имена отчёта уже заняты");
+    if (!createUnderFreeName(folder, ReportFileName(record), QStringLiteral(".pdf"), pdf, writer,
+            &outcome->reportFile, &outcome->reportError))
+        outcome->reportFile.clear();
 }
 
 // The files a folder shared by a group on purpose (set-group-ID, group-writable) gets
@@ -339,18 +345,6 @@ bool WritePartialRecord(
     named.completed = partial.started; // the name gives the start
     FileWriter writer;
     permitFor(folder, writer);
-    for (int n = 1; n <= 1000; ++n) {
-        const QString suffix = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
-        const QString path = QDir(folder).filePath(ReportFileName(named)
-            + QStringLiteral("_unfinished") + suffix + QStringLiteral(".csv"));
-        bool exists = false;
-        if (writer.create(path, contents, why, &exists)) {
-            *file = path;
-            return true;
-        }
-        if (!exists)
-            return false;
-    }
-    *why = QStringLiteral("все имена файла уже заняты");
-    return false;
+    return createUnderFreeName(folder, ReportFileName(named) + QStringLiteral("_unfinished"),
+        QStringLiteral(".csv"), contents, writer, file, why);
 }

@@ -1,11 +1,11 @@
 #include "TestJournal.h"
 
 #include "FileChecks.h"
+#include "StateFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
@@ -180,14 +180,7 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why,
 
 QString JournalFolder()
 {
-#ifdef Q_OS_WIN
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-#endif
-    return QDir::cleanPath(base + QStringLiteral("/VELK/journal"));
+    return StateFolder() + QStringLiteral("/journal");
 }
 
 TestJournal::~TestJournal()
@@ -276,19 +269,23 @@ void TestJournal::put(const QByteArray& text)
         return;
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(JournalEntry(text));
+        queued_ += JournalEntry(text);
     }
-    wake_.notify_one();
+    writer_->wake();
 }
 
 void TestJournal::flush()
 {
-    std::unique_lock lock(mutex_);
-    if (!failed_.isEmpty() && writer_.joinable()) {
-        retry_ = true; // what failed before is tried once more now
-        wake_.notify_one();
+    if (!writer_)
+        return;
+    bool retry = false;
+    {
+        std::lock_guard lock(mutex_);
+        retry = !failed_.isEmpty();
     }
-    written_.wait(lock, [this] { return queue_.empty() && !busy_ && !retry_; });
+    if (retry)
+        writer_->wake(); // what failed before is tried once more now
+    writer_->waitIdle();
 }
 
 void TestJournal::remove()
@@ -315,56 +312,39 @@ QString TestJournal::error() const
 
 void TestJournal::start()
 {
-    stopping_ = false;
-    writer_ = std::thread([this] { run(); });
+    writer_ = std::make_unique<BackgroundWorker>([this] {
+        writeQueued();
+        return std::optional<std::chrono::milliseconds>();
+    });
 }
 
 void TestJournal::stop()
 {
-    if (!writer_.joinable())
+    if (!writer_)
         return;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    writer_.join();
+    writer_->wake(); // a last try of what failed before the journal is let go
+    writer_->finish();
+    writer_.reset();
 }
 
-void TestJournal::run()
+void TestJournal::writeQueued()
 {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || retry_ || !queue_.empty(); });
-        if (queue_.empty() && stopping_ && (failed_.isEmpty() || !retry_)) {
-            if (failed_.isEmpty())
-                return;
-            retry_ = true; // a last try before the program goes
-            continue;
-        }
-        // Everything queued goes in one write and one sync, after what failed before:
-        // the entries stay in their order.
-        QByteArray batch = std::exchange(failed_, {});
-        while (!queue_.empty()) {
-            batch += queue_.front();
-            queue_.pop_front();
-        }
-        busy_ = true;
-        lock.unlock();
-        QString why;
-        const bool ok = file_->append(batch, &why);
-        lock.lock();
-        busy_ = false;
-        retry_ = false;
-        if (!ok) {
-            failed_ = std::move(batch); // tried again with the next entry
-            if (error_.isEmpty())
-                error_ = why;
-            if (stopping_ && queue_.empty())
-                return; // tried once more at the end: the entries are lost with the program
-        }
-        written_.notify_all();
+    // Everything queued goes in one write and one sync, after what failed before: the
+    // entries stay in their order.
+    QByteArray batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch = std::exchange(failed_, {}) + std::exchange(queued_, {});
     }
+    if (batch.isEmpty())
+        return;
+    QString why;
+    if (file_->append(batch, &why))
+        return;
+    std::lock_guard lock(mutex_);
+    failed_ = batch + std::exchange(queued_, {}); // tried again with the next entry
+    if (error_.isEmpty())
+        error_ = why;
 }
 
 std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QStringList* setAside)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "JournalFile.h"
 #include "TestRecord.h"
 
@@ -9,11 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // What a test's journal holds: who and when, then every choice and every
@@ -98,17 +96,17 @@ public:
 private:
     void put(const QByteArray& text);
     void start();
+    // Writes what is queued (and what failed before), then stops the writer.
     void stop();
-    void run();
+    // The writer's work: everything queued in one write and one sync.
+    void writeQueued();
 
     JournalState state_;
     std::unique_ptr<JournalFile> file_;
-    std::thread writer_;
+    std::unique_ptr<BackgroundWorker> writer_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_, written_;
-    std::deque<QByteArray> queue_;
+    QByteArray queued_; // entries handed over, not yet tried
     QByteArray failed_; // entries whose writing failed, to go first next time
-    bool stopping_ = false, busy_ = false, retry_ = false;
     QString error_;
 };
 

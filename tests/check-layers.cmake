@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # content/   plain C++: no Qt, nothing of the other layers
 # platform/  Qt and itself: nothing of ui/ or controller/
 # results/   Qt Core and Gui, content/ and platform's file layer (FileWriter.h,
-#            ReadableFile.h, FileChecks.h, JournalFile.h, SocketWait.h): no widgets,
+#            ReadableFile.h, FileChecks.h, JournalFile.h, SocketWait.h, StateFolder.h): no widgets,
 #            nothing else
 # ui/        Qt, content/ and platform/: nothing of controller/ or results/
 # cli/       controller/, results/, platform/, content/: no widgets, nothing of ui/
@@ -27,7 +27,8 @@ headers_of(platform platform_headers)
 headers_of(results results_headers)
 headers_of(cli cli_headers)
 # The file layer of platform/ (Qt Core only) serves results/ too.
-set(files_headers FileWriter.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h)
+set(files_headers FileWriter.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
+    StateFolder.h)
 set(platform_headers_but_files ${platform_headers})
 list(REMOVE_ITEM platform_headers_but_files ${files_headers})
 # The forms' generated headers belong to ui/.

@@ -1,0 +1,10 @@
+#include "StateFolder.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QString StateFolder()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/VELK"));
+}
