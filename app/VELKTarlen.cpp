@@ -5,7 +5,9 @@
 #include "Console.h"
 #include "FontWarmUp.h"
 #include "Form1Layout.h"
+#include "KeepingResults.h"
 #include "ProcessHardening.h"
+#include "ResultsDatabase.h"
 #include "ResultsDialogs.h"
 #include "ResultsKeeper.h"
 #include "SettingsFile.h"
@@ -123,16 +125,17 @@ int main(int argc, char* argv[])
     // A verifier made with other costs than the program's is made anew at sign-in and
     // kept where the settings came from, when that file can be written; otherwise the
     // old one goes on serving.
-    form1.OnVerifierRenewed = [&settings, file = load.file](const QByteArray& verifier) {
-        settings.setOperatorPasswordVerifier(verifier);
-        ProgramSettings values;
-        QString error;
-        if (!file.isEmpty() && ReadSettingsValues(file, &values, &error)
-            && values.operatorSettings.OperatorPasswordVerifier() != verifier) {
-            values.operatorSettings.setOperatorPasswordVerifier(verifier);
-            WriteSettings(file, values, &error);
-        }
-    };
+    QObject::connect(&form1, &TForm1::verifierRenewed, &form1,
+        [&settings, file = load.file](const QByteArray& verifier) {
+            settings.setOperatorPasswordVerifier(verifier);
+            ProgramSettings values;
+            QString error;
+            if (!file.isEmpty() && ReadSettingsValues(file, &values, &error)
+                && values.operatorSettings.OperatorPasswordVerifier() != verifier) {
+                values.operatorSettings.setOperatorPasswordVerifier(verifier);
+                WriteSettings(file, values, &error);
+            }
+        });
     // The About box is made when the window menu first asks for it.
     // Results are kept only where the settings name a folder or a database for them.
     std::unique_ptr<ResultsKeeper> keeper;
@@ -140,7 +143,7 @@ int main(int argc, char* argv[])
     const ProgramSettings& kept = load.settings;
     if (!kept.resultsDirectory.isEmpty() || !kept.databaseConnection.isEmpty()) {
         keeper = std::make_unique<ResultsKeeper>(kept.resultsDirectory, &form1);
-        keeper->attachTo(form1);
+        KeepResultsOf(form1, *keeper);
     }
     if (!kept.databaseConnection.isEmpty()) {
         sender = std::make_unique<SpoolSender>(kept.databaseConnection, SpoolFolder());

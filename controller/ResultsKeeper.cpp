@@ -1,46 +1,65 @@
 #include "ResultsKeeper.h"
 
 #include "ResultsDialogs.h"
-#include "VELKTarlenUnit.h"
+#include "TestSession.h"
 
+#include <QCloseEvent>
 #include <QDir>
-#include <QUuid>
+#include <QTimer>
+#include <QWidget>
 
 ResultsKeeper::ResultsKeeper(
     QString folder, QWidget* window, FileWriter* writer, QString journalFolder)
-    : folder_(std::move(folder))
-    , window_(window)
-    , writer_(writer)
-    , journalFolder_(std::move(journalFolder))
+    : window_(window)
+    , folder_(folder)
 {
+    auto local
+        = std::make_unique<LocalResultsStore>(std::move(folder), writer, std::move(journalFolder));
+    local_ = local.get();
+    store_ = std::move(local);
+    if (window_)
+        window_->installEventFilter(this); // closing asks while a record is unsaved
 }
 
-void ResultsKeeper::attachTo(TForm1& form)
+ResultsKeeper::ResultsKeeper(std::unique_ptr<ResultsStore> store, QWidget* window)
+    : store_(std::move(store))
+    , window_(window)
 {
-    form.OnCompleted = [this](const TestRecord& record) { completed(record); };
-    form.CanClose = [this] { return mayClose(); };
-    form.OnTestBegun = [this](const TestRecord& head) { begin(head); };
-    form.OnRatingChosen = [this](int item, int rating) { journal_.recordRating(item, rating); };
-    form.OnItemConfirmed = [this](int item) { journal_.confirm(item); };
-    form.OnOperatorPassed = [this, &form] { offerUnfinished(form); };
-    // No record is ever made from entries that the subject of a pass did not type: the
-    // About box's OK after the subject stage signs out, and a test in progress waits in
-    // its journal, offered at the next sign-in as after any interruption.
-    form.AboutOkSignsOut = true;
-    form.OnSignedOut = [this] { journal_.release(); };
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+ResultsKeeper::~ResultsKeeper() = default;
+
+void ResultsKeeper::follow(TestSession& session)
+{
+    session_ = &session;
+    connect(&session, &TestSession::begun, this, [this](const TestRecord& head) { begin(head); });
+    connect(&session, &TestSession::ratingChosen, this,
+        [this](int item, int rating) { store_->noteRating(item, rating); });
+    connect(&session, &TestSession::itemConfirmed, this,
+        [this](int item) { store_->noteConfirmed(item); });
+    // Once the thank-you text is on the screen: the window shows it in the same event.
+    connect(
+        &session, &TestSession::completed, this,
+        [this](const TestRecord& record) {
+            if (window_)
+                window_->repaint();
+            completed(record);
+        },
+        Qt::QueuedConnection);
+}
+
+void ResultsKeeper::sendTo(QString spoolFolder, QString station, SpoolSender* sender)
+{
+    if (local_)
+        local_->sendTo(std::move(spoolFolder), std::move(station), sender);
 }
 
 void ResultsKeeper::begin(const TestRecord& head)
 {
-    JournalState state;
-    state.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    state.started = head.started;
-    state.subjectCode = head.subjectCode;
-    state.subjectName = head.subjectName;
-    state.operatorName = head.operatorName;
-    state.programVersion = head.programVersion;
     QString why;
-    if (!journal_.begin(journalFolder_, state, &why) && !toldNoJournal_) {
+    if (!store_->begin(head, &why) && !toldNoJournal_) {
         toldNoJournal_ = true;
         TellResultsNotice(window_,
             QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся, его "
@@ -49,16 +68,9 @@ void ResultsKeeper::begin(const TestRecord& head)
     }
 }
 
-void ResultsKeeper::sendTo(QString spoolFolder, QString station, SpoolSender* sender)
-{
-    spool_ = std::move(spoolFolder);
-    station_ = std::move(station);
-    sender_ = sender;
-}
-
 void ResultsKeeper::tellJournalTrouble()
 {
-    const QString error = journal_.error();
+    const QString error = store_->journalTrouble();
     if (error.isEmpty() || toldJournalTrouble_)
         return;
     toldJournalTrouble_ = true;
@@ -71,60 +83,45 @@ void ResultsKeeper::tellJournalTrouble()
 
 void ResultsKeeper::completed(const TestRecord& record)
 {
-    TestRecord r = record;
-    if (journal_.isOpen()) {
-        r.id = journal_.state().id;
-        journal_.complete(r.completed); // kept until the record is safe
-        journal_.flush(); // on disk before the row is tried
-        // The subject has finished: the operator hears now of a journal that could not
-        // be written during the test (never over an item being answered).
-        tellJournalTrouble();
-    }
-    if (r.id.isEmpty())
-        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const TestRecord r = store_->noteCompleted(record);
+    // The subject has finished: the operator hears now of a journal that could not be
+    // written during the test (never over an item being answered).
+    tellJournalTrouble();
     if (secure(r))
-        journal_.remove();
+        store_->done();
 }
 
 bool ResultsKeeper::secure(const TestRecord& record)
 {
-    bool spooled = false;
-    if (!spool_.isEmpty()) {
-        // Durable on local disk first; sent in the background.
-        QString why;
-        spooled = SpoolRecord(spool_, record, station_, &why);
-        if (spooled && sender_)
-            sender_->wake();
-        if (!spooled)
+    if (!store_->keepsTable()) {
+        // The spool is the record of truth: its journal stays until the record is there.
+        const KeepOutcome outcome = store_->keep(record);
+        if (!outcome.spoolError.isEmpty())
             TellResultsNotice(window_,
                 QStringLiteral("Результат не поставлен в очередь отправки на сервер базы "
                                "данных: %1.")
-                    .arg(why));
+                    .arg(outcome.spoolError));
+        return outcome.saved;
     }
-    // The table, where a folder is set, is the record of truth; else the spool.
-    return folder_.isEmpty() ? spooled : keep(record);
+    return keep(record);
 }
 
 bool ResultsKeeper::keep(const TestRecord& record)
 {
     unsaved_ = true;
-    // The journal notes the row as soon as it is in the table, before anything else is
-    // done: an end after it never offers the record again.
-    const RowKept noted = [this](const QString& table) {
-        if (journal_.isOpen()) {
-            journal_.noteKept(table);
-            journal_.flush();
-        }
-    };
-    SaveOutcome outcome = SaveRecord(folder_, record, writer_, noted);
+    KeepOutcome outcome = store_->keep(record);
+    if (!outcome.spoolError.isEmpty())
+        TellResultsNotice(window_,
+            QStringLiteral("Результат не поставлен в очередь отправки на сервер базы данных: %1.")
+                .arg(outcome.spoolError));
     while (!outcome.saved) {
         switch (AskAfterSaveFailure(window_, outcome.error)) {
         case SaveFailureChoice::Retry:
-            outcome = SaveRecord(folder_, record, writer_, noted);
+            outcome = store_->keep(record);
             break;
         case SaveFailureChoice::SaveAs:
             if (const QString file = AskResultsFile(window_, folder_); !file.isEmpty())
-                outcome = SaveRecordAs(file, record, writer_, noted);
+                outcome = store_->keepAs(record, file);
             break;
         case SaveFailureChoice::Discard:
             if (ConfirmDiscard(window_)) {
@@ -157,95 +154,61 @@ bool ResultsKeeper::mayClose() const
     return !unsaved_ || ConfirmCloseUnsaved(window_);
 }
 
-void ResultsKeeper::offerUnfinished(TForm1& form)
+bool ResultsKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!spool_.isEmpty()) {
-        const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
-        int old = 0;
-        QStringList unreadable;
-        for (const SpoolEntry& e : SpooledRecords(spool_, &unreadable))
-            old += e.spooledAt < dayAgo;
-        if (old > 0)
-            TellResultsNotice(window_,
-                QStringLiteral("Результаты тестов (%1) ждут отправки на сервер базы данных "
-                               "больше суток. Проверьте связь с сервером: VELKTarlen "
-                               "--show-settings и VELKTarlen --sync.")
-                    .arg(old));
-        // Records that will never reach the server as they are, until an administrator
-        // sees to them: told at every sign-in.
-        QStringList troubles;
-        for (const RefusedRecord& r : RefusedRecords(spool_))
-            troubles << QStringLiteral("%1 — отклонён сервером: %2").arg(r.path, r.reason);
-        for (const QString& path : unreadable)
-            troubles << QStringLiteral("%1 — не читается").arg(path);
-        if (!troubles.isEmpty())
-            TellResultsNotice(window_,
-                QStringLiteral("Результаты тестов (%1) не отправлены на сервер базы данных и "
-                               "отложены; сообщите администратору:\n%2")
-                    .arg(troubles.size())
-                    .arg(troubles.join(u'\n')));
+    if (watched == window_ && event->type() == QEvent::Close && !mayClose()) {
+        event->ignore();
+        return true;
     }
-    QStringList aside;
-    std::vector<UnfinishedJournal> found = FindUnfinishedJournals(journalFolder_, &aside);
-    for (const QString& file : aside)
-        TellResultsNotice(window_,
-            QStringLiteral("Журнал прерванного теста не удаётся прочитать; он сохранён как %1.")
-                .arg(file));
-    // First the records whose row is in a table already (an end came before their
-    // report): what is left is done quietly. Then the completed records that never
-    // reached the table, then the tests left unfinished, oldest first.
-    for (UnfinishedJournal& j : found) {
-        if (j.state.keptIn.isEmpty())
-            continue;
-        const QString reportError = FinishKeptRecord(j.state.keptIn, j.state.record());
-        if (!reportError.isEmpty())
-            TellResultsNotice(window_,
-                QStringLiteral("Результаты записаны в %1, но отчёт PDF не сохранён: %2.")
-                    .arg(j.state.keptIn, reportError));
-        j.file->close(true);
-        j.file.reset();
-    }
-    for (UnfinishedJournal& j : found) {
-        if (!j.file || !j.state.completed.isValid())
-            continue;
-        if (!AskSaveJournaledRecord(
-                window_, j.state.subjectCode, j.state.subjectName, j.state.completed)) {
-            j.file->close(); // offered again at the next start
+    return QObject::eventFilter(watched, event);
+}
+
+void ResultsKeeper::leave()
+{
+    store_->leave();
+}
+
+void ResultsKeeper::offerLeftovers()
+{
+    Leftovers left = store_->leftovers();
+    for (const QString& notice : left.notices)
+        TellResultsNotice(window_, notice);
+    // The completed records that never reached the table, then the tests left
+    // unfinished, oldest first.
+    for (UnfinishedJournal& j : left.journals) {
+        const JournalState state = j.state;
+        if (state.completed.isValid()) {
+            if (!AskSaveJournaledRecord(
+                    window_, state.subjectCode, state.subjectName, state.completed)) {
+                j.file->close(); // offered again at the next start
+                continue;
+            }
+            QString why;
+            store_->takeUp(std::move(j), &why);
+            if (secure(state.record()))
+                store_->done();
             continue;
         }
-        const JournalState state = j.state;
-        QString why;
-        journal_.takeOver(std::move(j.file), state, j.intact, &why);
-        if (secure(state.record()))
-            journal_.remove();
-    }
-    for (UnfinishedJournal& j : found) {
-        if (!j.file || j.state.completed.isValid())
-            continue;
-        if (AskResumeTest(window_, j.state.subjectCode, j.state.subjectName, j.state.started,
-                j.state.confirmed)) {
+        if (AskResumeTest(
+                window_, state.subjectCode, state.subjectName, state.started, state.confirmed)) {
             // Cut to its good entries before anything is added: what the second sitting
             // writes is read back after another interruption.
             QString why;
-            if (!journal_.takeOver(std::move(j.file), j.state, j.intact, &why))
+            if (!store_->takeUp(std::move(j), &why))
                 TellResultsNotice(window_,
                     QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся "
                                    "снова, его нельзя будет продолжить. Тест можно проводить.")
                         .arg(why));
-            journal_.noteResumed(form.Now());
-            form.ResumeTest(j.state.record(), j.state.confirmed, j.state.pendingRating());
+            store_->noteResumed(session_ ? session_->now() : QDateTime::currentDateTime());
+            emit resumeTest(state.record(), state.confirmed, state.pendingRating());
             return; // the others wait for the next start
         }
         // A new test: the unfinished one is kept as a partial record first.
         QString file, why;
-        if (WritePartialRecord(folder_, j.state.record(), &file, &why)) {
-            j.file->close(true);
-        } else {
+        if (!store_->keepUnfinished(std::move(j), &file, &why))
             TellResultsNotice(window_,
                 QStringLiteral("Незавершённый тест не записан (%1); он будет предложен при "
                                "следующем запуске.")
                     .arg(why));
-            j.file->close();
-        }
     }
 }

@@ -1,63 +1,79 @@
 #pragma once
 
-#include "ResultsDatabase.h"
-#include "ResultsWriter.h"
-#include "TestJournal.h"
+#include "ResultsStore.h"
 
+#include <QObject>
 #include <QString>
 
-class QWidget;
-class TForm1;
+#include <memory>
 
-// Keeps each completed test's record in the results folder of the settings: the row
-// in the table and the report beside it. When the row cannot be written the operator
-// is asked until the record is saved somewhere or explicitly given up, and closing
-// the window while a record is unsaved asks first.
+class QWidget;
+class SpoolSender;
+class TestSession;
+
+// The operator's side of keeping each completed test's record: the questions and
+// notices around the one door the record goes through (ResultsStore). When the row
+// cannot be written the operator is asked until the record is saved somewhere or
+// explicitly given up, and closing the window while a record is unsaved asks first.
 //
-// While results are kept, the test in progress is journaled from the begin-test
-// action on (TestJournal, in `journalFolder`), so that an interruption loses nothing:
-// after the next operator stage the operator is offered to save a completed record
-// that never reached the table, and to take up an unfinished test or to keep its
-// partial record and start anew.
-class ResultsKeeper {
+// While results are kept the test in progress is journaled from the begin-test action
+// on, so that an interruption loses nothing: after the next operator stage the operator
+// is offered to save a completed record that never reached the table, and to take up an
+// unfinished test or to keep its partial record and start anew.
+class ResultsKeeper : public QObject {
+    Q_OBJECT
+
 public:
+    // The program's own store: the table in `folder` (none when empty), the journals in
+    // `journalFolder`.
     ResultsKeeper(QString folder, QWidget* window, FileWriter* writer = nullptr,
         QString journalFolder = JournalFolder());
+    // Another store (tests).
+    ResultsKeeper(std::unique_ptr<ResultsStore> store, QWidget* window);
+    ~ResultsKeeper() override;
 
-    // Makes the window hand its test, choice by choice, and every completed test's
-    // record to this keeper.
-    void attachTo(TForm1& form);
+    // Follows a test session: its journal, and its record once it is complete (after
+    // the thank-you text has been painted).
+    void follow(TestSession& session);
 
-    // Writes the record; true when it is in a table (or the operator gave it up).
+    // Writes the record; true when it is safe (or the operator gave it up).
     bool keep(const TestRecord& record);
     bool unsaved() const { return unsaved_; }
     // Whether the window may close now (asks while a record is unsaved).
     bool mayClose() const;
-    // The journal of the test in progress (for tests).
-    TestJournal& journal() { return journal_; }
-    // Every completed record also goes into the spool for the database, as `station`;
-    // `sender` (when given) is woken to send it.
+    // The program's store, for its spool and its journal.
+    LocalResultsStore* localStore() { return local_; }
+    TestJournal& journal() { return local_->journal(); }
+    // Every completed record also goes into the spool for the database, as `station`.
     void sendTo(QString spoolFolder, QString station, SpoolSender* sender);
+
+public slots:
+    // After an operator's sign-in: what interruptions left, offered in turn.
+    void offerLeftovers();
+    // The test is left as it stands (the window went back to the sign-in).
+    void leave();
+
+signals:
+    // An unfinished test is taken up: the window shows it where it stopped.
+    void resumeTest(const TestRecord& partial, int confirmed, int pendingRating);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void begin(const TestRecord& head);
     void completed(const TestRecord& record);
-    void offerUnfinished(TForm1& form);
-    // Makes the record safe: spooled for the database and/or in the table; true when
-    // it need not be journaled any longer.
+    // Makes the record safe, asking where it must; true when its journal may go.
     bool secure(const TestRecord& record);
-
-    QString folder_;
-    QWidget* window_;
-    FileWriter* writer_;
-    QString journalFolder_;
-    TestJournal journal_;
-    bool unsaved_ = false;
-    bool toldNoJournal_ = false;
     // Tells the operator, once, that the journal could not be written for a while.
     void tellJournalTrouble();
 
-    QString spool_, station_;
-    SpoolSender* sender_ = nullptr;
+    std::unique_ptr<ResultsStore> store_;
+    LocalResultsStore* local_ = nullptr; // the store, when it is the program's own
+    QWidget* window_;
+    QString folder_;
+    TestSession* session_ = nullptr;
+    bool unsaved_ = false;
+    bool toldNoJournal_ = false;
     bool toldJournalTrouble_ = false;
 };

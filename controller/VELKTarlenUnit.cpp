@@ -5,17 +5,16 @@
 #include "KeyCodes.h"
 #include "ReaderLine.h"
 #include "ReaderNotice.h"
+#include "StatusTexts.h"
 #include "SysCommand.h"
 #include "SystemServices.h"
 #include "WindowPlacement.h"
 
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -24,41 +23,12 @@ using namespace sys;
 
 namespace {
 
-const QString ChooseHint
-    = QStringLiteral("Для выбора ответа используйте клавиши [1]-[5], либо кнопки [1]-[5]");
-const QString NextHint
-    = QStringLiteral("Для перехода к следующему заданию используйте клавишу [Enter]");
-const QString AnswerLabel = QStringLiteral("Ответ:");
 const QString ThankYou = QStringLiteral("Анкета заполнена. Спасибо за работу.");
 
 // What screen readers are told, and nobody sees.
 const QString StartHint = QStringLiteral(
     "Для начала работы откройте меню окна клавишами Alt+Пробел и выберите «О программе».");
-const QString SignInRejected = QStringLiteral("Неверное имя пользователя или пароль");
 const QString RatingChosen = QStringLiteral("%1: выбрано");
-
-QString itemCounter(int item)
-{
-    return QStringLiteral("%1-й ответ из 112").arg(item);
-}
-
-// The status bar's answer panel and hint panel for the rating chosen (none yet).
-QString answerText(std::optional<int> rating)
-{
-    return rating ? QStringLiteral("Ответ: %1").arg(*rating) : AnswerLabel;
-}
-
-QString hintText(std::optional<int> rating)
-{
-    return rating ? NextHint : ChooseHint;
-}
-
-// Empties a field together with its undo and redo history, so that nothing typed
-// there before can be brought back.
-void clearWithHistory(QLineEdit* edit)
-{
-    edit->setText(QString());
-}
 
 // What the operator may have put on the clipboards from the sign-in fields goes when
 // the subject takes over; what another program holds there is left alone.
@@ -86,15 +56,18 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     setObjectName(QStringLiteral("Form1"));
     readerLine_ = new ReaderLine(this);
     signInNotice_ = new ReaderNotice(PaPassword);
+    signIn_ = std::make_unique<SignInStages>(*this, settings_, signInNotice_);
     setAccessibleDescription(StartHint);
-    // The first frame shows the bare sign-in panel: its controls are made when they are
-    // first shown, and the test panel's once the operator has signed in; the test panel
-    // gets its fonts and sizes when it is uncovered (neither the controls nor their
-    // faces are loaded before).
-    ApplySignInDesign(*this, *this);
-    design_.adoptFont(this);
-    signInWaitTick_.setInterval(200);
-    connect(&signInWaitTick_, &QTimer::timeout, this, [this] { showSignInWait(); });
+    session_.setOperator(settings_.OperatorUserName, ProgramVersion);
+    // The rating chosen is told to a reader, and the counter that Enter brings on is
+    // painted once the rating is on the screen.
+    connect(&session_, &TestSession::ratingChosen, this, [this](int item, int rating) {
+        if (rating >= 1 && rating <= 5)
+            readerLine_->say(RatingChosen.arg(RatingButtons[rating]->accessibleName()));
+        ahead_.nextCounter(
+            *this, [this] { return ItemNumber(); }, item + 1);
+    });
+    design_ = std::make_unique<Form1Design>(*this, *this, *this, *this);
 
     // While the sign-in panel covers the test panel, nothing beneath it can take the
     // focus or a click, and screen readers do not meet it.
@@ -127,33 +100,25 @@ TForm1::~TForm1() = default;
 
 void TForm1::makeSignInControls()
 {
-    if (EditUser)
+    if (!design_->makeSignInControls())
         return;
-    Ui::SignInPanel::setupUi(PaPassword); // each hidden, as the layout has them
-    ApplySignInControlsDesign(*this);
-    design_.adopt(PaPassword);
     connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(BtnExit); });
 }
 
 void TForm1::makeTestPanel()
 {
-    if (StatusBar1)
-        return;
     makeSignInControls();
-    Ui::TestPanel::setupUi(paTest);
-    // Made into a panel already shown: its controls are shown as the layout has them.
-    for (QWidget* control : paTest->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        control->show();
-    StatusBar1->setGeometry(0, height() - design_.scaled(24), width(), design_.scaled(24));
-    StatusBar1->setScale(design_.scale());
-    // The tab order runs on from the test panel into the sign-in panel, as one layout
-    // would have it.
-    for (const auto& [before, after] : {std::pair<QWidget*, QWidget*>{mInstruction, EditUser},
-             {EditUser, EditPassword}, {EditPassword, BtnEnter}, {BtnEnter, BtnExit}})
-        setTabOrder(before, after);
+    if (!design_->makeTestPanel())
+        return;
     connect(bbTest, &QPushButton::clicked, this, [this] { bbTestClick(bbTest); });
     sbEnterTask->OnClick = [this](QObject* sender) { sbEnterTaskClick(sender); };
+}
+
+void TForm1::applyTestPanelDesign()
+{
+    makeTestPanel();
+    design_->applyTestPanelDesign();
 }
 
 TAboutBox* TForm1::aboutBox()
@@ -176,21 +141,12 @@ void TForm1::setAboutBox(TAboutBox* aboutBox)
 void TForm1::BtnEnterClick(QObject*)
 {
     makeSignInControls();
-    const bool userFilled = !EditUser->text().isEmpty();
-    const bool secondFilled = !EditPassword->text().isEmpty();
-    // With an operator configured, two empty fields are no attempt (the About box's OK
-    // at start, say): not counted, not told, and the user name comes first.
-    const bool noAttempt = !SubjectStage && !userFilled && !secondFilled
-        && !(
-            settings_.OperatorUserName.isEmpty() && settings_.OperatorPasswordVerifier().isEmpty());
-    if (SubjectStage && userFilled && secondFilled) {
-        makeTestPanel();
-        CreateRatingButtons(gbAnswer, RatingButtons);
-        if (testPanelDesigned_)
-            design_.adopt(gbAnswer); // a fresh set over the earlier one
-        hideSignInPanel();
+    const bool bothFilled = !EditUser->text().isEmpty() && !EditPassword->text().isEmpty();
+    if (SubjectStage && bothFilled) {
+        session_.setSubject(EditUser->text(), EditPassword->text());
+        showTestPanel();
         setTag(ssInstructions);
-        prepareFirstItem();
+        ahead_.firstItem(*this, RatingButtons);
         services_.MovePointerTo(520, 450);
         QStringList instruction{gbInstr->title()};
         for (const QString& line : mInstruction->toPlainText().split(u'\n'))
@@ -200,83 +156,23 @@ void TForm1::BtnEnterClick(QObject*)
         readerLine_->say(instruction.join(u'\n'));
     } else if (SubjectStage) {
         EditPassword->setFocus();
-    } else if (noAttempt) {
-        EditUser->setFocus();
-    } else if (!signInWait_.hasExpired()) {
-        // Still waiting after wrong passwords: this attempt is not checked.
-        EditPassword->setFocus();
-        signInNotice_->tell(LabelSignInWait->text());
-    } else if (QByteArray renewed;
-               settings_.Matches(EditUser->text(), EditPassword->text(), &renewed)) {
-        services_.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
-        SubjectStage = true;
-        // The password field is emptied, history and all, while it is still masked:
-        // its text never reaches the accessibility bus, and nothing the operator
-        // typed can be brought back in the subject stage.
-        clearWithHistory(EditPassword);
-        EditPassword->setEchoMode(QLineEdit::Normal);
-        EchoModeChanged(EditPassword);
-        setTag(ssSubject);
-        // The new captions before the focus, and the user field emptied after it: a
-        // reader names the field by its caption when the focus arrives there, and so
-        // tells that the subject stage has begun (a caret moved in the field before,
-        // handled once the focus is there, would take the reader's focus silently).
-        GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
-        GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
-        // The subject's entries are no longer than every file and the database hold.
-        EditUser->setMaxLength(EntryLimits::SubjectCode);
-        EditPassword->setMaxLength(EntryLimits::SubjectName);
-        LabelSignInWait->hide();
-        EditUser->setFocus();
-        clearWithHistory(EditUser);
-        dropOwnClipboards();
-        failedSignIns_ = 0;
-        if (!renewed.isEmpty() && OnVerifierRenewed)
-            OnVerifierRenewed(renewed);
-        // The test panel is made while the subject's entries are typed.
-        afterNextFrame([this] { makeTestPanel(); });
-        if (OnOperatorPassed) // once this key has been handled
-            QTimer::singleShot(0, this, [this] { OnOperatorPassed(); });
-    } else {
-        clearWithHistory(EditPassword);
-        EditPassword->setFocus();
-        // Shown until the next key, unless the wait's own text takes its place.
-        LabelSignInWait->setText(SignInRejected);
-        LabelSignInWait->show();
-        noteFailedSignIn();
-        signInNotice_->tell(LabelSignInWait->text());
+    } else if (QByteArray renewed; signIn_->attempt(&renewed) == SignInStages::Attempt::Passed) {
+        passOperatorStage(renewed);
     }
 }
 
-int TForm1::SignInWaitSeconds(int failures)
+void TForm1::passOperatorStage(const QByteArray& renewedVerifier)
 {
-    return failures < 3 ? 0 : std::min(1 << std::min(failures - 3, 5), 30);
-}
-
-void TForm1::noteFailedSignIn()
-{
-    if (settings_.OperatorPasswordVerifier().isEmpty())
-        return; // no password to guess
-    const int seconds = SignInWaitSeconds(++failedSignIns_);
-    if (seconds == 0)
-        return;
-    signInWait_.setRemainingTime(std::chrono::seconds(seconds));
-    signInWaitTick_.start();
-    showSignInWait();
-}
-
-void TForm1::showSignInWait()
-{
-    const qint64 left = (signInWait_.remainingTime() + 999) / 1000;
-    if (signInWait_.hasExpired() || left <= 0) {
-        signInWaitTick_.stop();
-        LabelSignInWait->hide();
-        return;
-    }
-    LabelSignInWait->setText(QStringLiteral("Неверное имя пользователя или пароль. Следующая "
-                                            "попытка возможна через %1 с.")
-                                 .arg(left));
-    LabelSignInWait->show();
+    services_.LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
+    SubjectStage = true;
+    setTag(ssSubject);
+    signIn_->showSubjectStage();
+    dropOwnClipboards();
+    if (!renewedVerifier.isEmpty())
+        emit verifierRenewed(renewedVerifier);
+    // The test panel is made while the subject's entries are typed.
+    ahead_.afterNextFrame([this] { makeTestPanel(); });
+    QTimer::singleShot(0, this, [this] { emit operatorPassed(); }); // once this key is handled
 }
 
 void TForm1::AboutBoxOk(QObject*)
@@ -296,37 +192,18 @@ void TForm1::AboutBoxOk(QObject*)
 
 void TForm1::signOut()
 {
-    if (OnSignedOut)
-        OnSignedOut();
+    emit signedOut();
     // The test panel goes with everything on it; it is made anew, and given its design,
     // once the next operator has signed in.
-    afterNextFrame_.clear();
-    if (StatusBar1) {
-        qDeleteAll(paTest->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        static_cast<Ui::TestPanel&>(*this) = Ui::TestPanel();
-    }
-    testPanelDesigned_ = false;
-    preparedStatement_ = 0;
+    ahead_.forget();
+    design_->discardTestPanel();
     RatingButtons = {};
-    ItemNumber = 0;
-    StatementNumber = 0;
-    Results = Scoring();
-    ChosenRatings = {};
-    testStarted_ = {};
-    testResumed_ = {};
+    session_.reset(); // a test of no one
     // The sign-in panel as at start, before the About box's OK shows its fields.
     services_.LoadKeyboardLayoutA("00000409", KLF_ACTIVATE);
     SubjectStage = false;
     setTag(ssSignIn);
-    GroupBoxUser->setTitle(QStringLiteral("Введите имя пользователя"));
-    GroupBoxPasswrd->setTitle(QStringLiteral("Введите пароль"));
-    for (QLineEdit* edit : {EditUser, EditPassword}) {
-        edit->setMaxLength(32767);
-        clearWithHistory(edit);
-    }
-    EditPassword->setEchoMode(QLineEdit::Password);
-    EchoModeChanged(EditPassword);
-    LabelSignInWait->hide();
+    signIn_->showOperatorStage();
     PaPassword->show();
     PaPassword->raise();
 }
@@ -336,26 +213,34 @@ void TForm1::BtnExitClick(QObject*)
     close();
 }
 
-void TForm1::bbTestClick(QObject*)
+void TForm1::showTestPanel()
+{
+    makeTestPanel();
+    CreateRatingButtons(gbAnswer, RatingButtons); // a fresh set over any earlier one
+    design_->adoptRatingButtons();
+    hideSignInPanel();
+}
+
+void TForm1::resetRatingButtons()
 {
     const TSpeedButton::ClickHandler select
         = [this](QObject* sender) { sbAnswerSelectClick(sender); };
     ResetRatingButtons(RatingButtons, &select);
+}
+
+void TForm1::bbTestClick(QObject*)
+{
+    resetRatingButtons();
     sbEnterTask->setEnabled(false);
     services_.MovePointerTo(520, 450);
-    testStarted_ = Now();
-    ItemNumber = 1;
-    StatementNumber = 1;
+    session_.begin();
     gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(1)));
-    mQuestion->setLines({QString::fromUtf8(Resource::Variants(StatementNumber, ItemNumber))});
-    prepareNextStatement();
+    mQuestion->setLines({QString::fromUtf8(Resource::Variants(1, 1))});
+    ahead_.nextStatement(*this, 1);
     bbTest->hide();
     setTag(ssTesting);
     showItemStatus(std::nullopt);
     sayItem(true);
-    testResumed_ = {};
-    if (OnTestBegun)
-        OnTestBegun(record());
 }
 
 void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRating)
@@ -365,23 +250,9 @@ void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRat
     makeSignInControls();
     EditUser->setText(partial.subjectCode);
     EditPassword->setText(partial.subjectName);
-    makeTestPanel();
-    CreateRatingButtons(gbAnswer, RatingButtons);
-    if (testPanelDesigned_)
-        design_.adopt(gbAnswer);
-    hideSignInPanel();
-    const TSpeedButton::ClickHandler select
-        = [this](QObject* sender) { sbAnswerSelectClick(sender); };
-    ResetRatingButtons(RatingButtons, &select);
-    Results = Scoring();
-    ChosenRatings = {};
-    for (int item = 1; item <= confirmed; ++item) {
-        Results.RecordRating(item, partial.ratings[size_t(item - 1)]);
-        ChosenRatings[item] = partial.ratings[size_t(item - 1)];
-    }
-    testStarted_ = partial.started;
-    testResumed_ = Now();
-    ItemNumber = confirmed + 1;
+    showTestPanel();
+    resetRatingButtons();
+    session_.resume(partial, confirmed, pendingRating);
     bbTest->hide();
     setTag(ssTesting);
     showItem();
@@ -393,8 +264,6 @@ void TForm1::ResumeTest(const TestRecord& partial, int confirmed, int pendingRat
         // Latched as a choice is: down, and in red.
         RatingButtons[pendingRating]->setDown(true);
         MarkChosenRating(RatingButtons);
-        Results.RecordRating(ItemNumber, pendingRating);
-        ChosenRatings[ItemNumber] = pendingRating;
         sbEnterTask->setEnabled(true);
         showItemStatus(pendingRating);
     }
@@ -405,46 +274,24 @@ void TForm1::sbAnswerSelectClick(QObject*)
     const std::optional<int> rating = MarkChosenRating(RatingButtons);
     if (!rating)
         return; // nothing chosen: nothing to record or confirm
-    Results.RecordRating(ItemNumber, *rating);
-    if (ItemNumber >= 1 && ItemNumber <= Resource::ItemCount)
-        ChosenRatings[ItemNumber] = *rating;
-    if (OnRatingChosen)
-        OnRatingChosen(ItemNumber, *rating);
     sbEnterTask->setEnabled(true);
     showItemStatus(*rating);
-    readerLine_->say(RatingChosen.arg(RatingButtons[*rating]->accessibleName()));
-    // The counter that Enter brings on, painted once this rating is on the screen.
-    if (ItemNumber < Resource::ItemCount)
-        afterNextFrame([this, next = ItemNumber + 1] {
-            if (ItemNumber + 1 == next)
-                StatusBar1->preparePanelText(1, itemCounter(next));
-        });
+    session_.choose(*rating); // told to a reader, the next counter painted ahead
 }
 
 void TForm1::sbEnterTaskClick(QObject*)
 {
-    if (OnItemConfirmed)
-        OnItemConfirmed(ItemNumber);
-    ItemNumber = ItemNumber + 1;
-    if (ItemNumber > Resource::ItemCount) {
+    const int statement = StatementNumber();
+    if (session_.confirm()) { // the record is handed on, the sums computed
         services_.PlaySoundA("ID_FINISH", HInstance(), SND_RESOURCE | SND_ASYNC);
         showCompletedScreen();
-        Results.ComputeScores();
-        if (OnCompleted) {
-            // The record is handed on once the thank-you text is on the screen.
-            QTimer::singleShot(0, this, [this, r = record()] {
-                repaint();
-                OnCompleted(r);
-            });
-        }
         return;
     }
     ResetRatingButtons(RatingButtons);
     sbEnterTask->setEnabled(false);
     showItemStatus(std::nullopt);
-    const int statement = StatementNumber;
     showItem();
-    sayItem(StatementNumber != statement);
+    sayItem(StatementNumber() != statement);
 }
 
 void TForm1::sayItem(bool withStatement)
@@ -458,9 +305,9 @@ void TForm1::sayItem(bool withStatement)
 
 void TForm1::showItemStatus(std::optional<int> rating)
 {
-    StatusBar1->setPanelText(1, itemCounter(ItemNumber));
-    StatusBar1->setPanelText(2, answerText(rating));
-    StatusBar1->setPanelText(3, hintText(rating));
+    StatusBar1->setPanelText(1, StatusTexts::ItemCounter(ItemNumber()));
+    StatusBar1->setPanelText(2, StatusTexts::Answer(rating));
+    StatusBar1->setPanelText(3, StatusTexts::Hint(rating));
 }
 
 void TForm1::showCompletedScreen()
@@ -472,89 +319,31 @@ void TForm1::showCompletedScreen()
     setTag(ssCompleted);
     services_.MovePointerTo(0, 0);
     mInstruction->ClearLines();
-    QFont font = design_.designFont(mInstruction);
+    QFont font = design_->designFont(mInstruction);
     font.setPointSize(16);
-    design_.setDesignFont(mInstruction, font);
+    design_->setDesignFont(mInstruction, font);
     mInstruction->setTextAlignment(Qt::AlignHCenter);
     mInstruction->setLines({QString(), QString(), QString(), ThankYou, QString(), QString()});
     readerLine_->say(ThankYou);
 }
 
-TestRecord TForm1::record() const
-{
-    TestRecord r;
-    r.started = testStarted_;
-    r.resumed = testResumed_;
-    r.completed = Now();
-    // The sign-in fields still hold the entries with which the subject stage passed.
-    r.subjectCode = EditUser->text();
-    r.subjectName = EditPassword->text();
-    r.operatorName = settings_.OperatorUserName;
-    r.programVersion = ProgramVersion;
-    for (int item = 1; item <= Resource::ItemCount; ++item)
-        r.ratings[size_t(item - 1)] = ChosenRatings[item];
-    r.setSumsFrom(Results);
-    return r;
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    if (CanClose && !CanClose()) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
 void TForm1::showItem()
 {
-    StatementNumber = Resource::StatementOfItem(ItemNumber);
-    mQuestion->setLines({QString::fromUtf8(
-        Resource::Variants(StatementNumber, Resource::VariantOfItem(ItemNumber)))});
-    gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(StatementNumber)));
-    prepareNextStatement();
-}
-
-void TForm1::prepareNextStatement()
-{
-    const int next = StatementNumber + 1;
-    if (next <= Resource::StatementCount && next != preparedStatement_) {
-        preparedStatement_ = next;
-        afterNextFrame([this, next] {
-            gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(next)));
-        });
-    }
-}
-
-void TForm1::prepareFirstItem()
-{
-    afterNextFrame([this] {
-        gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(1)));
-        for (int n = 1; n <= 5; ++n)
-            RatingButtons[n]->prepareFace(true, true, clRed);
-        sbEnterTask->prepareFace(false, true);
-        sbEnterTask->prepareFace(false, false);
-        StatusBar1->preparePanelText(1, itemCounter(1));
-        for (const std::optional<int> rating : {std::optional<int>{}, {1}, {2}, {3}, {4}, {5}}) {
-            StatusBar1->preparePanelText(2, answerText(rating));
-            StatusBar1->preparePanelText(3, hintText(rating));
-        }
-    });
-}
-
-void TForm1::afterNextFrame(std::function<void()> work)
-{
-    afterNextFrame_.push_back(std::move(work));
+    const int statement = StatementNumber();
+    mQuestion->setLines(
+        {QString::fromUtf8(Resource::Variants(statement, Resource::VariantOfItem(ItemNumber())))});
+    gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(statement)));
+    ahead_.nextStatement(*this, statement);
 }
 
 bool TForm1::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && !afterNextFrame_.empty()) {
+    if (event->type() == QEvent::UpdateRequest && ahead_.pending()) {
         // The frame first (painted by the request, and handed to the window system at
         // once), then the work ahead.
         const bool handled = QWidget::event(event);
         FlushToWindowSystem();
-        for (const auto& work : std::exchange(afterNextFrame_, {}))
+        for (const auto& work : ahead_.take())
             work();
         return handled;
     }
@@ -619,38 +408,13 @@ void TForm1::FormKeyDown(QObject*, quint16& Key, Qt::KeyboardModifiers)
     }
 }
 
-void TForm1::applyTestPanelDesign()
-{
-    if (testPanelDesigned_)
-        return;
-    testPanelDesigned_ = true;
-    makeTestPanel();
-    ApplyTestPanelDesign(*this, *this);
-    design_.adopt(paTest);
-    if (design_.scale() != 1)
-        SizeScaleLabels(*this, design_.scale());
-}
-
-void TForm1::fitDesign()
-{
-    const qreal scale = DesignScale::fitting(rect().size(), DesignClientSize);
-    if (scale == design_.scale())
-        return;
-    design_.setScale(scale);
-    if (StatusBar1) {
-        StatusBar1->setScale(scale);
-        if (testPanelDesigned_)
-            SizeScaleLabels(*this, scale);
-    }
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A refused sign-in is shown until the next key (a wait shows its own text).
-        if (ScreenState() == ssSignIn && LabelSignInWait && signInWait_.hasExpired())
-            LabelSignInWait->hide();
+        if (ScreenState() == ssSignIn)
+            signIn_->keyPressed();
         quint16 code = VirtualKeyOf(*key);
         // Enter on a focused push button is the button's own; every other key is
         // seen here first and then goes on as usual. The key goes to this window's
@@ -674,16 +438,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
-    // The window's size as it is now: a resize event posted while the window still had
-    // its design size can arrive after the window manager's maximising has already
-    // taken effect, and its size is then out of date.
-    const QRect client = rect();
-    paTest->setGeometry(client);
-    PaPassword->setGeometry(client);
-    fitDesign();
-    if (StatusBar1) {
-        const int h = design_.scaled(24);
-        StatusBar1->setGeometry(0, client.height() - h, client.width(), h);
-    }
+    design_->fitTo(rect().size());
     QWidget::resizeEvent(event);
 }

@@ -1,5 +1,6 @@
 // The test controller driven through the main window's controls, as a mouse user
 // drives it, from start to completion, including the About box's re-entry paths.
+#include "KeepingResults.h"
 #include "ReaderLine.h"
 #include "ResultsKeeper.h"
 #include "support/AppFixture.h"
@@ -423,8 +424,8 @@ void ControllerTest::beginTest()
     app.services.calls.clear();
     app.click(f.bbTest);
     QCOMPARE(f.ScreenState(), ssTesting);
-    QCOMPARE(f.ItemNumber, 1);
-    QCOMPARE(f.StatementNumber, 1);
+    QCOMPARE(f.ItemNumber(), 1);
+    QCOMPARE(f.StatementNumber(), 1);
     QCOMPARE(panels(f), (QStringList{u"1-й ответ из 112"_s, u"Ответ:"_s, ChooseHint}));
     QCOMPARE(f.gbQuestions->title(), QString::fromUtf8(Statements(1)));
     QCOMPARE(f.mQuestion->Lines(), QStringList{QString::fromUtf8(Variants(1, 1))});
@@ -445,12 +446,12 @@ void ControllerTest::choosingRatings()
     app.rate(4);
     QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 4"));
     QCOMPARE(f.StatusBar1->PanelText(3), NextHint);
-    QCOMPARE(int(f.Results.Answers[1]), 2);
+    QCOMPARE(int(f.Results().Answers[1]), 2);
     QVERIFY(f.sbEnterTask->isEnabled());
 
     app.rate(5);
     QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 5"));
-    QCOMPARE(int(f.Results.Answers[1]), 3);
+    QCOMPARE(int(f.Results().Answers[1]), 3);
     QVERIFY(f.RatingButtons[5]->Down() && !f.RatingButtons[4]->Down());
     QCOMPARE(f.RatingButtons[5]->FontColor(), clRed);
     QCOMPARE(f.RatingButtons[4]->FontColor(), clBlack);
@@ -458,10 +459,10 @@ void ControllerTest::choosingRatings()
     app.rate(5); // the latched button again: the same choice once more
     QVERIFY(f.RatingButtons[5]->Down());
     QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 5"));
-    QCOMPARE(int(f.Results.Answers[1]), 3);
+    QCOMPARE(int(f.Results().Answers[1]), 3);
 
     app.next();
-    QCOMPARE(f.ItemNumber, 2);
+    QCOMPARE(f.ItemNumber(), 2);
     QVERIFY(!f.sbEnterTask->isEnabled());
     for (int n = 1; n <= 5; ++n) {
         QVERIFY(!f.RatingButtons[n]->Down());
@@ -469,7 +470,7 @@ void ControllerTest::choosingRatings()
     }
     QCOMPARE(panels(f), (QStringList{u"2-й ответ из 112"_s, u"Ответ:"_s, ChooseHint}));
     app.next(); // a disabled Next takes no click
-    QCOMPARE(f.ItemNumber, 2);
+    QCOMPARE(f.ItemNumber(), 2);
 }
 
 void ControllerTest::readerHearsEachStep()
@@ -520,12 +521,12 @@ void ControllerTest::movingThroughItems()
     TForm1& f = *app.form;
     app.toInstructions();
     app.click(f.bbTest);
-    while (f.ItemNumber < item) {
+    while (f.ItemNumber() < item) {
         app.rate(3);
         app.next();
     }
     const int s = (item - 1) / 8 + 1;
-    QCOMPARE(f.StatementNumber, s);
+    QCOMPARE(f.StatementNumber(), s);
     QCOMPARE(f.gbQuestions->title(), QString::fromUtf8(Statements(s)));
     QCOMPARE(f.mQuestion->Lines(), QStringList{QString::fromUtf8(Variants(s, item - (s - 1) * 8))});
     QCOMPARE(f.StatusBar1->PanelText(1), QStringLiteral("%1-й ответ из 112").arg(item));
@@ -543,7 +544,7 @@ void ControllerTest::wholeTestByMouse()
     app.answerAll(workedExampleRating);
 
     QCOMPARE(f.ScreenState(), ssCompleted);
-    QCOMPARE(f.ItemNumber, 113);
+    QCOMPARE(f.ItemNumber(), 113);
     // The sound starts before anything changes; the pointer moves once the test
     // controls are gone and the state is 4, before the memo is rewritten.
     QCOMPARE(app.services.calls,
@@ -559,7 +560,7 @@ void ControllerTest::wholeTestByMouse()
     QCOMPARE(f.mInstruction->Lines(), ThankYou);
     QCOMPARE(f.mInstruction->font().pointSize(), 16);
     QCOMPARE(f.mInstruction->TextAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(allSums(f.Results), WorkedExampleSums);
+    QCOMPARE(allSums(f.Results()), WorkedExampleSums);
     QVERIFY(f.RatingButtons[workedExampleRating(112)]->Down()); // the last choice stays latched
 }
 
@@ -568,9 +569,9 @@ void ControllerTest::recordTakesItsTimesFromTheClock()
     AppFixture app;
     TForm1& f = *app.form;
     QDateTime now(QDate(2026, 12, 22), QTime(10, 8, 36));
-    f.Now = [&now] { return now; };
+    f.session().setClock([&now] { return now; });
     std::optional<TestRecord> kept;
-    f.OnCompleted = [&kept](const TestRecord& r) { kept = r; };
+    connect(&f.session(), &TestSession::completed, [&kept](const TestRecord& r) { kept = r; });
     app.toInstructions();
     app.click(f.bbTest);
     now = now.addSecs(17 * 60 + 5);
@@ -618,7 +619,7 @@ void ControllerTest::unfinishedTestsOfferedInTurn()
 
     AppFixture app;
     ResultsKeeper keeper(results, app.form.get(), nullptr, journals);
-    keeper.attachTo(*app.form);
+    KeepResultsOf(*app.form, keeper);
     // The operator's answers: save C, a new test instead of A, go on with B.
     QStringList asked;
     const QStringList answers{u"Save"_s, u"StartNew"_s, u"Continue"_s};
@@ -651,7 +652,7 @@ void ControllerTest::unfinishedTestsOfferedInTurn()
 
     // B goes on at item 4, its rating chosen before the interruption latched again.
     TForm1& f = *app.form;
-    QCOMPARE(f.ItemNumber, 4);
+    QCOMPARE(f.ItemNumber(), 4);
     QCOMPARE(f.StatusBar1->PanelText(1), u"4-й ответ из 112"_s);
     QCOMPARE(f.StatusBar1->PanelText(2), u"Ответ: 4"_s);
     QVERIFY(f.RatingButtons[4]->Down());
@@ -671,7 +672,7 @@ void ControllerTest::journalThatCannotBeWrittenIsToldOnce()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     AppFixture app;
     ResultsKeeper keeper(dir.path(), app.form.get(), nullptr, blocker.fileName() + u"/journal"_s);
-    keeper.attachTo(*app.form);
+    KeepResultsOf(*app.form, keeper);
     QStringList told;
     QTimer answering;
     connect(&answering, &QTimer::timeout, [&] {
@@ -707,7 +708,7 @@ void ControllerTest::journalOnAFullDiskIsToldAtCompletion()
     const QString journals = state + u"/journal"_s;
     AppFixture app;
     ResultsKeeper keeper(results, app.form.get(), nullptr, journals);
-    keeper.attachTo(*app.form);
+    KeepResultsOf(*app.form, keeper);
     QStringList told;
     QTimer answering;
     connect(&answering, &QTimer::timeout, [&] {
@@ -777,7 +778,7 @@ void ControllerTest::recordsThatCannotReachTheServerAreToldAtSignIn()
     }
     AppFixture app;
     ResultsKeeper keeper({}, app.form.get(), nullptr, dir.filePath(u"journal"_s));
-    keeper.attachTo(*app.form);
+    KeepResultsOf(*app.form, keeper);
     keeper.sendTo(spool, u"room-2"_s, nullptr);
     QStringList told;
     QTimer answering;
@@ -820,7 +821,7 @@ void ControllerTest::enteredTextIsShownAsTyped()
     }
     AppFixture app;
     ResultsKeeper keeper(dir.filePath(u"results"_s), app.form.get(), nullptr, journals);
-    keeper.attachTo(*app.form);
+    KeepResultsOf(*app.form, keeper);
     QString shown, read;
     QTimer answering;
     connect(&answering, &QTimer::timeout, [&] {
@@ -850,7 +851,7 @@ void ControllerTest::aboutOkAfterTheSubjectStageSignsOut()
     AppFixture app(u"op"_s, u"pw"_s);
     TForm1& f = *app.form;
     ResultsKeeper keeper(dir.filePath(u"results"_s), &f, nullptr, journals);
-    keeper.attachTo(f);
+    KeepResultsOf(f, keeper);
     QStringList asked;
     QTimer answering;
     connect(&answering, &QTimer::timeout, [&] {
@@ -897,7 +898,7 @@ void ControllerTest::aboutOkAfterTheSubjectStageSignsOut()
     signIn();
     QTRY_COMPARE(asked, QStringList{u"ResumeTest"_s});
     QCOMPARE(f.ScreenState(), ssTesting);
-    QCOMPARE(f.ItemNumber, 11);
+    QCOMPARE(f.ItemNumber(), 11);
     QCOMPARE(f.EditUser->text(), u"17"_s); // the subject whose test it is
     app.answerAll(workedExampleRating);
     QCOMPARE(f.mInstruction->Lines(), ThankYou);
@@ -919,7 +920,7 @@ void ControllerTest::reenterFromInstructions()
     app.click(f.bbTest);
     QCOMPARE(f.ScreenState(), ssTesting);
     app.rate(2);
-    QCOMPARE(int(f.Results.Answers[1]), 0);
+    QCOMPARE(int(f.Results().Answers[1]), 0);
     QVERIFY(f.sbEnterTask->isEnabled());
 }
 
@@ -949,25 +950,25 @@ void ControllerTest::reenterFromTesting()
     app.rate(1);
     QVERIFY(f.RatingButtons[1]->Down());
     QVERIFY(!old[4]->Down()); // same group: latching a fresh button raised the old one
-    QCOMPARE(int(f.Results.Answers[5]), 2);
+    QCOMPARE(int(f.Results().Answers[5]), 2);
     QCOMPARE(f.RatingButtons[1]->FontColor(), clBlack);
     QCOMPARE(panels(f), before);
 
     // Next is still enabled: it shows the following item, still in the instruction state.
     app.next();
     QCOMPARE(f.ScreenState(), ssInstructions);
-    QCOMPARE(f.ItemNumber, 6);
+    QCOMPARE(f.ItemNumber(), 6);
     QVERIFY(!f.sbEnterTask->isEnabled());
     QVERIFY(!f.RatingButtons[1]->Down());
 
     // The begin-test action starts again at item 1; earlier codes stay until answered anew.
     f.bbTestClick(nullptr);
     QCOMPARE(f.ScreenState(), ssTesting);
-    QCOMPARE(f.ItemNumber, 1);
-    QCOMPARE(int(f.Results.Answers[1]), 3);
+    QCOMPARE(f.ItemNumber(), 1);
+    QCOMPARE(int(f.Results().Answers[1]), 3);
     app.rate(1);
-    QCOMPARE(int(f.Results.Answers[1]), 0);
-    QCOMPARE(int(f.Results.Answers[2]), 3);
+    QCOMPARE(int(f.Results().Answers[1]), 0);
+    QCOMPARE(int(f.Results().Answers[2]), 3);
 }
 
 void ControllerTest::reenterFromTestingAtLastItem()
@@ -976,7 +977,7 @@ void ControllerTest::reenterFromTestingAtLastItem()
     TForm1& f = *app.form;
     app.toInstructions();
     app.click(f.bbTest);
-    while (f.ItemNumber < 112) {
+    while (f.ItemNumber() < 112) {
         app.rate(3);
         app.next();
     }
@@ -985,10 +986,10 @@ void ControllerTest::reenterFromTestingAtLastItem()
     app.services.calls.clear();
     app.next();
     QCOMPARE(f.ScreenState(), ssCompleted);
-    QCOMPARE(f.ItemNumber, 113);
+    QCOMPARE(f.ItemNumber(), 113);
     QCOMPARE(
         app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
-    QCOMPARE(allSums(f.Results), QList<int>(32, 4));
+    QCOMPARE(allSums(f.Results()), QList<int>(32, 4));
 }
 
 void ControllerTest::reenterFromCompleted()
@@ -1008,7 +1009,7 @@ void ControllerTest::reenterFromCompleted()
     // The unseen second pass: as the keys drive it, latching and choosing.
     f.bbTestClick(nullptr);
     QCOMPARE(f.ScreenState(), ssTesting);
-    QCOMPARE(f.ItemNumber, 1);
+    QCOMPARE(f.ItemNumber(), 1);
     app.services.calls.clear();
     for (int item = 1; item <= Resource::ItemCount; ++item) {
         f.RatingButtons[5]->setDown(true);
@@ -1019,7 +1020,7 @@ void ControllerTest::reenterFromCompleted()
     QCOMPARE(
         app.services.calls.first(), QStringLiteral("PlaySoundA(ID_FINISH, HInstance, 0x40005)"));
     QCOMPARE(f.mInstruction->Lines(), ThankYou);
-    QCOMPARE(allSums(f.Results), QList<int>(32, 12));
+    QCOMPARE(allSums(f.Results()), QList<int>(32, 12));
 }
 
 void ControllerTest::exitButtonCloses()

@@ -222,7 +222,7 @@ void FocusX11Test::memosKeepTabAndTakeNoText()
         }
     }
     QCOMPARE(f.ScreenState(), ssTesting);
-    QCOMPARE(f.ItemNumber, 1);
+    QCOMPARE(f.ItemNumber(), 1);
 }
 
 void FocusX11Test::statusBarIsOpaque()

@@ -19,9 +19,10 @@ QString summary(const TForm1& f)
         downs += f.RatingButtons[n] && f.RatingButtons[n]->Down() ? QChar(u'0' + n) : QChar(u'-');
     return QStringLiteral("state %1 item %2 down %3 code %4 next %5 %6")
         .arg(f.ScreenState())
-        .arg(f.ItemNumber)
+        .arg(f.ItemNumber())
         .arg(downs)
-        .arg(f.ItemNumber >= 1 && f.ItemNumber <= 112 ? int(f.Results.Answers[f.ItemNumber]) : -1)
+        .arg(f.ItemNumber() >= 1 && f.ItemNumber() <= 112 ? int(f.Results().Answers[f.ItemNumber()])
+                                                          : -1)
         .arg(f.sbEnterTask->isEnabled() ? u"on"_s : u"off"_s)
         .arg(f.isVisible() ? u"open"_s : u"closed"_s);
 }
@@ -228,11 +229,11 @@ void KeyboardTest::keysReachMapPastFocusedControl()
     QTest::keyClick(window, Qt::Key_F1);
     QCOMPARE(f.ScreenState(), ssTesting);
     QTest::keyClick(window, Qt::Key_3, Qt::ShiftModifier);
-    QCOMPARE(int(f.Results.Answers[1]), 1);
+    QCOMPARE(int(f.Results().Answers[1]), 1);
     QTest::keyClick(window, Qt::Key_5, Qt::KeypadModifier);
-    QCOMPARE(int(f.Results.Answers[1]), 1);
+    QCOMPARE(int(f.Results().Answers[1]), 1);
     QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(f.ItemNumber, 2);
+    QCOMPARE(f.ItemNumber(), 2);
 }
 
 void KeyboardTest::pushButtonsAndFocus()

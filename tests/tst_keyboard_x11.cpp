@@ -80,7 +80,7 @@ void KeyboardX11Test::ratingKeysFollowPhysicalKeys()
 
     xKeys({u"shift+"_s + digitKey(3)});
     QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 3"));
-    QCOMPARE(int(f.Results.Answers[1]), 1);
+    QCOMPARE(int(f.Results().Answers[1]), 1);
 
     // The keypad's 5, with Num Lock on and off, is no rating key.
     for (int pass = 0; pass < 2; ++pass) {
@@ -88,17 +88,17 @@ void KeyboardX11Test::ratingKeysFollowPhysicalKeys()
         QCOMPARE(f.StatusBar1->PanelText(2), QStringLiteral("Ответ: 3"));
     }
     xKeys({u"F1"_s}); // F1 does nothing in the item cycle
-    QCOMPARE(f.ItemNumber, 1);
+    QCOMPARE(f.ItemNumber(), 1);
     QCOMPARE(f.ScreenState(), ssTesting);
 
     // Under the Russian desktop layout the digit keys are still the ratings.
     runXTool(QStringLiteral("setxkbmap"), {QStringLiteral("ru")});
     xKeys({digitKey(4)});
-    QCOMPARE(int(f.Results.Answers[1]), 2);
+    QCOMPARE(int(f.Results().Answers[1]), 2);
     runXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
 
     xKeys({u"KP_Enter"_s});
-    QCOMPARE(f.ItemNumber, 2);
+    QCOMPARE(f.ItemNumber(), 2);
 }
 
 void KeyboardX11Test::heldEnterMovesOneItem()
@@ -113,8 +113,8 @@ void KeyboardX11Test::heldEnterMovesOneItem()
     QTRY_VERIFY2(counter.repeats >= 10, "the X server sent no auto-repeat");
     runXTool(QStringLiteral("xdotool"), {u"keyup"_s, u"Return"_s});
     QTRY_VERIFY(counter.released);
-    QCOMPARE(f.ItemNumber, 2);
-    QCOMPARE(int(f.Results.Answers[1]), 0);
+    QCOMPARE(f.ItemNumber(), 2);
+    QCOMPARE(int(f.Results().Answers[1]), 0);
 }
 
 void KeyboardX11Test::wholeTestFromKeyboard()
@@ -154,8 +154,8 @@ void KeyboardX11Test::wholeTestFromKeyboard()
         keys << digitKey(workedExampleRating(item)) << u"Return"_s;
     runXTool(QStringLiteral("xdotool"), QStringList{u"key"_s, u"--delay"_s, u"12"_s} + keys, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(f.ScreenState(), ssCompleted, 10000);
-    QCOMPARE(f.ItemNumber, 113);
-    QCOMPARE(allSums(f.Results), WorkedExampleSums);
+    QCOMPARE(f.ItemNumber(), 113);
+    QCOMPARE(allSums(f.Results()), WorkedExampleSums);
     QCOMPARE(
         f.mInstruction->Lines().value(3), QStringLiteral("Анкета заполнена. Спасибо за работу."));
 

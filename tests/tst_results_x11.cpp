@@ -1,5 +1,6 @@
 // Keeping results on a real X server with real keys and clicks: two whole tests into
 // a results folder, and the operator's dialogs when the folder has gone.
+#include "KeepingResults.h"
 #include "ResultsKeeper.h"
 #include "ResultsTable.h"
 #include "support/AboutOkByKey.h"
@@ -109,7 +110,7 @@ void ResultsX11Test::twoWholeTestsKeepTwoRows()
     AppFixture app(u"op"_s);
     TForm1& f = *app.form;
     ResultsKeeper keeper(dir.path(), &f);
-    keeper.attachTo(f);
+    KeepResultsOf(f, keeper);
     // The operator stage with the configured name and the empty password.
     aboutOkByKey(app);
     QVERIFY(xKeys({u"o"_s, u"p"_s, u"Return"_s}));
@@ -166,7 +167,7 @@ void ResultsX11Test::goneFolderAsksUntilSaved()
     AppFixture app;
     TForm1& f = *app.form;
     ResultsKeeper keeper(folder, &f);
-    keeper.attachTo(f);
+    KeepResultsOf(f, keeper);
     toItemOne(app);
     QVERIFY(QDir(folder).removeRecursively()); // the folder goes during the test
 
@@ -216,7 +217,7 @@ void ResultsX11Test::discardingAsksFirst()
     AppFixture app;
     TForm1& f = *app.form;
     ResultsKeeper keeper(dir.filePath(u"never-made"_s), &f);
-    keeper.attachTo(f);
+    KeepResultsOf(f, keeper);
     toItemOne(app);
     DialogDriver driver;
     driver.steps << clickButton(u"ResultsSaveFailed"_s, u"Discard"_s)

@@ -116,7 +116,7 @@ void ScreensTest::wholeTestOnScreen()
     QCOMPARE(countColour(image, area(f.RatingButtons[2]), clRed), 0);
 
     clickAt(f.sbEnterTask);
-    QTRY_COMPARE(f.ItemNumber, 2);
+    QTRY_COMPARE(f.ItemNumber(), 2);
     app.answerAll(workedExampleRating);
     QCOMPARE(f.ScreenState(), ssCompleted);
     image = shoot(QStringLiteral("6-thank-you"));

@@ -93,7 +93,7 @@ void SmallScreensX11Test::wholeTestByMouse()
                << clickWords(f.sbEnterTask);
     runXTool(u"xdotool"_s, clicks, 120000);
     QTRY_COMPARE_WITH_TIMEOUT(f.ScreenState(), ssCompleted, 20000);
-    QCOMPARE(allSums(f.Results), WorkedExampleSums);
+    QCOMPARE(allSums(f.Results()), WorkedExampleSums);
 }
 
 QTEST_MAIN(SmallScreensX11Test)

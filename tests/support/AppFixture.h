@@ -75,7 +75,7 @@ struct AppFixture {
     // Rates the current item n with ratingOf(n) and moves on, up to the last item.
     void answerAll(const std::function<int(int)>& ratingOf) const
     {
-        for (int item = form->ItemNumber; item <= Resource::ItemCount; ++item) {
+        for (int item = form->ItemNumber(); item <= Resource::ItemCount; ++item) {
             rate(ratingOf(item));
             next();
         }

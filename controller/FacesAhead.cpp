@@ -1,0 +1,44 @@
+#include "FacesAhead.h"
+
+#include "Form1Layout.h"
+#include "Resource.h"
+#include "StatusTexts.h"
+
+#include <optional>
+
+void FacesAhead::firstItem(Ui::TestPanel& panel, const RatingButtonSet& buttons)
+{
+    afterNextFrame([&panel, buttons] {
+        panel.gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(1)));
+        for (int n = 1; n <= 5; ++n)
+            buttons[n]->prepareFace(true, true, clRed);
+        panel.sbEnterTask->prepareFace(false, true);
+        panel.sbEnterTask->prepareFace(false, false);
+        panel.StatusBar1->preparePanelText(1, StatusTexts::ItemCounter(1));
+        for (const std::optional<int> rating : {std::optional<int>{}, {1}, {2}, {3}, {4}, {5}}) {
+            panel.StatusBar1->preparePanelText(2, StatusTexts::Answer(rating));
+            panel.StatusBar1->preparePanelText(3, StatusTexts::Hint(rating));
+        }
+    });
+}
+
+void FacesAhead::nextStatement(Ui::TestPanel& panel, int statement)
+{
+    const int next = statement + 1;
+    if (next <= Resource::StatementCount && next != preparedStatement_) {
+        preparedStatement_ = next;
+        afterNextFrame([&panel, next] {
+            panel.gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(next)));
+        });
+    }
+}
+
+void FacesAhead::nextCounter(Ui::TestPanel& panel, std::function<int()> current, int next)
+{
+    if (next > Resource::ItemCount)
+        return;
+    afterNextFrame([&panel, current = std::move(current), next] {
+        if (current() + 1 == next)
+            panel.StatusBar1->preparePanelText(1, StatusTexts::ItemCounter(next));
+    });
+}

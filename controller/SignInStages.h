@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Form1Layout.h"
+#include "OperatorSettings.h"
+#include "SignInThrottle.h"
+
+#include <QObject>
+#include <QTimer>
+
+class ReaderNotice;
+
+// The sign-in panel's two stages, as its controls show them: the operator's (user name
+// and masked password, checked against the settings, wrong ones slowed down and told on
+// the panel and to a reader) and the subject's (code and name, unmasked, within the
+// entry limits). The window decides when a stage begins; this shows it.
+class SignInStages : public QObject {
+    Q_OBJECT
+
+public:
+    SignInStages(Ui::SignInPanel& panel, const OperatorSettings& settings, ReaderNotice* notice);
+
+    // What the Enter action's operator stage makes of the two fields.
+    enum class Attempt {
+        None, // two empty fields with an operator configured: no attempt at all
+        Waiting, // wrong ones before: this one is not checked yet
+        Passed, // the operator's credentials
+        Refused, // anything else
+    };
+    // Checks the fields and shows what came of it: the focus where the next key goes, a
+    // refusal (or the wait) on the panel and to a reader. `renewed` gets a verifier made
+    // anew with the program's costs, where the settings' one had others.
+    Attempt attempt(QByteArray* renewed);
+    // A key pressed in the operator stage: a refusal shown goes (a wait stays).
+    void keyPressed();
+
+    // The subject stage's panel: its captions, the code field focused, both emptied
+    // (the password's history too, while it is still masked), the entry limits.
+    void showSubjectStage();
+    // The operator stage's panel as at start: its captions, both fields empty, the
+    // password masked.
+    void showOperatorStage();
+
+private:
+    void showWait();
+
+    Ui::SignInPanel& panel_;
+    const OperatorSettings& settings_;
+    ReaderNotice* notice_;
+    SignInThrottle throttle_;
+    QTimer waitTick_;
+};
