@@ -52,6 +52,7 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     , settings_(settings)
 {
     InstallAccessibility();
+    ReadAsWindow(this);
     Ui::TForm1::setupUi(this);
     setObjectName(QStringLiteral("Form1"));
     readerLine_ = new ReaderLine(this);

@@ -4,10 +4,15 @@ cmake_minimum_required(VERSION 3.25)
 # content/   plain C++: no Qt, nothing of the other layers
 # platform/  Qt and itself: nothing of ui/ or controller/
 # results/   Qt Core and Gui, content/ and platform's file layer (FileWriter.h,
-#            ReadableFile.h, FileChecks.h, JournalFile.h, SocketWait.h, StateFolder.h): no widgets,
+#            ReadableFile.h, FileChecks.h, JournalFile.h, SocketWait.h, StateFolder.h,
+#            Terminal.h): no widgets,
 #            nothing else
-# ui/        Qt, content/ and platform/: nothing of controller/ or results/
-# cli/       controller/, results/, platform/, content/: no widgets, nothing of ui/
+# core/      Qt Core, results/, content/, platform's Qt Core part: no widgets, nothing of
+#            ui/, controller/ or cli/
+# ui/        Qt, content/ and platform/: nothing of core/, controller/ or results/
+# cli/       core/, results/, platform's Qt Core part, content/: no widgets, nothing of
+#            ui/ or controller/; and it links no widget library (CLI_LINKS, when given,
+#            names the file that lists what velk_cli links)
 # controller/, app/  anything below them
 # Fails listing every include that breaks the rule.
 
@@ -26,11 +31,15 @@ headers_of(controller controller_headers)
 headers_of(platform platform_headers)
 headers_of(results results_headers)
 headers_of(cli cli_headers)
-# The file layer of platform/ (Qt Core only) serves results/ too.
+headers_of(core core_headers)
+# platform's Qt Core part (velk_platform_core) serves results/, core/ and cli/ too.
 set(files_headers FileWriter.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
-    StateFolder.h)
+    StateFolder.h Terminal.h)
 set(platform_headers_but_files ${platform_headers})
 list(REMOVE_ITEM platform_headers_but_files ${files_headers})
+# Qt's widget headers (the ones a layer without widgets may not include).
+set(widget_headers QWidget QApplication QtWidgets QDialog QMessageBox QLabel QLineEdit
+    QPushButton QFileDialog QTextEdit QGroupBox QStyle QMainWindow QMenu QAction)
 # The forms' generated headers belong to ui/.
 list(APPEND ui_headers ui_VELKTarlenUnit.h ui_About.h)
 
@@ -61,12 +70,23 @@ endfunction()
 
 check(content NO_QT FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers}
     ${results_headers} ${cli_headers})
-check(platform FORBIDDEN ${ui_headers} ${controller_headers} ${results_headers} ${cli_headers})
+check(platform FORBIDDEN ${ui_headers} ${controller_headers} ${results_headers} ${cli_headers}
+    ${core_headers})
 check(results FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files} QWidget
-    QApplication QtWidgets ${cli_headers})
-check(ui FORBIDDEN ${controller_headers} ${results_headers} ${cli_headers})
+    QApplication QtWidgets ${cli_headers} ${core_headers})
+check(core FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files}
+    ${cli_headers} ${widget_headers})
+check(ui FORBIDDEN ${controller_headers} ${results_headers} ${cli_headers} ${core_headers})
 check(controller FORBIDDEN ${cli_headers})
-check(cli FORBIDDEN ${ui_headers} QWidget QApplication QtWidgets VELKTarlenUnit.h)
+check(cli FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files}
+    ${widget_headers})
+
+if(CLI_LINKS)
+    file(READ ${CLI_LINKS} links)
+    if(links MATCHES "Qt6::Widgets|velk_ui|velk_controller|velk_platform;|velk_platform$")
+        list(APPEND problems "cli/ links a widget library (${links})")
+    endif()
+endif()
 
 if(problems)
     list(JOIN problems "\n  " text)

@@ -16,6 +16,7 @@ namespace {
 
 const char ReadAsOneTextProperty[] = "readAsOneText";
 const char CoveredProperty[] = "coveredForReaders";
+const char ReadAsWindowProperty[] = "readAsWindow";
 
 // A panel that another covers: while covered, readers find nothing inside it.
 // (Hiding it would do the same, but readers would then keep every control inside as
@@ -195,7 +196,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
-QAccessibleInterface* factory(const QString& className, QObject* object)
+QAccessibleInterface* factory(const QString&, QObject* object)
 {
     if (auto* line = qobject_cast<ReaderLine*>(object))
         return new ReaderLineAccessible(line);
@@ -208,7 +209,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (object->isWidgetType() && object->property(CoveredProperty).isValid())
         return new CoverablePanelAccessible(static_cast<QWidget*>(object));
     // The main window reads as a window (frame), not as a bare widget.
-    if (className == QLatin1String("TForm1") && object->isWidgetType())
+    if (object->isWidgetType() && object->property(ReadAsWindowProperty).toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (auto* button = qobject_cast<TSpeedButton*>(object))
         return new SpeedButtonAccessible(button);
@@ -237,6 +238,12 @@ void InstallAccessibility()
         return true;
     }();
     (void)installed;
+}
+
+void ReadAsWindow(QWidget* window)
+{
+    window->setProperty(ReadAsWindowProperty, true);
+    remakeInterface(window);
 }
 
 void ReadAsOneText(QWidget* panel)

@@ -15,6 +15,10 @@ void InstallAccessibility();
 // field or a plain one.
 void EchoModeChanged(QLineEdit* edit);
 
+// Readers get this widget as a window (with its frame), not as a bare widget: the main
+// window, whose class the toolkit does not know as one.
+void ReadAsWindow(QWidget* window);
+
 // Readers get this panel as one text: its labels top to bottom, with none of them
 // a separate object.
 void ReadAsOneText(QWidget* panel);
