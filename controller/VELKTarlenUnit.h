@@ -75,8 +75,6 @@ public:
     // looked then.
     void ResumeTest(const TestRecord& partial, int confirmed, int pendingRating);
 
-    static int SignInWaitSeconds(int failures) { return SignInThrottle::WaitSeconds(failures); }
-
     // Makes the sign-in controls (hidden), if they are not made yet. The window does it
     // itself when it first shows them.
     void makeSignInControls();

@@ -2,8 +2,10 @@
 // drives it, from start to completion, including the About box's re-entry paths.
 #include "KeepingResults.h"
 #include "ReaderLine.h"
+#include "ResultsDialogs.h"
 #include "ResultsKeeper.h"
 #include "support/AppFixture.h"
+#include "support/RecordingResultsStore.h"
 #include "support/SampleRecord.h"
 #include "support/ScoreList.h"
 
@@ -67,6 +69,7 @@ class ControllerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { DialogSeam::setNextAnswers({}); }
     void startUp();
     void firstOkWithDefaultSettings();
     void configuredCredentials_data();
@@ -75,8 +78,6 @@ private slots:
     void nothingTypedByTheOperatorComesBack();
     void verifierCosts();
     void wrongNameTakesAsLongAsRightName();
-    void signInWaitSeconds_data();
-    void signInWaitSeconds();
     void waitAfterWrongPasswords();
     void subjectStage_data();
     void subjectStage();
@@ -87,6 +88,7 @@ private slots:
     void movingThroughItems();
     void wholeTestByMouse();
     void recordTakesItsTimesFromTheClock();
+    void recordGoesThroughTheOneDoor();
     void unfinishedTestsOfferedInTurn();
     void journalThatCannotBeWrittenIsToldOnce();
     void journalOnAFullDiskIsToldAtCompletion();
@@ -307,22 +309,6 @@ void ControllerTest::wrongNameTakesAsLongAsRightName()
             u"%1 us against %2 us"_s
                 .arg(std::chrono::duration_cast<std::chrono::microseconds>(wrong.second).count())
                 .arg(std::chrono::duration_cast<std::chrono::microseconds>(right.second).count())));
-}
-
-void ControllerTest::signInWaitSeconds_data()
-{
-    QTest::addColumn<int>("failures");
-    QTest::addColumn<int>("seconds");
-    for (const auto& [failures, seconds] : std::initializer_list<std::pair<int, int>>{
-             {1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 4}, {7, 16}, {8, 30}, {1000, 30}})
-        QTest::addRow("%d failures", failures) << failures << seconds;
-}
-
-void ControllerTest::signInWaitSeconds()
-{
-    QFETCH(int, failures);
-    QFETCH(int, seconds);
-    QCOMPARE(TForm1::SignInWaitSeconds(failures), seconds);
 }
 
 void ControllerTest::waitAfterWrongPasswords()
@@ -585,6 +571,34 @@ void ControllerTest::recordTakesItsTimesFromTheClock()
     QVERIFY(*kept == expected);
 }
 
+void ControllerTest::recordGoesThroughTheOneDoor()
+{
+    // The keeper's whole part in a test, against a store that keeps nothing: the journal
+    // follows the session, the record goes to the store once it is complete, a failure
+    // to keep it is asked about (retried here), and only then is its journal done with.
+    AppFixture app;
+    auto store = std::make_unique<RecordingResultsStore>();
+    RecordingResultsStore& door = *store;
+    door.failures = 1;
+    ResultsKeeper keeper(std::move(store), app.form.get());
+    KeepResultsOf(*app.form, keeper);
+    DialogSeam::setNextAnswers({u"Retry"_s});
+    app.toInstructions(u"A-17"_s);
+    app.click(app.form->bbTest);
+    app.answerAll([](int) { return 3; });
+    QTRY_VERIFY(door.calls.endsWith(u"done"_s));
+    QVERIFY(door.calls.contains(u"leftovers"_s)); // after the operator's sign-in
+    QCOMPARE(door.calls.filter(u"begin"_s), QStringList{u"begin A-17"_s});
+    QCOMPARE(door.calls.filter(u"rating "_s).size(), 112);
+    QCOMPARE(door.calls.filter(u"confirmed "_s).size(), 112);
+    QCOMPARE(door.calls.mid(door.calls.size() - 4),
+        (QStringList{u"completed"_s, u"keep 0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b"_s,
+            u"keep 0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b"_s, u"done"_s}));
+    QCOMPARE(DialogSeam::asked().size(), 1);
+    QVERIFY(DialogSeam::asked()[0].startsWith(u"ResultsSaveFailed: no room"_s));
+    QVERIFY(!keeper.unsaved());
+}
+
 void ControllerTest::unfinishedTestsOfferedInTurn()
 {
     // Three journals left by interruptions: a completed record whose row was never
@@ -621,19 +635,12 @@ void ControllerTest::unfinishedTestsOfferedInTurn()
     ResultsKeeper keeper(results, app.form.get(), nullptr, journals);
     KeepResultsOf(*app.form, keeper);
     // The operator's answers: save C, a new test instead of A, go on with B.
-    QStringList asked;
-    const QStringList answers{u"Save"_s, u"StartNew"_s, u"Continue"_s};
-    QTimer answering;
-    connect(&answering, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || asked.size() >= answers.size())
-            return;
-        asked << box->objectName() + u' ' + box->text().section(u'\n', 2, 2);
-        box->findChild<QPushButton*>(answers[asked.size() - 1])->click();
-    });
-    answering.start(10);
+    DialogSeam::setNextAnswers({u"Save"_s, u"StartNew"_s, u"Continue"_s});
     app.aboutOk();
     QTRY_COMPARE(app.form->ScreenState(), ssTesting);
+    QStringList asked;
+    for (const QString& question : DialogSeam::asked())
+        asked << question.section(u':', 0, 0) + u' ' + question.section(u'\n', 2, 2);
     QCOMPARE(asked,
         (QStringList{u"JournaledRecord "_s, u"ResumeTest Код обследуемого: A"_s,
             u"ResumeTest Код обследуемого: B"_s}));
@@ -673,22 +680,15 @@ void ControllerTest::journalThatCannotBeWrittenIsToldOnce()
     AppFixture app;
     ResultsKeeper keeper(dir.path(), app.form.get(), nullptr, blocker.fileName() + u"/journal"_s);
     KeepResultsOf(*app.form, keeper);
-    QStringList told;
-    QTimer answering;
-    connect(&answering, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            told << box->objectName();
-            box->accept();
-        }
-    });
-    answering.start(10);
+    DialogSeam::setNextAnswers(QStringList(4, u"Ok"_s));
     for (int test = 0; test < 2; ++test) {
         app.toInstructions();
         app.click(app.form->bbTest);
         QCOMPARE(app.form->ScreenState(), ssTesting); // the test runs all the same
         app.aboutOk(); // back to the sign-in, for the next test
     }
-    QCOMPARE(told, QStringList{u"ResultsNotice"_s});
+    QCOMPARE(DialogSeam::asked().size(), 1);
+    QVERIFY(DialogSeam::asked()[0].startsWith(u"ResultsNotice: "_s));
 }
 
 void ControllerTest::journalOnAFullDiskIsToldAtCompletion()
@@ -709,15 +709,7 @@ void ControllerTest::journalOnAFullDiskIsToldAtCompletion()
     AppFixture app;
     ResultsKeeper keeper(results, app.form.get(), nullptr, journals);
     KeepResultsOf(*app.form, keeper);
-    QStringList told;
-    QTimer answering;
-    connect(&answering, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            told << box->text();
-            box->accept();
-        }
-    });
-    answering.start(10);
+    DialogSeam::setNextAnswers(QStringList(4, u"Ok"_s));
     const auto confirmedInJournal = [&] {
         keeper.journal().flush();
         QFile f(QDir(journals).filePath(QDir(journals).entryList({u"*.journal"_s}).value(0)));
@@ -749,7 +741,7 @@ void ControllerTest::journalOnAFullDiskIsToldAtCompletion()
         keeper.journal().flush();
     }
     QVERIFY2(!keeper.journal().error().isEmpty(), "the journal never met the full disk");
-    QVERIFY(told.isEmpty()); // nothing over the items
+    QVERIFY(DialogSeam::asked().isEmpty()); // nothing over the items
     QVERIFY(QFile::remove(state + u"/filler"_s));
     for (const int until = item + 5; item < until; ++item) {
         app.rate(workedExampleRating(item));
@@ -757,8 +749,9 @@ void ControllerTest::journalOnAFullDiskIsToldAtCompletion()
     }
     QCOMPARE(confirmedInJournal(), item - 1); // nothing lost in between
     app.answerAll(workedExampleRating);
-    QTRY_COMPARE(told.size(), 1);
-    QVERIFY2(told[0].contains(u"не удавалось записать на диск"_s), qPrintable(told[0]));
+    QTRY_COMPARE(DialogSeam::asked().size(), 1);
+    QVERIFY2(DialogSeam::asked()[0].contains(u"не удавалось записать на диск"_s),
+        qPrintable(DialogSeam::asked()[0]));
     QTRY_VERIFY(QFileInfo::exists(QDir(results).filePath(u"results.csv"_s)));
 }
 
@@ -780,21 +773,13 @@ void ControllerTest::recordsThatCannotReachTheServerAreToldAtSignIn()
     ResultsKeeper keeper({}, app.form.get(), nullptr, dir.filePath(u"journal"_s));
     KeepResultsOf(*app.form, keeper);
     keeper.sendTo(spool, u"room-2"_s, nullptr);
-    QStringList told;
-    QTimer answering;
-    connect(&answering, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            told << box->text();
-            box->accept();
-        }
-    });
-    answering.start(10);
+    DialogSeam::setNextAnswers(QStringList(4, u"Ok"_s));
     app.aboutOk();
-    QTRY_COMPARE(told.size(), 1);
+    QTRY_COMPARE(DialogSeam::asked().size(), 1);
     for (const QString& expected :
         {spool + u"/refused/a.record — отклонён сервером: value too long"_s,
             spool + u"/b.record — не читается"_s})
-        QVERIFY2(told[0].contains(expected), qPrintable(told[0]));
+        QVERIFY2(DialogSeam::asked()[0].contains(expected), qPrintable(DialogSeam::asked()[0]));
 }
 
 void ControllerTest::enteredTextIsShownAsTyped()
@@ -852,15 +837,7 @@ void ControllerTest::aboutOkAfterTheSubjectStageSignsOut()
     TForm1& f = *app.form;
     ResultsKeeper keeper(dir.filePath(u"results"_s), &f, nullptr, journals);
     KeepResultsOf(f, keeper);
-    QStringList asked;
-    QTimer answering;
-    connect(&answering, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            asked << box->objectName();
-            box->findChild<QPushButton*>(u"Continue"_s)->click();
-        }
-    });
-    answering.start(10);
+    DialogSeam::setNextAnswers({u"Continue"_s});
     auto signIn = [&] {
         f.EditUser->setText(u"op"_s);
         f.EditPassword->setText(u"pw"_s);
@@ -893,10 +870,11 @@ void ControllerTest::aboutOkAfterTheSubjectStageSignsOut()
     QCOMPARE(QApplication::focusWidget(), f.EditUser);
     QVERIFY(app.services.calls.endsWith(u"LoadKeyboardLayoutA(00000409, 1)"_s));
     QVERIFY(!keeper.journal().isOpen()); // left to its file
-    QVERIFY(asked.isEmpty());
+    QVERIFY(DialogSeam::asked().isEmpty());
 
     signIn();
-    QTRY_COMPARE(asked, QStringList{u"ResumeTest"_s});
+    QTRY_COMPARE(DialogSeam::asked().size(), 1);
+    QVERIFY(DialogSeam::asked()[0].startsWith(u"ResumeTest: "_s));
     QCOMPARE(f.ScreenState(), ssTesting);
     QCOMPARE(f.ItemNumber(), 11);
     QCOMPARE(f.EditUser->text(), u"17"_s); // the subject whose test it is

@@ -1,12 +1,25 @@
 #include "ResultsDialogs.h"
 
 #include <QFileDialog>
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <optional>
 
 namespace {
+
+QStringList nextAnswers, askedSoFar;
+
+// The answer a test has set for this dialog, if any: taken, and the dialog noted.
+std::optional<QString> seamAnswer(const char* name, const QString& text)
+{
+    if (nextAnswers.isEmpty())
+        return std::nullopt;
+    askedSoFar << QStringLiteral("%1: %2").arg(QLatin1String(name), text);
+    return nextAnswers.takeFirst();
+}
 
 QPushButton* addButton(
     QMessageBox& box, const QString& text, QMessageBox::ButtonRole role, const char* name)
@@ -34,6 +47,8 @@ struct Answer {
 bool askTwo(QWidget* parent, QMessageBox::Icon icon, const QString& title, const char* name,
     const QString& text, const Answer& first, const Answer& second, bool firstIsDefault)
 {
+    if (const auto answer = seamAnswer(name, text))
+        return *answer == QLatin1String(first.name);
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     box.setObjectName(QString::fromLatin1(name));
     showPlain(box);
@@ -56,6 +71,10 @@ bool ask(QWidget* parent, const char* name, const QString& text)
 
 SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason)
 {
+    if (const auto answer = seamAnswer("ResultsSaveFailed", reason))
+        return *answer == QLatin1String("SaveAs") ? SaveFailureChoice::SaveAs
+            : *answer == QLatin1String("Retry")   ? SaveFailureChoice::Retry
+                                                  : SaveFailureChoice::Discard;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("VELK-Q12"),
         QStringLiteral("Результаты теста не сохранены: %1.\n\nСохраните их в другой файл или "
                        "повторите попытку.")
@@ -80,6 +99,8 @@ SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason)
 
 QString AskResultsFile(QWidget* parent, const QString& folder)
 {
+    if (const auto answer = seamAnswer("ResultsSaveAs", folder))
+        return *answer;
     QFileDialog dialog(parent, QStringLiteral("Сохранить результаты как"), folder,
         QStringLiteral("Таблица результатов (*.csv)"));
     dialog.setObjectName(QStringLiteral("ResultsSaveAs"));
@@ -109,6 +130,8 @@ bool ConfirmCloseUnsaved(QWidget* parent)
 
 void TellResultsNotice(QWidget* parent, const QString& text)
 {
+    if (seamAnswer("ResultsNotice", text))
+        return;
     QMessageBox box(
         QMessageBox::Information, QStringLiteral("VELK-Q12"), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ResultsNotice"));
@@ -147,4 +170,15 @@ bool AskSaveJournaledRecord(
             .arg(code, name, completed.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
         {QStringLiteral("Записать"), QMessageBox::AcceptRole, "Save"},
         {QStringLiteral("Позже"), QMessageBox::RejectRole, "Later"}, true);
+}
+
+void DialogSeam::setNextAnswers(const QStringList& answers)
+{
+    nextAnswers = answers;
+    askedSoFar.clear();
+}
+
+QStringList DialogSeam::asked()
+{
+    return askedSoFar;
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -40,3 +41,12 @@ bool AskResumeTest(QWidget* parent, const QString& code, const QString& name,
 // buttons "Save" — the default — and "Later"): true to write it now.
 bool AskSaveJournaledRecord(
     QWidget* parent, const QString& code, const QString& name, const QDateTime& completed);
+
+// For tests: the answers the next dialogs get without being shown, in order, each the
+// object name of a button ("Save", "Continue", "SaveAs", "Yes"; "Ok" for a notice, a file
+// name for "Сохранить как…"). A dialog asked while none is left is shown as usual.
+namespace DialogSeam {
+void setNextAnswers(const QStringList& answers);
+// What the dialogs answered so were: "<dialog name>: <its text>", in order.
+QStringList asked();
+} // namespace DialogSeam
