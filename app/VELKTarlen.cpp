@@ -146,7 +146,8 @@ int main(int argc, char* argv[])
         KeepResultsOf(form1, *keeper);
     }
     if (!kept.databaseConnection.isEmpty()) {
-        sender = std::make_unique<SpoolSender>(kept.databaseConnection, SpoolFolder());
+        sender = std::make_unique<SpoolSender>(
+            kept.databaseConnection, SpoolFolder(), kept.weakTlsAllowed);
         keeper->sendTo(SpoolFolder(),
             kept.station.isEmpty() ? QSysInfo::machineHostName() : kept.station, sender.get());
     }

@@ -95,6 +95,14 @@ int showSettings(const QString& configOption, Console& console)
         return console.fail(load.error);
     console.out(SettingsListing(file, load.settings));
     if (!load.settings.databaseConnection.isEmpty()) {
+        ConnectionFacts facts;
+        QString why;
+        if (EffectiveConnection(
+                load.settings.databaseConnection, load.settings.weakTlsAllowed, &facts, &why)) {
+            if (!facts.warning.isEmpty())
+                console.tell(facts.warning);
+            console.out(QStringLiteral("Database password from: %1\n").arg(facts.passwordFrom));
+        }
         QStringList unreadable;
         const auto waiting = SpooledRecords(SpoolFolder(), &unreadable);
         console.out(QStringLiteral("Records waiting for the database: %1\n").arg(waiting.size()));
@@ -356,7 +364,8 @@ int RunSyncCommand(const CommandLine& cl, Console& console)
         return console.fail(load.error);
     if (load.settings.databaseConnection.isEmpty())
         return console.fail(QStringLiteral("no database is set (--database CONNINFO)"));
-    const SyncOutcome outcome = SyncSpool(load.settings.databaseConnection, SpoolFolder());
+    const SyncOutcome outcome = SyncSpool(
+        load.settings.databaseConnection, SpoolFolder(), nullptr, load.settings.weakTlsAllowed);
     if (!outcome.error.isEmpty())
         console.tell(outcome.error);
     QString sent = QStringLiteral("Sent %1, waiting %2").arg(outcome.sent).arg(outcome.waiting);
@@ -386,9 +395,9 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
         }
         if (cl.clearOperator)
             values.operatorSettings = {};
+        ConnectionFacts facts;
         if (cl.database) {
-            QString effective;
-            if (!EffectiveConnection(*cl.database, &effective, &error))
+            if (!EffectiveConnection(*cl.database, values.weakTlsAllowed, &facts, &error))
                 return console.fail(error + QStringLiteral("; nothing was changed"));
             values.databaseConnection = *cl.database;
         }
@@ -406,7 +415,11 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
             return console.fail(error);
         console.out(QStringLiteral("Settings written to %1\n").arg(file));
         if (cl.database) {
-            if (CheckDatabase(*cl.database, &error))
+            if (!facts.warning.isEmpty())
+                console.tell(facts.warning);
+            console.out(
+                QStringLiteral("The database password comes from %1.\n").arg(facts.passwordFrom));
+            if (CheckDatabase(*cl.database, &error, values.weakTlsAllowed))
                 console.out(QStringLiteral("The database server answered; its schema is "
                                            "version %1, as this program writes it.\n")
                                 .arg(DatabaseSchemaVersion));

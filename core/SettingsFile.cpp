@@ -115,7 +115,7 @@ bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, Rea
     }
 }
 
-bool checkVerifier(QString* value, ResultsFolderCheck, Reason* why)
+bool checkVerifier(QString* value, ResultsFolderCheck, const ProgramSettings&, Reason* why)
 {
     if (!OperatorSettings::HashingAvailable()) {
         *why = {QStringLiteral("sets a password, but the password library (libsodium) cannot be "
@@ -138,7 +138,7 @@ bool checkVerifier(QString* value, ResultsFolderCheck, Reason* why)
     return true;
 }
 
-bool checkResults(QString* value, ResultsFolderCheck how, Reason* why)
+bool checkResults(QString* value, ResultsFolderCheck how, const ProgramSettings&, Reason* why)
 {
     *value = QDir::cleanPath(*value);
     if (CheckResultsFolder(*value, how, why))
@@ -148,25 +148,55 @@ bool checkResults(QString* value, ResultsFolderCheck how, Reason* why)
     return false;
 }
 
-bool checkConnection(QString* value, ResultsFolderCheck, Reason* why)
+bool checkConnection(QString* value, ResultsFolderCheck, const ProgramSettings& loaded, Reason* why)
 {
-    QString effective, english;
-    bool password = false;
+    QString english;
     if (!DatabaseLibraryLoads(&english)) {
         *why = {english,
             QStringLiteral("требует библиотеку клиента PostgreSQL (libpq5), а она не загружается")};
         return false;
     }
-    if (EffectiveConnection(*value, &effective, &english, &password))
+    ConnectionFacts facts;
+    if (EffectiveConnection(*value, loaded.weakTlsAllowed, &facts, &english))
         return true;
     *why = {QStringLiteral("gives %1 a value that cannot be used: %2")
                 .arg(SettingsKeys::DatabaseConnection, english),
-        password ? QStringLiteral("содержит пароль в %1; храните его в файле паролей "
-                                  "(~/.pgpass)")
-                       .arg(SettingsKeys::DatabaseConnection)
-                 : QStringLiteral("содержит в %1 строку подключения, которую не удаётся "
-                                  "разобрать")
-                       .arg(SettingsKeys::DatabaseConnection)};
+        facts.refusal == ConnectionFacts::Refusal::Password
+            ? QStringLiteral("задаёт в %1 подключение с паролем (в строке, в файле служб или в "
+                             "переменной PGPASSWORD); храните пароль в файле паролей (~/.pgpass)")
+                  .arg(SettingsKeys::DatabaseConnection)
+            : facts.refusal == ConnectionFacts::Refusal::WeakTls
+            ? QStringLiteral("задаёт в %1 подключение к серверу в сети без проверки его "
+                             "сертификата (sslmode); это разрешает только %2=true")
+                  .arg(SettingsKeys::DatabaseConnection, SettingsKeys::DatabaseAllowWeakTls)
+            : QStringLiteral("содержит в %1 строку подключения, которую не удаётся разобрать")
+                  .arg(SettingsKeys::DatabaseConnection)};
+    return false;
+}
+
+bool checkYesNo(QString* value, ResultsFolderCheck, const ProgramSettings&, Reason* why)
+{
+    if (*value == QLatin1String("true") || *value == QLatin1String("false"))
+        return true;
+    *why = {QStringLiteral("gives a value that is neither true nor false (%1)").arg(*value),
+        QStringLiteral("содержит значение, которое не является ни true, ни false (%1)")
+            .arg(*value)};
+    return false;
+}
+
+// A name the database stores (the operator's, the station's): at most `limit` characters,
+// no control characters.
+template <int Limit>
+bool checkName(QString* value, ResultsFolderCheck, const ProgramSettings&, Reason* why)
+{
+    bool control = false;
+    for (const QChar c : *value)
+        control = control || c.category() == QChar::Other_Control;
+    if (value->size() <= Limit && !control)
+        return true;
+    *why = {QStringLiteral("gives a name longer than %1 characters or with control characters")
+                .arg(Limit),
+        QStringLiteral("содержит имя длиннее %1 символов или с управляющими символами").arg(Limit)};
     return false;
 }
 
@@ -186,7 +216,7 @@ const QList<SettingKey>& KnownSettings()
         {SettingsKeys::UserName,
             [](const ProgramSettings& s) { return s.operatorSettings.OperatorUserName; },
             [](ProgramSettings& s, const QString& v) { s.operatorSettings.OperatorUserName = v; },
-            nullptr, QString(), false},
+            checkName<EntryLimits::OperatorName>, QString(), false},
         {SettingsKeys::PasswordVerifier,
             [](const ProgramSettings& s) {
                 return QString::fromLatin1(s.operatorSettings.OperatorPasswordVerifier());
@@ -199,12 +229,22 @@ const QList<SettingKey>& KnownSettings()
             [](const ProgramSettings& s) { return s.resultsDirectory; },
             [](ProgramSettings& s, const QString& v) { s.resultsDirectory = v; }, checkResults,
             QStringLiteral("not set (results are not stored)"), false},
+        {SettingsKeys::DatabaseAllowWeakTls,
+            [](const ProgramSettings& s) {
+                return s.weakTlsAllowed ? QStringLiteral("true") : QString();
+            },
+            [](ProgramSettings& s, const QString& v) {
+                s.weakTlsAllowed = v == QLatin1String("true");
+            },
+            checkYesNo, QStringLiteral("not set (the server is always verified on the network)"),
+            false},
         {SettingsKeys::DatabaseConnection,
             [](const ProgramSettings& s) { return s.databaseConnection; },
             [](ProgramSettings& s, const QString& v) { s.databaseConnection = v; }, checkConnection,
             QStringLiteral("not set (results are not sent to a database)"), false},
         {SettingsKeys::DatabaseStation, [](const ProgramSettings& s) { return s.station; },
-            [](ProgramSettings& s, const QString& v) { s.station = v; }, nullptr,
+            [](ProgramSettings& s, const QString& v) { s.station = v; },
+            checkName<EntryLimits::Station>,
             QStringLiteral("not set (the host name, %1)").arg(QSysInfo::machineHostName()), false},
     };
     return keys;
@@ -340,7 +380,7 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
                                "строкой (значение с запятыми заключают в двойные кавычки)")
                     .arg(key.name)});
         QString text = value.toString();
-        if (key.check && !key.check(&text, check, &why))
+        if (key.check && !key.check(&text, check, load.settings, &why))
             return fail(why);
         key.set(load.settings, text);
     }

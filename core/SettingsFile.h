@@ -15,6 +15,9 @@ struct ProgramSettings {
     QString resultsDirectory; // empty: nothing is stored
     QString databaseConnection; // libpq's connection string; empty: no database
     QString station; // this workstation's name in the database; empty: the host name
+    // A connection to a database host on the network that does not verify the server
+    // (sslmode disable, allow, prefer, require) is allowed: an administrator's choice.
+    bool weakTlsAllowed = false;
 };
 
 // Why settings cannot be used: in English for the command line, in Russian for the
@@ -39,6 +42,7 @@ inline const QString PasswordVerifier = QStringLiteral("Operator/PasswordVerifie
 inline const QString ResultsDirectory = QStringLiteral("Results/Directory");
 inline const QString DatabaseConnection = QStringLiteral("Database/Connection");
 inline const QString DatabaseStation = QStringLiteral("Database/Station");
+inline const QString DatabaseAllowWeakTls = QStringLiteral("Database/AllowWeakTls");
 } // namespace SettingsKeys
 
 // How far the results folder is checked: made if need be and written to (at start,
@@ -56,8 +60,9 @@ struct SettingKey {
     void (*set)(ProgramSettings&, const QString&);
     // Checks a value that is set, and may put it into its canonical form; false with
     // the reason, worded to follow "settings file FILE " ("Файл настроек FILE "). Null:
-    // any text will do.
-    bool (*check)(QString* value, ResultsFolderCheck how, Reason* why);
+    // any text will do. `loaded` holds the keys before it in this table.
+    bool (*check)(
+        QString* value, ResultsFolderCheck how, const ProgramSettings& loaded, Reason* why);
     QString notSet; // what --show-settings shows for an empty value
     bool secret; // shown only as set or not set
 };

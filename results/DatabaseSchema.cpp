@@ -2,34 +2,115 @@
 
 #include "ResultsTable.h"
 
+#include <functional>
+
 using namespace Resource;
 
 namespace {
 
-// What a database of every version gets anew: the submitting function, the rights and
-// the wide view, written out from the program's own constants so that the view's
-// columns are the table's headers.
+// The answer codes' sums as SQL, from the program's own keys: one key for the program
+// and the server. A rating r counts greatest(r - 2, 0).
+QString sumsOf(const QString& name, int count, const std::function<QList<int>(int)>& itemsOf)
+{
+    QStringList sums;
+    for (int n = 1; n <= count; ++n) {
+        QStringList codes;
+        for (int item : itemsOf(n))
+            codes << QStringLiteral("greatest(r[%1] - 2, 0)").arg(item);
+        sums << codes.join(u'+');
+    }
+    return QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION velk.%1(r smallint[]) RETURNS smallint[]
+    LANGUAGE sql IMMUTABLE STRICT SET search_path = velk, pg_temp AS $sums$
+    SELECT ARRAY[%2]::smallint[]
+$sums$;
+REVOKE ALL ON FUNCTION velk.%1(smallint[]) FROM PUBLIC;
+)")
+        .arg(name, sums.join(QStringLiteral(",\n        ")));
+}
+
+// What a database of every version gets anew: the scoring, the submitting function,
+// the rights and the wide view, written out from the program's own constants so that
+// the sums follow the program's keys and the view's columns are the table's headers.
 QString functionsAndView()
 {
-    QString sql = QStringLiteral(R"(
+    QString sql = sumsOf(QStringLiteral("scale_sums_of"), ScaleGroupCount * ScaleCount, [](int n) {
+        QList<int> items;
+        for (int j = 1; j <= 4; ++j)
+            items << ScoringKey((n - 1) / ScaleCount + 1, (n - 1) % ScaleCount + 1, j);
+        return items;
+    });
+    sql += sumsOf(QStringLiteral("profile_sums_of"), ProfileCount, [](int p) {
+        QList<int> items;
+        for (int j = 1; j <= 4; ++j)
+            items << ProfileKey(p, j);
+        return items;
+    });
+    sql += QStringLiteral(R"(
 -- A station submits through this function and can do nothing else: it reads no result,
--- changes none and deletes none. A second sending of one test is taken quietly. The
--- times come as instants (with their offsets), the station's offsets from UTC beside
+-- changes none and deletes none. The server keeps the record of truth, so it checks what
+-- it stores as the program itself does: 112 ratings 1 to 5, the sums as they follow from
+-- them by the program's key, bounded texts, times in order and not in the future. The
+-- login that submits is recorded (submitted_by), never given by the station. A second
+-- sending of one record is taken quietly; another record under an identity held already
+-- is refused, so that its station sets it aside. A refusal's SQLSTATE is of class 22 or 23.
+-- The times come as instants (with their offsets), the station's offsets from UTC beside
 -- them, in seconds east of UTC.
 CREATE OR REPLACE FUNCTION velk.submit_result(p_test_id uuid, p_station text,
         p_started_at timestamptz, p_completed_at timestamptz, p_started_offset_s integer,
         p_completed_offset_s integer, p_duration_s integer, p_subject_code text,
         p_subject_name text, p_operator_name text, p_program_version text,
         p_ratings smallint[], p_scale_sums smallint[], p_profile_sums smallint[])
-    RETURNS boolean LANGUAGE sql SECURITY DEFINER SET search_path = velk, pg_temp AS $submit$
+    RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path = velk, pg_temp
+AS $submit$
+DECLARE
+    held velk.test_result;
+BEGIN
+    IF p_ratings IS NULL OR array_ndims(p_ratings) <> 1 OR cardinality(p_ratings) <> 112
+        OR EXISTS (SELECT FROM unnest(p_ratings) AS r WHERE r IS NULL OR r NOT BETWEEN 1 AND 5)
+    THEN
+        RAISE EXCEPTION 'the ratings are not 112 values 1 to 5' USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_scale_sums IS DISTINCT FROM velk.scale_sums_of(p_ratings)
+        OR p_profile_sums IS DISTINCT FROM velk.profile_sums_of(p_ratings) THEN
+        RAISE EXCEPTION 'the sums do not follow from the ratings' USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_station IS NULL OR char_length(p_station) NOT BETWEEN 1 AND %1
+        OR p_subject_code IS NULL OR char_length(p_subject_code) > %2
+        OR p_subject_name IS NULL OR char_length(p_subject_name) > %3
+        OR p_operator_name IS NULL OR char_length(p_operator_name) > %4
+        OR p_program_version IS NULL OR char_length(p_program_version) NOT BETWEEN 1 AND %5 THEN
+        RAISE EXCEPTION 'a text is empty or longer than the program writes'
+            USING ERRCODE = 'string_data_right_truncation';
+    END IF;
+    IF p_started_at IS NULL OR p_completed_at IS NULL OR p_started_at > p_completed_at
+        OR p_duration_s IS DISTINCT FROM (floor(extract(epoch FROM p_completed_at))
+            - floor(extract(epoch FROM p_started_at)))::integer
+        OR p_completed_at > now() + interval '1 day' THEN
+        RAISE EXCEPTION 'the times are out of order, in the future, or not the duration'
+            USING ERRCODE = 'check_violation';
+    END IF;
     INSERT INTO velk.test_result (test_id, station, started_at, completed_at,
         started_offset_s, completed_offset_s, duration_s, subject_code, subject_name,
-        operator_name, program_version, ratings, scale_sums, profile_sums)
+        operator_name, program_version, ratings, scale_sums, profile_sums, submitted_by)
     VALUES (p_test_id, p_station, p_started_at, p_completed_at, p_started_offset_s,
         p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name, p_operator_name,
-        p_program_version, p_ratings, p_scale_sums, p_profile_sums)
+        p_program_version, p_ratings, p_scale_sums, p_profile_sums, session_user)
     ON CONFLICT (test_id) DO NOTHING;
-    SELECT true;
+    IF NOT FOUND THEN
+        SELECT * INTO held FROM velk.test_result WHERE test_id = p_test_id;
+        IF (held.station, held.started_at, held.completed_at, held.started_offset_s,
+                held.completed_offset_s, held.duration_s, held.subject_code,
+                held.subject_name, held.operator_name, held.program_version, held.ratings)
+            IS DISTINCT FROM (p_station, p_started_at, p_completed_at, p_started_offset_s,
+                p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name,
+                p_operator_name, p_program_version, p_ratings) THEN
+            RAISE EXCEPTION 'the test % is held already, by another record', p_test_id
+                USING ERRCODE = 'unique_violation';
+        END IF;
+    END IF;
+    RETURN true;
+END
 $submit$;
 REVOKE ALL ON FUNCTION velk.submit_result(uuid, text, timestamptz, timestamptz, integer,
     integer, integer, text, text, text, text, smallint[], smallint[], smallint[]) FROM PUBLIC;
@@ -39,11 +120,23 @@ GRANT EXECUTE ON FUNCTION velk.submit_result(uuid, text, timestamptz, timestampt
     TO velk_station;
 GRANT SELECT ON velk.schema_version TO velk_station, velk_analyst;
 GRANT SELECT ON velk.test_result TO velk_analyst;
+-- A submitting login needs nothing else: no temporary tables, nothing PUBLIC gets by
+-- default in the schema.
+DO $temp$ BEGIN
+    EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+END $temp$;
+ALTER DEFAULT PRIVILEGES IN SCHEMA velk REVOKE ALL ON FUNCTIONS FROM PUBLIC;
+ALTER DEFAULT PRIVILEGES IN SCHEMA velk REVOKE ALL ON TABLES FROM PUBLIC;
 
 -- The same rows with one column per rating and sum, named as the table's headers.
 CREATE OR REPLACE VIEW velk.test_result_wide AS SELECT
     test_id, station, started_at, completed_at, duration_s, subject_code, subject_name,
-    operator_name, program_version)");
+    operator_name, program_version)")
+               .arg(EntryLimits::Station)
+               .arg(EntryLimits::SubjectCode)
+               .arg(EntryLimits::SubjectName)
+               .arg(EntryLimits::OperatorName)
+               .arg(EntryLimits::ProgramVersion);
     const QStringList header = ResultsTable::Header();
     auto column = [&](const QString& expression, int headerIndex) {
         QString name = header[headerIndex];
@@ -57,7 +150,7 @@ CREATE OR REPLACE VIEW velk.test_result_wide AS SELECT
     for (int i = 0; i < ProfileCount; ++i)
         column(QStringLiteral("profile_sums[%1]").arg(i + 1), ResultsTable::FirstProfile + i);
     sql += QStringLiteral(R"(,
-    started_offset_s, completed_offset_s
+    started_offset_s, completed_offset_s, submitted_by
     FROM velk.test_result;
 GRANT SELECT ON velk.test_result_wide TO velk_analyst;
 )");
@@ -95,12 +188,14 @@ CREATE TABLE IF NOT EXISTS velk.test_result (
         AND cardinality(profile_sums) = 4),
     received_at timestamptz NOT NULL DEFAULT now(),
     started_offset_s integer CHECK (started_offset_s BETWEEN -86400 AND 86400),
-    completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400)
+    completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400),
+    submitted_by name
 );
 COMMENT ON TABLE velk.test_result IS 'One completed test per row; ratings in item order '
     '(1a..14h), scale_sums group by group (group 1 scales 1..7, then group 2 ...); '
     'started_offset_s and completed_offset_s: the station clock''s offset from UTC, '
-    'in seconds east (empty for rows of schema version 1)';
+    'in seconds east; submitted_by: the login that submitted the row (the three empty '
+    'for rows of schema version 1)';
 
 DO $roles$ BEGIN
     IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'velk_station') THEN
@@ -123,7 +218,7 @@ QString DatabaseUpgradeSql(int from)
 -- Run once as the database's owner:  psql -d DBNAME -f schema-upgrade-1.sql
 -- Rows of version 1 keep their times as they were stored (a station that sent them
 -- with another offset from UTC than the server's time zone has them shifted by the
--- difference) and get no offsets.
+-- difference) and get no offsets and no submitting login.
 BEGIN;
 DO $check$ BEGIN
     IF (SELECT max(version) FROM velk.schema_version) IS DISTINCT FROM 1 THEN
@@ -132,7 +227,8 @@ DO $check$ BEGIN
 END $check$;
 ALTER TABLE velk.test_result
     ADD COLUMN started_offset_s integer CHECK (started_offset_s BETWEEN -86400 AND 86400),
-    ADD COLUMN completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400);
+    ADD COLUMN completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400),
+    ADD COLUMN submitted_by name;
 DROP FUNCTION velk.submit_result(uuid, text, timestamptz, timestamptz, integer, text, text,
     text, text, smallint[], smallint[], smallint[]);
 DROP VIEW velk.test_result_wide;

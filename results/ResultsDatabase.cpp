@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
@@ -27,6 +28,7 @@ namespace {
     F(PQclear) \
     F(PQconnectPoll) \
     F(PQconnectStart) \
+    F(PQconndefaults) \
     F(PQconninfoFree) \
     F(PQconninfoParse) \
     F(PQconsumeInput) \
@@ -74,8 +76,9 @@ enum class Answer { Rows, Refused, Failed };
 // wait is on the socket, in short slices, until its deadline or until `stop` is set.
 class Connection {
 public:
-    explicit Connection(const std::atomic<bool>* stop)
+    explicit Connection(const std::atomic<bool>* stop, bool weakTlsAllowed = false)
         : stop_(stop)
+        , weakTlsAllowed_(weakTlsAllowed)
     {
     }
     ~Connection()
@@ -88,9 +91,10 @@ public:
 
     bool open(const QString& conninfo, QString* why)
     {
-        QString effective;
-        if (!EffectiveConnection(conninfo, &effective, why))
+        ConnectionFacts facts;
+        if (!EffectiveConnection(conninfo, weakTlsAllowed_, &facts, why))
             return false;
+        const QString& effective = facts.effective;
         pg_ = pq().PQconnectStart(effective.toUtf8().constData());
         if (!pg_ || pq().PQstatus(pg_) == CONNECTION_BAD) {
             *why = QStringLiteral("the database server did not accept the connection: %1")
@@ -214,6 +218,7 @@ private:
     }
 
     const std::atomic<bool>* stop_;
+    bool weakTlsAllowed_;
     PGconn* pg_ = nullptr;
 };
 
@@ -386,44 +391,174 @@ bool DatabaseLibraryLoads(QString* why)
     return false;
 }
 
-bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why, bool* password)
+namespace {
+
+using Options = QMap<QString, QString>;
+
+// The options a string sets (false when it cannot be parsed).
+bool optionsOf(const QString& conninfo, Options* options, QString* why)
 {
-    if (password)
-        *password = false;
-    if (!DatabaseLibraryLoads(why))
-        return false;
     char* error = nullptr;
-    PQconninfoOption* options = pq().PQconninfoParse(conninfo.toUtf8().constData(), &error);
-    if (!options) {
+    PQconninfoOption* parsed = pq().PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!parsed) {
         *why = QStringLiteral("the database connection cannot be read (%1)")
                    .arg(error ? QString::fromLocal8Bit(error).trimmed() : QStringLiteral("?"));
         pq().PQfreemem(error);
         return false;
     }
-    std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> free(
-        options, pq().PQconninfoFree);
-    QStringList parts;
-    bool sslmode = false, remote = false;
-    for (PQconninfoOption* o = options; o->keyword; ++o) {
-        if (!o->val)
+    for (PQconninfoOption* o = parsed; o->keyword; ++o)
+        if (o->val)
+            options->insert(QString::fromLatin1(o->keyword), QString::fromUtf8(o->val));
+    pq().PQconninfoFree(parsed);
+    return true;
+}
+
+// The entry `service` of a service file, as libpq reads it; `found` says whether the file
+// has it.
+Options serviceEntry(const QString& file, const QString& service, bool* found)
+{
+    Options entry;
+    *found = false;
+    ReadableFile f;
+    QByteArray contents;
+    QString why;
+    if (file.isEmpty() || !f.open(file, &why) || !f.readAll(1 << 20, &contents, &why))
+        return entry;
+    bool inside = false;
+    for (QByteArray line : contents.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const QString keyword = QString::fromLatin1(o->keyword);
-        const QString value = QString::fromUtf8(o->val);
-        if (keyword == QLatin1String("password") && !value.isEmpty()) {
-            if (password)
-                *password = true;
-            *why = QStringLiteral("the database connection holds a password; keep it in the "
-                                  "password file (~/.pgpass) instead");
+        if (line.startsWith('[')) {
+            inside = line == '[' + service.toUtf8() + ']';
+            *found = *found || inside;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inside && equals > 0)
+            entry.insert(QString::fromUtf8(line.left(equals).trimmed()),
+                QString::fromUtf8(line.mid(equals + 1).trimmed()));
+    }
+    return entry;
+}
+
+QString homeFile(const QString& name)
+{
+    return QDir::home().filePath(name);
+}
+
+} // namespace
+
+bool EffectiveConnection(
+    const QString& conninfo, bool weakTlsAllowed, ConnectionFacts* facts, QString* why)
+{
+    *facts = {};
+    if (!DatabaseLibraryLoads(why))
+        return false;
+    Options given;
+    if (!optionsOf(conninfo, &given, why)) {
+        facts->refusal = ConnectionFacts::Refusal::Unreadable;
+        return false;
+    }
+    // What libpq will use: the string, then the service file's entry, then the
+    // environment and libpq's defaults, each for what the one before leaves unset.
+    Options used = given;
+    QMap<QString, QString> placeOf; // where each value came from, for the refusals
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        placeOf[it.key()] = QStringLiteral("the connection string");
+    const QString service
+        = given.value(QStringLiteral("service"), qEnvironmentVariable("PGSERVICE"));
+    if (!service.isEmpty()) {
+        const QString userFile
+            = qEnvironmentVariable("PGSERVICEFILE", homeFile(QStringLiteral(".pg_service.conf")));
+        const QString systemFile
+            = qEnvironmentVariable("PGSYSCONFDIR", QStringLiteral("/etc/postgresql-common"))
+            + QStringLiteral("/pg_service.conf");
+        for (const QString& file : {userFile, systemFile}) {
+            bool found = false;
+            const Options entry = serviceEntry(file, service, &found);
+            for (auto it = entry.cbegin(); it != entry.cend(); ++it)
+                if (!used.contains(it.key())) {
+                    used.insert(it.key(), it.value());
+                    placeOf[it.key()]
+                        = QStringLiteral("the service file %1 [%2]").arg(file, service);
+                }
+            if (found)
+                break; // the user's entry hides the system's
+        }
+    }
+    if (PQconninfoOption* defaults = pq().PQconndefaults()) {
+        for (PQconninfoOption* o = defaults; o->keyword; ++o) {
+            const QString keyword = QString::fromLatin1(o->keyword);
+            if (o->val && !used.contains(keyword)) {
+                used.insert(keyword, QString::fromUtf8(o->val));
+                placeOf[keyword] = o->envvar && qEnvironmentVariableIsSet(o->envvar)
+                    ? QStringLiteral("%1 in the environment").arg(QLatin1String(o->envvar))
+                    : QStringLiteral("libpq's default");
+            }
+        }
+        pq().PQconninfoFree(defaults);
+    }
+
+    // A password never comes from the settings, a service file or the environment.
+    if (!used.value(QStringLiteral("password")).isEmpty()) {
+        facts->refusal = ConnectionFacts::Refusal::Password;
+        const QString place = placeOf.value(QStringLiteral("password"));
+        *why = (place == QLatin1String("the connection string")
+                       ? QStringLiteral("the database connection holds a password")
+                       : QStringLiteral("%1 holds a password for the database").arg(place))
+            + QStringLiteral("; keep it in the password file (~/.pgpass) instead, or use a "
+                             "client certificate");
+        return false;
+    }
+    const QString cert = used.value(
+        QStringLiteral("sslcert"), homeFile(QStringLiteral(".postgresql/postgresql.crt")));
+    const QString passfile
+        = used.value(QStringLiteral("passfile"), homeFile(QStringLiteral(".pgpass")));
+    facts->passwordFrom = QFileInfo::exists(passfile)
+        ? QStringLiteral("the password file %1").arg(passfile)
+        : QFileInfo::exists(cert)
+        ? QStringLiteral("the client certificate %1").arg(cert)
+        : QStringLiteral("nowhere: neither %1 nor a client certificate exists").arg(passfile);
+
+    // The server is verified wherever it is on the network.
+    QStringList remote;
+    for (const QString& keyword : {QStringLiteral("host"), QStringLiteral("hostaddr")})
+        for (const QString& host : used.value(keyword).split(u',', Qt::SkipEmptyParts))
+            if (!isLocalHost(host.trimmed()))
+                remote << host.trimmed();
+    const QString sslmode = used.value(QStringLiteral("sslmode"));
+    const bool explicitMode
+        = placeOf.value(QStringLiteral("sslmode")) != QStringLiteral("libpq's default")
+        && !sslmode.isEmpty();
+    bool verifyFull = false;
+    if (!remote.isEmpty()) {
+        const bool verified = sslmode == QLatin1String("verify-full")
+            || (sslmode == QLatin1String("verify-ca")
+                && used.contains(QStringLiteral("sslrootcert")));
+        const bool weak = explicitMode
+            && QStringList{QStringLiteral("disable"), QStringLiteral("allow"),
+                QStringLiteral("prefer"), QStringLiteral("require")}
+                   .contains(sslmode);
+        if (weak && !weakTlsAllowed) {
+            facts->refusal = ConnectionFacts::Refusal::WeakTls;
+            *why = QStringLiteral("sslmode=%1 (from %2) does not verify the database server %3; "
+                                  "refused (Database/AllowWeakTls=true in the settings allows it)")
+                       .arg(sslmode, placeOf.value(QStringLiteral("sslmode")), remote.first());
             return false;
         }
-        if (keyword == QLatin1String("sslmode"))
-            sslmode = true;
-        if (keyword == QLatin1String("host") || keyword == QLatin1String("hostaddr"))
-            for (const QString& host : value.split(u','))
-                remote = remote || !isLocalHost(host.trimmed());
-        parts << keyword + u'=' + quotedValue(value);
+        if (weak)
+            facts->warning = QStringLiteral("warning: the connection to %1 does not verify the "
+                                            "server (sslmode=%2), as Database/AllowWeakTls allows")
+                                 .arg(remote.first(), sslmode);
+        verifyFull = !verified && !weak;
     }
-    if (remote && !sslmode)
+
+    QStringList parts;
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        if (!(verifyFull && it.key() == QLatin1String("sslmode")))
+            parts << it.key() + u'=' + quotedValue(it.value());
+    if (verifyFull)
         parts << QStringLiteral("sslmode='verify-full'");
     // A server that does not answer is given up on after a while, never waited for:
     // the connection's own time out, and a connection that goes silent is found out by
@@ -432,15 +567,24 @@ bool EffectiveConnection(const QString& conninfo, QString* effective, QString* w
         {std::pair{"connect_timeout", ConnectSeconds}, std::pair{"keepalives", 1},
             std::pair{"keepalives_idle", 15}, std::pair{"keepalives_interval", 5},
             std::pair{"keepalives_count", 3}, std::pair{"tcp_user_timeout", 30000}})
-        if (!conninfo.contains(QLatin1String(keyword)))
+        if (!given.contains(QLatin1String(keyword)))
             parts << QStringLiteral("%1='%2'").arg(QLatin1String(keyword)).arg(value);
-    *effective = parts.join(u' ');
+    facts->effective = parts.join(u' ');
     return true;
 }
 
-bool CheckDatabase(const QString& conninfo, QString* why)
+bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why)
 {
-    Connection c(nullptr);
+    ConnectionFacts facts;
+    if (!EffectiveConnection(conninfo, false, &facts, why))
+        return false;
+    *effective = facts.effective;
+    return true;
+}
+
+bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed)
+{
+    Connection c(nullptr, weakTlsAllowed);
     if (!c.open(conninfo, why))
         return false;
     Result r(nullptr, pq().PQclear);
@@ -463,8 +607,8 @@ bool CheckDatabase(const QString& conninfo, QString* why)
     return false;
 }
 
-SyncOutcome SyncSpool(
-    const QString& conninfo, const QString& spoolFolder, const std::atomic<bool>* stop)
+SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
+    const std::atomic<bool>* stop, bool weakTlsAllowed)
 {
     SyncOutcome out;
     std::vector<SpoolEntry> entries = SpooledRecords(spoolFolder, &out.unreadable);
@@ -472,7 +616,7 @@ SyncOutcome SyncSpool(
     out.refused = RefusedRecords(spoolFolder);
     if (entries.empty())
         return out;
-    Connection c(stop);
+    Connection c(stop, weakTlsAllowed);
     if (!c.open(conninfo, &out.error))
         return out;
     for (const SpoolEntry& e : entries) {
@@ -521,9 +665,10 @@ SyncOutcome SyncSpool(
     return out;
 }
 
-SpoolSender::SpoolSender(QString conninfo, QString spoolFolder)
+SpoolSender::SpoolSender(QString conninfo, QString spoolFolder, bool weakTlsAllowed)
     : conninfo_(std::move(conninfo))
     , folder_(std::move(spoolFolder))
+    , weakTlsAllowed_(weakTlsAllowed)
     , worker_([this] { return std::optional(sendRound()); }, true)
 {
 }
@@ -534,7 +679,7 @@ SpoolSender::~SpoolSender() = default;
 std::chrono::milliseconds SpoolSender::sendRound()
 {
     using namespace std::chrono_literals;
-    const SyncOutcome outcome = SyncSpool(conninfo_, folder_, &worker_.stopping());
+    const SyncOutcome outcome = SyncSpool(conninfo_, folder_, &worker_.stopping(), weakTlsAllowed_);
     // After a failure the next try comes in a minute, then waits twice as long each
     // time, up to an hour; a success goes back to every five minutes.
     failures_ = outcome.error.isEmpty() ? 0 : failures_ + 1;

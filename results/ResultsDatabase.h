@@ -55,13 +55,30 @@ QString RefusedFolder(const QString& spoolFolder);
 // false with the reason, in English, when it cannot.
 bool DatabaseLibraryLoads(QString* why);
 
-// The connection string as the program uses it: parsed, and with sslmode=verify-full
-// added when it names a host on the network and says nothing of sslmode. False with the
-// reason when it cannot be parsed or holds a password (passwords come from libpq's
-// password file or a client certificate, never from the settings); `password`, when
-// given, says which of the two.
+// What a connection string comes to, decided on what libpq will actually use: the
+// string, then the service file's entry it names (PGSERVICE, PGSERVICEFILE,
+// ~/.pg_service.conf, the system's pg_service.conf), then the environment (PGHOST,
+// PGSSLMODE, PGPASSWORD, ...).
+struct ConnectionFacts {
+    QString effective; // the string libpq is given
+    QString passwordFrom; // where its password comes from, to be told
+    QString warning; // one line, when the settings allow a connection that does not verify
+    // Why it was refused, where it was.
+    enum class Refusal { None, Unreadable, Password, WeakTls } refusal = Refusal::None;
+};
+
+// The connection string as the program uses it. A host on the network gets
+// sslmode=verify-full where nothing says otherwise, or says verify-ca without naming the
+// authority's root; an explicit weaker mode (disable, allow, prefer, require) for such a
+// host is refused unless `weakTlsAllowed` (Database/AllowWeakTls in the settings). Time
+// outs and keepalives are added. False with the reason when it cannot be parsed, holds a
+// password (in the string, the service file or PGPASSWORD: passwords come from libpq's
+// password file or a client certificate, never from the settings or the environment),
+// or asks for a weak mode not allowed.
 bool EffectiveConnection(
-    const QString& conninfo, QString* effective, QString* why, bool* password = nullptr);
+    const QString& conninfo, bool weakTlsAllowed, ConnectionFacts* facts, QString* why);
+// The same where only the string matters (weak modes refused).
+bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why);
 
 // The SQL a database administrator runs once (psql -f): schema velk, its tables, the
 // view with the table's column names, the roles velk_station and velk_analyst.
@@ -71,7 +88,7 @@ QString DatabaseUpgradeSql(int from);
 constexpr int DatabaseSchemaVersion = 2;
 
 // Whether the server answers and its schema is the one this program writes.
-bool CheckDatabase(const QString& conninfo, QString* why);
+bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed = false);
 
 // What one round of sending gave.
 struct SyncOutcome {
@@ -94,8 +111,8 @@ inline constexpr int StatementSeconds = 15;
 // record the server refuses is set aside and the rest go on; a failure to reach the
 // server leaves the rest waiting. `stop`, when set, ends the round within a fraction
 // of a second.
-SyncOutcome SyncSpool(
-    const QString& conninfo, const QString& spoolFolder, const std::atomic<bool>* stop = nullptr);
+SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
+    const std::atomic<bool>* stop = nullptr, bool weakTlsAllowed = false);
 
 // Sends the spool in the background while the program runs: at once when woken (at
 // start, after each test), else every few minutes, waiting longer after each failure.
@@ -103,7 +120,7 @@ SyncOutcome SyncSpool(
 // program's end: the destructor stops a round under way within a fraction of a second.
 class SpoolSender {
 public:
-    SpoolSender(QString conninfo, QString spoolFolder);
+    SpoolSender(QString conninfo, QString spoolFolder, bool weakTlsAllowed = false);
     ~SpoolSender();
     SpoolSender(const SpoolSender&) = delete;
     SpoolSender& operator=(const SpoolSender&) = delete;
@@ -115,6 +132,7 @@ private:
     std::chrono::milliseconds sendRound();
 
     QString conninfo_, folder_;
+    bool weakTlsAllowed_;
     int failures_ = 0;
     BackgroundWorker worker_; // last: it starts sending at once
 };
