@@ -83,12 +83,16 @@ BEGIN
         RAISE EXCEPTION 'a text is empty or longer than the program writes'
             USING ERRCODE = 'string_data_right_truncation';
     END IF;
-    IF p_started_at IS NULL OR p_completed_at IS NULL OR p_started_at > p_completed_at
-        OR p_duration_s IS DISTINCT FROM (floor(extract(epoch FROM p_completed_at))
-            - floor(extract(epoch FROM p_started_at)))::integer
-        OR p_completed_at > now() + interval '1 day' THEN
-        RAISE EXCEPTION 'the times are out of order, in the future, or not the duration'
+    IF p_started_at IS NULL OR p_completed_at IS NULL OR p_started_at > p_completed_at THEN
+        RAISE EXCEPTION 'the test ends before it starts' USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_duration_s IS DISTINCT FROM (floor(extract(epoch FROM p_completed_at))
+            - floor(extract(epoch FROM p_started_at)))::integer THEN
+        RAISE EXCEPTION 'the duration is not the difference of the times'
             USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_completed_at > now() + interval '1 day' THEN
+        RAISE EXCEPTION 'the test is completed in the future' USING ERRCODE = 'check_violation';
     END IF;
     INSERT INTO velk.test_result (test_id, station, started_at, completed_at,
         started_offset_s, completed_offset_s, duration_s, subject_code, subject_name,

@@ -86,6 +86,26 @@ public:
     }
 };
 
+// A submission of a record as SQL literals, in the order velk.submit_result takes them.
+QStringList submission(const TestRecord& r)
+{
+    auto text = [](QString t) { return u'\'' + t.replace(u'\'', u"''"_s) + u'\''; };
+    auto array = [](const QList<int>& values) {
+        QStringList cells;
+        for (int v : values)
+            cells << QString::number(v);
+        return u"'{%1}'::smallint[]"_s.arg(cells.join(u','));
+    };
+    QList<int> ratings(r.ratings.begin(), r.ratings.end()), sums;
+    for (const auto& group : r.scaleSums)
+        sums.append(QList<int>(group.begin(), group.end()));
+    return {text(r.id) + u"::uuid"_s, text(u"room-2"_s), text(TimeWithOffset(r.started)),
+        text(TimeWithOffset(r.completed)), QString::number(r.started.offsetFromUtc()),
+        QString::number(r.completed.offsetFromUtc()), QString::number(r.durationSeconds()),
+        text(r.subjectCode), text(r.subjectName), text(r.operatorName), text(r.programVersion),
+        array(ratings), array(sums), array(QList<int>(r.profileSums.begin(), r.profileSums.end()))};
+}
+
 } // namespace
 
 class DatabaseTest : public QObject {
@@ -107,10 +127,22 @@ private slots:
     void secondHostWhenTheFirstIsDown();
     void versionOneDatabaseIsUpgraded();
     void stationMaySubmitAndNothingElse();
+    void forgedSubmitsAreRefused_data();
+    void forgedSubmitsAreRefused();
+    void anotherRecordUnderAHeldIdentity();
+    void tlsDecidedOnWhatLibpqUses_data();
+    void tlsDecidedOnWhatLibpqUses();
+    void passwordsFromElsewhereAreRefused_data();
+    void passwordsFromElsewhereAreRefused();
+    void senderThroughPgBouncer();
     void eightStationsAtOnce();
 
 private:
-    Run program(const QStringList& args, const QString& state = {});
+    // The program with a home of the test's own; `environment` adds NAME=VALUE pairs.
+    Run program(
+        const QStringList& args, const QString& state = {}, const QStringList& environment = {});
+    // SQL as a login of the server's, through TLS: its rows, or the error.
+    QString as(const QString& user, const QString& password, const QString& statement);
     void spool(int count, const QString& state = {});
     int rows() { return pg.sql(u"SELECT count(*) FROM velk.test_result"_s).toInt(); }
 
@@ -136,10 +168,13 @@ void DatabaseTest::init()
     QCOMPARE(program({u"--database"_s, pg.conninfo()}).exitCode, 0);
 }
 
-Run DatabaseTest::program(const QStringList& args, const QString& state)
+Run DatabaseTest::program(
+    const QStringList& args, const QString& state, const QStringList& environment)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     env.insert(u"HOME"_s, home->path());
     env.insert(u"XDG_CONFIG_HOME"_s, home->filePath(u"config"_s));
     env.insert(u"XDG_CONFIG_DIRS"_s, home->filePath(u"etc"_s));
@@ -467,27 +502,225 @@ void DatabaseTest::versionOneDatabaseIsUpgraded()
         u"2|1"_s);
 }
 
+QString DatabaseTest::as(const QString& user, const QString& password, const QString& statement)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PGPASSWORD"_s, password);
+    p.setProcessEnvironment(env);
+    p.start(u"psql"_s,
+        {u"-X"_s, u"-qAt"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s, statement,
+            u"host=127.0.0.1 port=%1 dbname=velk user=%2 sslmode=require"_s.arg(pg.port).arg(
+                user)});
+    p.waitForFinished(30000);
+    return p.exitCode() == 0 ? u"ok "_s + QString::fromUtf8(p.readAllStandardOutput()).trimmed()
+                             : QString::fromUtf8(p.readAllStandardError());
+}
+
+void DatabaseTest::forgedSubmitsAreRefused_data()
+{
+    // A station's login calling the function with what the program never sends: one
+    // value forged per row (its place in the call, what goes there), and the reason.
+    QTest::addColumn<QStringList>("forged"); // "PLACE=VALUE": the value at that place
+    QTest::addColumn<QString>("says");
+    const QString zeros = u"12='{%1}'::smallint[]"_s.arg(QStringList(28, u"0"_s).join(u','));
+    const QString threes = QStringList(111, u"3"_s).join(u',');
+    QTest::newRow("scale sums all 0") << QStringList{zeros} << "the sums do not follow";
+    QTest::newRow("profile sums of its own")
+        << QStringList{u"13='{999,-5,32767,0}'::smallint[]"_s} << "the sums do not follow";
+    QTest::newRow("a rating of 6")
+        << QStringList{u"11='{6,%1}'::smallint[]"_s.arg(threes)} << "not 112 values 1 to 5";
+    QTest::newRow("111 ratings") << QStringList{u"11='{%1}'::smallint[]"_s.arg(threes)}
+                                 << "not 112 values 1 to 5";
+    QTest::newRow("a code of 65 characters")
+        << QStringList{u"7='%1'"_s.arg(QString(65, u'7'))} << "longer than the program writes";
+    QTest::newRow("no station") << QStringList{u"1=''"_s} << "longer than the program writes";
+    QTest::newRow("the end before the start")
+        << QStringList{u"2=now()"_s, u"3=now() - interval '1 hour'"_s} << "ends before it starts";
+    QTest::newRow("a duration not the times' difference")
+        << QStringList{u"6=17"_s} << "the duration is not the difference";
+    QTest::newRow("completed two days ahead") << QStringList{
+        u"2=now() + interval '2 days' - interval '1025 seconds'"_s,
+        u"3=now() + interval '2 days'"_s} << "completed in the future";
+    QTest::newRow("another room's name: stored") << QStringList{u"1='room9-FORGED'"_s} << "";
+}
+
+void DatabaseTest::forgedSubmitsAreRefused()
+{
+    QFETCH(QStringList, forged);
+    QFETCH(QString, says);
+    TestRecord r = SampleRecord();
+    r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QStringList values = submission(r);
+    for (const QString& forgery : forged)
+        values[forgery.section(u'=', 0, 0).toInt()] = forgery.section(u'=', 1);
+    const QString answer = as(u"station1"_s, u"station-pw"_s,
+        u"SELECT velk.submit_result(%1)"_s.arg(values.join(u", "_s)));
+    if (says.isEmpty()) {
+        QCOMPARE(answer, u"ok t"_s);
+        // The login that submitted is the server's to record; the station's name is its own.
+        QCOMPARE(pg.sql(u"SELECT station, submitted_by FROM velk.test_result"_s),
+            u"room9-FORGED|station1"_s);
+        return;
+    }
+    QVERIFY2(answer.contains(says), qPrintable(answer));
+    QCOMPARE(rows(), 0);
+}
+
+void DatabaseTest::anotherRecordUnderAHeldIdentity()
+{
+    // A record sent twice stays one row; another record under an identity the server
+    // holds is refused and set aside by its sender, the row kept as it was.
+    const QString folder = home->filePath(u"state/VELK/spool"_s);
+    TestRecord first = SampleRecord(u"A-17"_s);
+    first.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    TestRecord other = SampleRecord(u"X-99"_s);
+    other.id = first.id;
+    QString why;
+    QVERIFY(SpoolRecord(folder, first, u"room-2"_s, &why));
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QVERIFY(SpoolRecord(folder, first, u"room-2"_s, &why)); // an answer lost: sent again
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QCOMPARE(rows(), 1);
+    QVERIFY(SpoolRecord(folder, other, u"room-2"_s, &why));
+    const Run sync = program({u"--sync"_s});
+    QCOMPARE(sync.exitCode, 3);
+    QVERIFY2(sync.out.contains(u"held already, by another record"_s), qPrintable(sync.out));
+    QVERIFY(QFileInfo::exists(folder + u"/refused/"_s + other.id + u".record"_s));
+    QCOMPARE(pg.sql(u"SELECT subject_code FROM velk.test_result"_s), u"A-17"_s);
+}
+
+void DatabaseTest::tlsDecidedOnWhatLibpqUses_data()
+{
+    // The server's name is not the one its certificate names (velk.invalid, on this
+    // machine's address), and no root certificate is named: only an unverified
+    // connection reaches it.
+    QTest::addColumn<QString>("conninfo");
+    QTest::addColumn<QString>("service"); // the service file's entry "velk"
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("weak"); // an explicit mode that does not verify
+    const QString server
+        = u"host=velk.invalid hostaddr=127.0.0.1 port=%1 dbname=velk user=station1"_s;
+    QTest::newRow("a service file") << "service=velk" << server << QStringList() << false;
+    QTest::newRow("the environment")
+        << "dbname=velk user=station1" << QString()
+        << QStringList{u"PGHOST=velk.invalid"_s, u"PGHOSTADDR=127.0.0.1"_s, u"PGPORT=%1"_s}
+        << false;
+    QTest::newRow("sslmode=require in a service file")
+        << "service=velk" << server + u" sslmode=require"_s << QStringList() << true;
+    QTest::newRow("PGSSLMODE=prefer")
+        << "service=velk" << server << QStringList{u"PGSSLMODE=prefer"_s} << true;
+}
+
+void DatabaseTest::tlsDecidedOnWhatLibpqUses()
+{
+    QFETCH(QString, conninfo);
+    QFETCH(QString, service);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, weak);
+    for (QString& pair : environment)
+        pair = pair.arg(pg.port);
+    if (!service.isEmpty()) {
+        QFile f(home->filePath(u"services"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(u"[velk]\n%1\n"_s.arg(service.arg(pg.port)).replace(u' ', u'\n').toUtf8());
+        environment << u"PGSERVICEFILE="_s + f.fileName();
+    }
+    QFile pass(home->filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::Append));
+    pass.write("velk.invalid:*:velk:station1:station-pw\n");
+    pass.close();
+    spool(1);
+    const Run set = program({u"--database"_s, conninfo}, {}, environment);
+    if (weak) {
+        // Refused unless the settings allow it in a key of their own; then warned of.
+        QCOMPARE(set.exitCode, 2);
+        QVERIFY2(set.err.contains(u"does not verify the database server"_s), qPrintable(set.err));
+        QFile conf(home->filePath(u"config/VELK/VELK-Q12.conf"_s));
+        QVERIFY(conf.open(QIODevice::Append));
+        conf.write("\n[Database]\nAllowWeakTls=true\n");
+        conf.close();
+        const Run allowed = program({u"--database"_s, conninfo}, {}, environment);
+        QCOMPARE(allowed.exitCode, 0);
+        QVERIFY2(allowed.err.contains(u"does not verify the server"_s), qPrintable(allowed.err));
+        QVERIFY(
+            program({u"--show-settings"_s}, {}, environment).err.contains(u"does not verify"_s));
+        QCOMPARE(program({u"--sync"_s}, {}, environment).exitCode, 0);
+        QCOMPARE(rows(), 1);
+        return;
+    }
+    // The server is verified, and it cannot be: nothing reaches it.
+    QCOMPARE(set.exitCode, 0);
+    QVERIFY2(set.err.contains(u"warning"_s) && !set.out.contains(u"server answered"_s),
+        qPrintable(set.out + set.err));
+    const Run sync = program({u"--sync"_s}, {}, environment);
+    QCOMPARE(sync.exitCode, 3);
+    QVERIFY2(sync.err.contains(u"certificate"_s), qPrintable(sync.err));
+    QCOMPARE(rows(), 0);
+}
+
+void DatabaseTest::passwordsFromElsewhereAreRefused_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("in a service file")
+        << "password=station-pw" << QStringList() << "the service file";
+    QTest::newRow("PGPASSWORD") << QString() << QStringList{u"PGPASSWORD=station-pw"_s}
+                                << "PGPASSWORD in the environment";
+}
+
+void DatabaseTest::passwordsFromElsewhereAreRefused()
+{
+    QFETCH(QString, service);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, says);
+    QFile f(home->filePath(u"services"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(u"[velk]\nhost=127.0.0.1\nport=%1\ndbname=velk\nuser=station1\n%2\n"_s.arg(pg.port)
+                .arg(service)
+                .toUtf8());
+    f.close();
+    environment << u"PGSERVICEFILE="_s + f.fileName();
+    const Run set = program({u"--database"_s, u"service=velk"_s}, {}, environment);
+    QCOMPARE(set.exitCode, 2);
+    QVERIFY2(
+        set.err.contains(says) && set.err.contains(u"holds a password"_s), qPrintable(set.err));
+    // Where a password comes from is told, when it may.
+    const Run shown = program({u"--database"_s, pg.conninfo()});
+    QVERIFY2(shown.out.contains(u"comes from the password file "_s + home->filePath(u"pgpass"_s)),
+        qPrintable(shown.out));
+}
+
+void DatabaseTest::senderThroughPgBouncer()
+{
+    // A connection pooler in transaction mode between the stations and the server: the
+    // sender keeps no session state and sends one statement a transaction.
+    const QString bouncer = PgCluster::findPgBouncer();
+    if (bouncer.isEmpty())
+        QSKIP("pgbouncer is not installed");
+    PgBouncer pool(pg, bouncer);
+    QVERIFY2(pool.start(), qPrintable(pool.error));
+    QCOMPARE(program({u"--database"_s,
+                         u"host=127.0.0.1 port=%1 dbname=velk user=station1 sslmode=disable"_s.arg(
+                             pool.port)})
+                 .exitCode,
+        0);
+    spool(5);
+    const Run sync = program({u"--sync"_s});
+    QCOMPARE(sync.exitCode, 0);
+    QCOMPARE(sync.out, u"Sent 5, waiting 0\n"_s);
+    QCOMPARE(rows(), 5);
+}
+
 void DatabaseTest::stationMaySubmitAndNothingElse()
 {
     spool(1);
     QCOMPARE(program({u"--sync"_s}).exitCode, 0);
-    auto as = [&](const QString& user, const QString& password, const QString& statement) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"PGPASSWORD"_s, password);
-        p.setProcessEnvironment(env);
-        p.start(u"psql"_s,
-            {u"-X"_s, u"-qAt"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s, statement,
-                u"host=127.0.0.1 port=%1 dbname=velk user=%2 sslmode=require"_s.arg(pg.port).arg(
-                    user)});
-        p.waitForFinished(30000);
-        return p.exitCode() == 0 ? u"ok "_s + QString::fromUtf8(p.readAllStandardOutput()).trimmed()
-                                 : QString::fromUtf8(p.readAllStandardError());
-    };
     for (const QString& statement : {u"SELECT count(*) FROM velk.test_result"_s,
              u"SELECT count(*) FROM velk.test_result_wide"_s,
              u"UPDATE velk.test_result SET subject_name = 'x'"_s, u"DELETE FROM velk.test_result"_s,
-             u"TRUNCATE velk.test_result"_s})
+             u"TRUNCATE velk.test_result"_s, u"CREATE TEMP TABLE t (x integer)"_s})
         QVERIFY2(as(u"station1"_s, u"station-pw"_s, statement).contains(u"permission denied"_s),
             qPrintable(statement));
     QCOMPARE(as(u"analyst"_s, u"analyst-pw"_s, u"SELECT count(*) FROM velk.test_result_wide"_s),

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -131,6 +133,15 @@ public:
         return error.isEmpty();
     }
 
+    // Debian's connection pooler, where it is installed.
+    static QString findPgBouncer()
+    {
+        for (const char* path : {"/usr/sbin/pgbouncer", "/usr/bin/pgbouncer"})
+            if (QFileInfo::exists(QString::fromLatin1(path)))
+                return QString::fromLatin1(path);
+        return {};
+    }
+
     // A connection string for a station (verified TLS), optionally on other ports.
     QString conninfo(const QString& hostsAndPorts = {}) const
     {
@@ -190,4 +201,100 @@ private:
             && QFile::setPermissions(
                 d + QStringLiteral("server.key"), QFile::ReadOwner | QFile::WriteOwner);
     }
+};
+
+// A connection pooler (PgBouncer, transaction mode) of the test's own in front of a
+// PgCluster, on 127.0.0.1 and a free port; the station's login through it as on the
+// server. Runs as the server's user where the test runs as root, and stops with it.
+class PgBouncer {
+public:
+    int port = 0;
+    QString error;
+
+    PgBouncer(PgCluster& pg, QString binary)
+        : pg_(pg)
+        , binary_(std::move(binary))
+    {
+    }
+    ~PgBouncer()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(5000))
+                process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    bool start(int maxClients = 100)
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        port = probe.serverPort();
+        probe.close();
+        const QString dir = pg_.dir.filePath(QStringLiteral("bouncer"));
+        QDir().mkpath(dir);
+        auto write = [](const QString& file, const QString& text) {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write(text.toUtf8());
+        };
+        // The login's SCRAM verifier, as the server keeps it: checking a client is then a
+        // few hashes, not the password's whole derivation for each (a pooler has one
+        // thread for all).
+        const QString verifier = pg_.sql(
+            QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'station1'"),
+            QStringLiteral("postgres"));
+        write(dir + QStringLiteral("/users.txt"),
+            QStringLiteral("\"station1\" \"%1\"\n").arg(verifier));
+        write(dir + QStringLiteral("/pgbouncer.ini"),
+            QStringLiteral("[databases]\nvelk = host=127.0.0.1 port=%1 dbname=velk\n"
+                           "[pgbouncer]\nlisten_addr = 127.0.0.1\nlisten_port = %2\n"
+                           "unix_socket_dir =\nauth_type = scram-sha-256\n"
+                           "auth_file = %3/users.txt\npool_mode = transaction\nlog_connections = "
+                           "0\nlog_disconnections = 0\n"
+                           "max_client_conn = %4\nlisten_backlog = %4\ndefault_pool_size = 20\n"
+                           "logfile = %3/pgbouncer.log\n")
+                .arg(pg_.port)
+                .arg(port)
+                .arg(dir)
+                .arg(maxClients));
+        // Room for as many clients as it takes (a file descriptor each).
+        // Its messages go to its log file alone: a pipe that nobody reads would fill and
+        // stop it.
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(dir + QStringLiteral("/stderr.log"));
+        QStringList command{QStringLiteral("bash"), QStringLiteral("-c"),
+            QStringLiteral("ulimit -n %1 2>/dev/null; exec \"$0\" \"$1\"").arg(maxClients + 200),
+            binary_, dir + QStringLiteral("/pgbouncer.ini")};
+        if (geteuid() == 0) {
+            QProcess::execute(QStringLiteral("chown"),
+                {QStringLiteral("-R"), QStringLiteral("postgres:postgres"), dir});
+            command = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                          QStringLiteral("--")}
+                + command;
+            process_.start(QStringLiteral("runuser"), command);
+        } else {
+            process_.start(command.takeFirst(), command);
+        }
+        // Listening once a connection is taken.
+        for (int i = 0; i < 200; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (s.waitForConnected(100))
+                return true;
+            if (process_.state() == QProcess::NotRunning)
+                break;
+            QThread::msleep(50);
+        }
+        QFile log(dir + QStringLiteral("/stderr.log"));
+        log.open(QIODevice::ReadOnly);
+        error = QStringLiteral("pgbouncer did not start: ") + QString::fromLocal8Bit(log.readAll());
+        return false;
+    }
+
+private:
+    PgCluster& pg_;
+    QString binary_;
+    QProcess process_;
 };
