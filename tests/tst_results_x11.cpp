@@ -1,15 +1,18 @@
 // Keeping results on a real X server with real keys and clicks: two whole tests into
 // a results folder, and the operator's dialogs when the folder has gone.
 #include "KeepingResults.h"
+#include "ResultsDialogs.h"
 #include "ResultsKeeper.h"
 #include "ResultsTable.h"
 #include "support/AboutOkByKey.h"
 #include "support/ScoreList.h"
 #include "support/XTools.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,6 +87,7 @@ private slots:
     void twoWholeTestsKeepTwoRows();
     void goneFolderAsksUntilSaved();
     void discardingAsksFirst();
+    void fileDialogChangesNothing();
 
 private:
     void toItemOne(AppFixture& app);
@@ -234,6 +238,77 @@ void ResultsX11Test::discardingAsksFirst()
             u"ResultsDiscard"_s}));
     QVERIFY(!keeper.unsaved());
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// "Сохранить как…" is a place to choose a file in: a subject or an operator cannot
+// delete, rename or make anything through it, nor see hidden files.
+void ResultsX11Test::fileDialogChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(u"results.csv"_s);
+    for (const QString& name : {table, dir.filePath(u".hidden.csv"_s)}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    }
+    QWidget parent;
+    parent.resize(900, 700);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    QStringList listed, enabledInMenu;
+    QString askedText; // a question the dialog put (to delete, say)
+    int step = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            askedText = box->text();
+            box->reject();
+            return;
+        }
+        if (!dialog || !dialog->isVisible())
+            return;
+        QAbstractItemView* view = dialog->findChild<QAbstractItemView*>(u"listView"_s);
+        if (!view || !view->isVisible()) // the detailed view instead
+            view = dialog->findChild<QAbstractItemView*>(u"treeView"_s);
+        if (step == 0) { // the folder listed: the table chosen, then Delete
+            if (!dialog->isActiveWindow())
+                dialog->activateWindow(); // no window manager gives it the keyboard
+            if (!view || view->model()->rowCount(view->rootIndex()) == 0
+                || !dialog->isActiveWindow())
+                return;
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+            const QModelIndex tableIndex = view->model()->index(0, 0, view->rootIndex());
+            view->setCurrentIndex(tableIndex);
+            view->setFocus();
+            xSend({u"Delete"_s});
+            ++step;
+        } else if (step == 1) { // the context menu of the table's entry
+            const QModelIndex current = view->currentIndex();
+            xClickAt(view->viewport()->mapToGlobal(view->visualRect(current).center()), 3);
+            ++step;
+        } else if (step == 2) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && action->isVisible() && action->isEnabled())
+                    enabledInMenu << action->text();
+            menu->close();
+            dialog->reject();
+            ++step;
+        }
+    });
+    timer.start(50);
+    const QString chosen = AskResultsFile(&parent, dir.path());
+    timer.stop();
+    QCOMPARE(step, 3);
+    QCOMPARE(chosen, QString());
+    QCOMPARE(listed, QStringList{u"results.csv"_s});
+    QCOMPARE(askedText, QString());
+    QVERIFY2(enabledInMenu.isEmpty(), qPrintable(enabledInMenu.join(u", "_s)));
+    QVERIFY(QFileInfo::exists(table));
 }
 
 QTEST_MAIN(ResultsX11Test)

@@ -1,5 +1,6 @@
 #include "ResultsDialogs.h"
 
+#include <QAction>
 #include <QFileDialog>
 
 #include <QGuiApplication>
@@ -108,6 +109,15 @@ QString AskResultsFile(QWidget* parent, const QString& folder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // a table is added to, never replaced
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // A place to choose a file in, not a file manager: nothing is deleted, renamed or
+    // made there, and hidden files stay hidden.
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setFilter(dialog.filter() & ~QDir::Hidden);
+    if (auto* showHidden = dialog.findChild<QAction*>(QStringLiteral("qt_show_hidden_action"))) {
+        showHidden->setChecked(false);
+        showHidden->setEnabled(false);
+        showHidden->setVisible(false);
+    }
     // On a small screen the dialog fits it, as the main window's design does.
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
