@@ -3,6 +3,7 @@
 // closes.
 #include "CommandLine.h"
 #include "Console.h"
+#include "DialogFrames.h"
 #include "FontWarmUp.h"
 #include "Form1Layout.h"
 #include "KeepingResults.h"
@@ -10,6 +11,7 @@
 #include "ResultsDatabase.h"
 #include "ResultsDialogs.h"
 #include "ResultsKeeper.h"
+#include "ScreenAwake.h"
 #include "SettingsFile.h"
 #include "StartupFailure.h"
 #include "SystemServices.h"
@@ -24,6 +26,9 @@
 #include <cstdlib>
 
 namespace {
+
+// The exit code of a testing station that the operator has ended (--station).
+constexpr int ExitStationEnded = 4;
 
 bool startingUp = true;
 bool settingsRefused = false; // the reason is out already; no window is needed for it
@@ -98,6 +103,18 @@ int main(int argc, char* argv[])
         console.tell(load.error);
         settingsRefused = true;
     }
+    const ProgramSettings& kept = load.settings;
+    const bool keepsResults
+        = !kept.resultsDirectory.isEmpty() || !kept.databaseConnection.isEmpty();
+    // At a station whoever sits down could take up the previous subject's test when no
+    // password guards the operator's sign-in.
+    const bool stationUnguarded = commandLine.station && !settingsRefused && keepsResults
+        && kept.operatorSettings.OperatorPasswordVerifier().isEmpty();
+    if (stationUnguarded) {
+        console.tell(QStringLiteral("the testing station keeps results, but no operator password "
+                                    "is set; set one with VELKTarlen --set-operator NAME"));
+        settingsRefused = true;
+    }
 
     defaultHandler = qInstallMessageHandler(startupMessages);
     FontWarmUp fontWarmUp; // while the application connects to the display
@@ -109,14 +126,27 @@ int main(int argc, char* argv[])
     fontWarmUp.wait();
     InstallFontStandIns();
     InstallRussianTranslations();
+    if (commandLine.station) {
+        FrameEveryDialog(); // no window manager frames or places them
+        KeepScreenAwake();
+    }
     if (settingsRefused) {
-        TellProblem(nullptr, load.message, true);
+        TellProblem(nullptr,
+            stationUnguarded
+                ? QStringLiteral("Станция тестирования не запущена: результаты тестов "
+                                 "сохраняются, но пароль оператора не задан, и любой мог бы "
+                                 "продолжить чужой незавершённый тест. Задайте пароль "
+                                 "оператора: VELKTarlen --set-operator ИМЯ.")
+                : load.message,
+            true);
         return 2;
     }
     // An unknown key (a misspelt group, say) may leave a setting unused: the operator
     // is told before the test begins, not only the terminal.
     if (!load.warningMessages.isEmpty())
         TellProblem(nullptr, load.warningMessages.join(u'\n'), false);
+    if (TerminationRequested())
+        return 0;
 
     const auto services = CreateSystemServices();
     OperatorSettings settings = load.settings.operatorSettings;
@@ -140,9 +170,9 @@ int main(int argc, char* argv[])
     // Results are kept only where the settings name a folder or a database for them.
     std::unique_ptr<ResultsKeeper> keeper;
     std::unique_ptr<SpoolSender> sender;
-    const ProgramSettings& kept = load.settings;
-    if (!kept.resultsDirectory.isEmpty() || !kept.databaseConnection.isEmpty()) {
+    if (keepsResults) {
         keeper = std::make_unique<ResultsKeeper>(kept.resultsDirectory, &form1);
+        keeper->setAtStation(commandLine.station);
         KeepResultsOf(form1, *keeper);
     }
     if (!kept.databaseConnection.isEmpty()) {
@@ -152,7 +182,14 @@ int main(int argc, char* argv[])
             kept.station.isEmpty() ? QSysInfo::machineHostName() : kept.station, sender.get());
     }
 
+    bool stationEnded = false;
+    form1.ExitEndsStation = commandLine.station;
+    QObject::connect(
+        &form1, &TForm1::stationEnded, &form1, [&stationEnded] { stationEnded = true; });
+
     ShowMaximised(&form1);
     form1.activateWindow(); // takes the keyboard also where no window manager gives it
-    return app.exec();
+    MainLoopStarts();
+    const int code = app.exec();
+    return code == 0 && stationEnded ? ExitStationEnded : code;
 }

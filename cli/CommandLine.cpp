@@ -119,6 +119,8 @@ bool checkCombination(const CommandLine& cl, QString* why)
         *why = reason;
         return false;
     };
+    if (cl.station && cl.hasOtherThanStation())
+        return fail(QStringLiteral("--station goes with no other option but --config."));
     if (cl.setOperator && cl.clearOperator)
         return fail(QStringLiteral("--set-operator and --clear-operator exclude each other."));
     const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
@@ -249,6 +251,12 @@ const QList<CommandLineOption>& CommandLineOptions()
             }},
         {{QStringLiteral("force")}, {}, QStringLiteral("let --out replace an existing file"),
             [](CommandLine& cl, const QString&, QString*) { return cl.force = true; }},
+        {{QStringLiteral("station")}, {},
+            QStringLiteral("run as a testing station (the station session passes\n"
+                           "it): no question about saving is put on the subject's\n"
+                           "screen, and the operator's credentials with Esc at the\n"
+                           "sign-in end the station (exit code 4)"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.station = true; }},
         {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("this text"),
             [](CommandLine& cl, const QString&, QString*) { return cl.help = true; }},
         {{QStringLiteral("v"), QStringLiteral("version")}, {},
@@ -286,7 +294,7 @@ QString UsageText()
         "Exit codes: 0 done, 1 no window could be opened, 2 usage error, "
         "unusable\n"
         "settings, or settings or a report that could not be written; 3 records still\n"
-        "wait for the database (--sync).\n");
+        "wait for the database (--sync); 4 the operator ended the station (--station).\n");
     return text;
 }
 

@@ -29,6 +29,7 @@ struct CommandLine {
     bool sync = false; // --sync: send the spool now
     bool printSchema = false; // --print-database-schema
     bool printUpgrade = false; // --print-database-upgrade
+    bool station = false; // --station: the program runs at a testing station
 
     bool changesSettings() const
     {
@@ -38,6 +39,13 @@ struct CommandLine {
     {
         return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
             && report.isEmpty() && exportTable.isEmpty() && !sync && !printSchema && !printUpgrade;
+    }
+    // What else but --config the command line holds besides --station.
+    bool hasOtherThanStation() const
+    {
+        return help || version || changesSettings() || showSettings || !report.isEmpty()
+            || !exportTable.isEmpty() || !out.isEmpty() || row != 0 || force || sync || printSchema
+            || printUpgrade;
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+
 ResultsKeeper::ResultsKeeper(
     QString folder, QWidget* window, FileWriter* writer, QString journalFolder)
     : window_(window)
@@ -74,21 +76,32 @@ void ResultsKeeper::tellJournalTrouble()
     if (error.isEmpty() || toldJournalTrouble_)
         return;
     toldJournalTrouble_ = true;
-    TellResultsNotice(window_,
-        QStringLiteral("Ход теста какое-то время не удавалось записать на диск (%1). Ответы "
-                       "не потеряны, но прервись тест в это время, часть их пришлось бы "
-                       "вводить заново. Проверьте, есть ли место на диске.")
-            .arg(error));
+    tell(QStringLiteral("Ход теста какое-то время не удавалось записать на диск (%1). Ответы "
+                        "не потеряны, но прервись тест в это время, часть их пришлось бы "
+                        "вводить заново. Проверьте, есть ли место на диске.")
+             .arg(error));
+}
+
+void ResultsKeeper::tell(const QString& text)
+{
+    if (atStation_ && subjectsScreen_) {
+        std::fputs(QStringLiteral("VELKTarlen: %1\n").arg(text).toUtf8().constData(), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    TellResultsNotice(window_, text);
 }
 
 void ResultsKeeper::completed(const TestRecord& record)
 {
+    subjectsScreen_ = true;
     const TestRecord r = store_->noteCompleted(record);
     // The subject has finished: the operator hears now of a journal that could not be
     // written during the test (never over an item being answered).
     tellJournalTrouble();
     if (secure(r))
         store_->done();
+    subjectsScreen_ = false;
 }
 
 bool ResultsKeeper::secure(const TestRecord& record)
@@ -97,10 +110,9 @@ bool ResultsKeeper::secure(const TestRecord& record)
         // The spool is the record of truth: its journal stays until the record is there.
         const KeepOutcome outcome = store_->keep(record);
         if (!outcome.spoolError.isEmpty())
-            TellResultsNotice(window_,
-                QStringLiteral("Результат не поставлен в очередь отправки на сервер базы "
-                               "данных: %1.")
-                    .arg(outcome.spoolError));
+            tell(QStringLiteral("Результат не поставлен в очередь отправки на сервер базы "
+                                "данных: %1.")
+                     .arg(outcome.spoolError));
         return outcome.saved;
     }
     return keep(record);
@@ -111,9 +123,16 @@ bool ResultsKeeper::keep(const TestRecord& record)
     unsaved_ = true;
     KeepOutcome outcome = store_->keep(record);
     if (!outcome.spoolError.isEmpty())
-        TellResultsNotice(window_,
-            QStringLiteral("Результат не поставлен в очередь отправки на сервер базы данных: %1.")
-                .arg(outcome.spoolError));
+        tell(QStringLiteral("Результат не поставлен в очередь отправки на сервер базы данных: %1.")
+                 .arg(outcome.spoolError));
+    if (!outcome.saved && atStation_ && subjectsScreen_) {
+        // Nothing is put to the subject: the journal keeps the record for the operator.
+        tell(QStringLiteral("Результаты теста не сохранены: %1. Они будут предложены после "
+                            "следующего входа оператора.")
+                 .arg(outcome.error));
+        unsaved_ = false;
+        return false;
+    }
     while (!outcome.saved) {
         switch (AskAfterSaveFailure(window_, outcome.error)) {
         case SaveFailureChoice::Retry:
@@ -133,19 +152,16 @@ bool ResultsKeeper::keep(const TestRecord& record)
     }
     unsaved_ = false;
     if (outcome.besideForeignTable)
-        TellResultsNotice(window_,
-            QStringLiteral("Файл %1 не является таблицей результатов этой программы и не "
-                           "изменён. Результаты записаны в %2.")
-                .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), outcome.tableFile));
+        tell(QStringLiteral("Файл %1 не является таблицей результатов этой программы и не "
+                            "изменён. Результаты записаны в %2.")
+                 .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), outcome.tableFile));
     if (!outcome.exportError.isEmpty())
-        TellResultsNotice(window_,
-            QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
-                           "обновлены: %2.")
-                .arg(outcome.tableFile, outcome.exportError));
+        tell(QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
+                            "обновлены: %2.")
+                 .arg(outcome.tableFile, outcome.exportError));
     if (!outcome.reportError.isEmpty())
-        TellResultsNotice(window_,
-            QStringLiteral("Результаты записаны в %1, но отчёт PDF не сохранён: %2.")
-                .arg(outcome.tableFile, outcome.reportError));
+        tell(QStringLiteral("Результаты записаны в %1, но отчёт PDF не сохранён: %2.")
+                 .arg(outcome.tableFile, outcome.reportError));
     return true;
 }
 

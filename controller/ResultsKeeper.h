@@ -46,6 +46,11 @@ public:
     TestJournal& journal() { return local_->journal(); }
     // Every completed record also goes into the spool for the database, as `station`.
     void sendTo(QString spoolFolder, QString station, SpoolSender* sender);
+    // At a testing station the subject's screen never shows a question or a notice
+    // about the record: what would be told then goes to the session's log (stderr), and
+    // a record that cannot be saved stays in its journal (and spool), to be offered at
+    // the next operator's sign-in.
+    void setAtStation(bool atStation) { atStation_ = atStation; }
 
 public slots:
     // After an operator's sign-in: what interruptions left, offered in turn.
@@ -67,6 +72,9 @@ private:
     bool secure(const TestRecord& record);
     // Tells the operator, once, that the journal could not be written for a while.
     void tellJournalTrouble();
+    // A notice to the operator: a box, or a line in the log while the subject is at the
+    // station's screen.
+    void tell(const QString& text);
 
     std::unique_ptr<ResultsStore> store_;
     LocalResultsStore* local_ = nullptr; // the store, when it is the program's own
@@ -76,4 +84,6 @@ private:
     bool unsaved_ = false;
     bool toldNoJournal_ = false;
     bool toldJournalTrouble_ = false;
+    bool atStation_ = false;
+    bool subjectsScreen_ = false; // a completion is being kept, the subject before it
 };

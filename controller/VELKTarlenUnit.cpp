@@ -211,7 +211,16 @@ void TForm1::signOut()
 
 void TForm1::BtnExitClick(QObject*)
 {
+    if (ExitEndsStation && operatorCredentialsEntered())
+        emit stationEnded();
     close();
+}
+
+bool TForm1::operatorCredentialsEntered() const
+{
+    return !SubjectStage && tag_ == ssSignIn && signInControlsShown()
+        && !settings_.OperatorPasswordVerifier().isEmpty()
+        && settings_.Matches(EditUser->text(), EditPassword->text());
 }
 
 void TForm1::showTestPanel()

@@ -69,6 +69,12 @@ public:
     // sign-in, empty, as at start (signedOut is emitted first).
     bool AboutOkSignsOut = false;
 
+    // At a testing station, the operator's own user name and password in the sign-in
+    // fields with the Exit action end the station, not only the program (stationEnded
+    // is emitted before the window closes). With no operator password set, or with
+    // other entries, the Exit action only closes the window, as everywhere.
+    bool ExitEndsStation = false;
+
     // Takes up an interrupted test: the subject's entries, the F1 time and the ratings
     // of the items confirmed (1..confirmed), and the rating chosen for the next item
     // before the interruption (0 for none). The test panel then shows that item as it
@@ -110,6 +116,8 @@ signals:
     // A verifier of the operator's password made anew with the program's costs, after a
     // sign-in with a verifier of other costs.
     void verifierRenewed(const QByteArray& verifier);
+    // The operator ended the testing station (ExitEndsStation).
+    void stationEnded();
 
 protected:
     bool event(QEvent* event) override;
@@ -134,6 +142,8 @@ private:
     void sayItem(bool withStatement);
     void hideSignInPanel();
     bool signInControlsShown() const;
+    // Whether the operator's stage shows the operator's own credentials (a password set).
+    bool operatorCredentialsEntered() const;
     void passOperatorStage(const QByteArray& renewedVerifier);
     // Back to the operator's sign-in as at start: the test panel made anew when next
     // needed, the sign-in fields empty under the operator's captions.

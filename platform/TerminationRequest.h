@@ -5,3 +5,9 @@
 // process: what is being written is finished first, and the program exits 0. Call
 // once the application object exists.
 void QuitOnTerminationRequest();
+
+// Until the main event loop runs (a box shown at start), a request ends whatever loop
+// runs at once, so that a stop never waits for someone to close a box; call this just
+// before the main loop starts. Whether a request came is TerminationRequested().
+void MainLoopStarts();
+bool TerminationRequested();

@@ -61,5 +61,5 @@ tests/with-servers.sh --x 1024x768 -- scripts/check-installed-window.sh "$progra
 echo "-- the testing station"
 desktop-file-validate "$root/usr/share/xsessions/velk-q12-station.desktop"
 test -s "$root/usr/share/doc/velk-q12/examples/90-velk-q12-station.conf"
-tests/with-servers.sh --x 1024x768 -- /usr/bin/python3 scripts/check-station.py "$root"
+tests/with-servers.sh --x 1024x768 --reset -- /usr/bin/python3 scripts/check-station.py "$root"
 echo "package checks passed"

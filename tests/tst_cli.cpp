@@ -128,6 +128,11 @@ void CliTest::parse_data()
         << "--sync, --print-database-schema and --print-database-upgrade go with no other "
            "option."
         << none;
+    QTest::newRow("station") << QStringList{u"--station"_s, u"--config"_s, u"a.conf"_s} << none
+                             << "window config=a.conf station";
+    QTest::newRow("station with a settings option")
+        << QStringList{u"--station"_s, u"--results-dir"_s, u"r"_s}
+        << "--station goes with no other option but --config." << none;
     // The first error stops the parsing: --row's, not the missing --out.
     QTest::newRow("first error wins")
         << QStringList{u"--row"_s, u"x"_s, u"--set-operator"_s, u"a"_s, u"--clear-operator"_s}
@@ -159,6 +164,8 @@ void CliTest::parse()
         parsed << u"report=%1 row=%2 out=%3"_s.arg(cl.report).arg(cl.row).arg(cl.out);
     if (cl.force)
         parsed << u"force"_s;
+    if (cl.station)
+        parsed << u"station"_s;
     QCOMPARE(parsed.join(u' '), what);
 }
 

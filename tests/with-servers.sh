@@ -6,12 +6,15 @@
 #   --pulse   a PulseAudio server with one null sink, in a runtime directory of its
 #             own (PULSE_SERVER is set; VELK_PULSE_MONITOR names the sink's monitor)
 #   --scale F the toolkit's scaling (QT_SCALE_FACTOR=F), as a desktop at 125 % sets it
-# usage: with-servers.sh [--x WxH [--wm]] [--a11y] [--pulse] [--scale F] -- command...
+#   --reset   the Xvfb server resets when its last client leaves (Xvfb's own default, as
+#             an X server without a display manager's connection does)
+# usage: with-servers.sh [--x WxH [--wm] [--reset]] [--a11y] [--pulse] [--scale F] -- command...
 set -euo pipefail
 size=""
 pulse=0
 wm=0
 a11y=0
+noreset=-noreset
 while [ $# -gt 0 ]; do
     case "$1" in
     --x) size=$2; shift 2 ;;
@@ -19,6 +22,7 @@ while [ $# -gt 0 ]; do
     --wm) wm=1; shift ;;
     --a11y) a11y=1; shift ;;
     --scale) export QT_SCALE_FACTOR=$2; shift 2 ;;
+    --reset) noreset=""; shift ;;
     --) shift; break ;;
     *) echo "with-servers.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -36,7 +40,7 @@ unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER
 
 if [ -n "$size" ]; then
     exec 3<> <(:)
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp $noreset >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     display=""
     for _ in $(seq 100); do

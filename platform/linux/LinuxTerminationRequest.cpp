@@ -11,6 +11,8 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+bool mainLoop = false;
+bool requested = false;
 
 void noteRequest(int)
 {
@@ -29,7 +31,11 @@ void QuitOnTerminationRequest()
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(pipeEnds[0], &byte, 1);
-        QCoreApplication::quit();
+        requested = true;
+        if (mainLoop)
+            QCoreApplication::quit(); // the windows are asked to close, as by the user
+        else
+            QCoreApplication::exit(0); // before the main loop, quit() would do nothing
     });
     struct sigaction action { };
     action.sa_handler = noteRequest;
@@ -37,4 +43,14 @@ void QuitOnTerminationRequest()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+}
+
+void MainLoopStarts()
+{
+    mainLoop = true;
+}
+
+bool TerminationRequested()
+{
+    return requested;
 }
