@@ -170,16 +170,17 @@ int main(int argc, char* argv[])
     // Results are kept only where the settings name a folder or a database for them.
     std::unique_ptr<ResultsKeeper> keeper;
     std::unique_ptr<SpoolSender> sender;
+    const QString stationName = kept.station.isEmpty() ? QSysInfo::machineHostName() : kept.station;
     if (keepsResults) {
         keeper = std::make_unique<ResultsKeeper>(kept.resultsDirectory, &form1);
         keeper->setAtStation(commandLine.station);
+        keeper->setStationName(stationName);
         KeepResultsOf(form1, *keeper);
     }
     if (!kept.databaseConnection.isEmpty()) {
         sender = std::make_unique<SpoolSender>(
             kept.databaseConnection, SpoolFolder(), kept.weakTlsAllowed);
-        keeper->sendTo(SpoolFolder(),
-            kept.station.isEmpty() ? QSysInfo::machineHostName() : kept.station, sender.get());
+        keeper->sendTo(SpoolFolder(), stationName, sender.get());
     }
 
     bool stationEnded = false;

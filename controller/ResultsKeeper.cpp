@@ -38,9 +38,9 @@ void ResultsKeeper::follow(TestSession& session)
     session_ = &session;
     connect(&session, &TestSession::begun, this, [this](const TestRecord& head) { begin(head); });
     connect(&session, &TestSession::ratingChosen, this,
-        [this](int item, int rating) { store_->noteRating(item, rating); });
+        [this](int item, int rating) { store_->noteRating(item, rating, session_->now()); });
     connect(&session, &TestSession::itemConfirmed, this,
-        [this](int item) { store_->noteConfirmed(item); });
+        [this](int item) { store_->noteConfirmed(item, session_->now()); });
     // Once the thank-you text is on the screen: the window shows it in the same event.
     connect(
         &session, &TestSession::completed, this,

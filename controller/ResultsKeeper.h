@@ -51,6 +51,12 @@ public:
     // a record that cannot be saved stays in its journal (and spool), to be offered at
     // the next operator's sign-in.
     void setAtStation(bool atStation) { atStation_ = atStation; }
+    // The station's name in every record (the settings' name, else the host's).
+    void setStationName(const QString& name)
+    {
+        if (local_)
+            local_->setStation(name);
+    }
 
 public slots:
     // After an operator's sign-in: what interruptions left, offered in turn.

@@ -56,11 +56,14 @@ QString functionsAndView()
 -- is refused, so that its station sets it aside. A refusal's SQLSTATE is of class 22 or 23.
 -- The times come as instants (with their offsets), the station's offsets from UTC beside
 -- them, in seconds east of UTC.
+-- Whether the test was interrupted and the seconds spent answering (the sittings added,
+-- without the breaks; NULL where the station does not know it) come last.
 CREATE OR REPLACE FUNCTION velk.submit_result(p_test_id uuid, p_station text,
         p_started_at timestamptz, p_completed_at timestamptz, p_started_offset_s integer,
         p_completed_offset_s integer, p_duration_s integer, p_subject_code text,
         p_subject_name text, p_operator_name text, p_program_version text,
-        p_ratings smallint[], p_scale_sums smallint[], p_profile_sums smallint[])
+        p_ratings smallint[], p_scale_sums smallint[], p_profile_sums smallint[],
+        p_interrupted boolean, p_answering_s integer)
     RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path = velk, pg_temp
 AS $submit$
 DECLARE
@@ -91,24 +94,32 @@ BEGIN
         RAISE EXCEPTION 'the duration is not the difference of the times'
             USING ERRCODE = 'check_violation';
     END IF;
+    IF p_interrupted IS NULL OR coalesce(p_answering_s < 0 OR p_answering_s > p_duration_s
+            OR (NOT p_interrupted AND p_answering_s <> p_duration_s), false) THEN
+        RAISE EXCEPTION 'the time spent answering does not fit the test''s times'
+            USING ERRCODE = 'check_violation';
+    END IF;
     IF p_completed_at > now() + interval '1 day' THEN
         RAISE EXCEPTION 'the test is completed in the future' USING ERRCODE = 'check_violation';
     END IF;
     INSERT INTO velk.test_result (test_id, station, started_at, completed_at,
         started_offset_s, completed_offset_s, duration_s, subject_code, subject_name,
-        operator_name, program_version, ratings, scale_sums, profile_sums, submitted_by)
+        operator_name, program_version, ratings, scale_sums, profile_sums, submitted_by,
+        interrupted, answering_s)
     VALUES (p_test_id, p_station, p_started_at, p_completed_at, p_started_offset_s,
         p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name, p_operator_name,
-        p_program_version, p_ratings, p_scale_sums, p_profile_sums, session_user)
+        p_program_version, p_ratings, p_scale_sums, p_profile_sums, session_user,
+        p_interrupted, p_answering_s)
     ON CONFLICT (test_id) DO NOTHING;
     IF NOT FOUND THEN
         SELECT * INTO held FROM velk.test_result WHERE test_id = p_test_id;
         IF (held.station, held.started_at, held.completed_at, held.started_offset_s,
                 held.completed_offset_s, held.duration_s, held.subject_code,
-                held.subject_name, held.operator_name, held.program_version, held.ratings)
+                held.subject_name, held.operator_name, held.program_version, held.ratings,
+                held.interrupted, held.answering_s)
             IS DISTINCT FROM (p_station, p_started_at, p_completed_at, p_started_offset_s,
                 p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name,
-                p_operator_name, p_program_version, p_ratings) THEN
+                p_operator_name, p_program_version, p_ratings, p_interrupted, p_answering_s) THEN
             RAISE EXCEPTION 'the test % is held already, by another record', p_test_id
                 USING ERRCODE = 'unique_violation';
         END IF;
@@ -117,11 +128,12 @@ BEGIN
 END
 $submit$;
 REVOKE ALL ON FUNCTION velk.submit_result(uuid, text, timestamptz, timestamptz, integer,
-    integer, integer, text, text, text, text, smallint[], smallint[], smallint[]) FROM PUBLIC;
+    integer, integer, text, text, text, text, smallint[], smallint[], smallint[], boolean,
+    integer) FROM PUBLIC;
 GRANT USAGE ON SCHEMA velk TO velk_station, velk_analyst;
 GRANT EXECUTE ON FUNCTION velk.submit_result(uuid, text, timestamptz, timestamptz, integer,
-    integer, integer, text, text, text, text, smallint[], smallint[], smallint[])
-    TO velk_station;
+    integer, integer, text, text, text, text, smallint[], smallint[], smallint[], boolean,
+    integer) TO velk_station;
 GRANT SELECT ON velk.schema_version TO velk_station, velk_analyst;
 GRANT SELECT ON velk.test_result TO velk_analyst;
 -- A submitting login needs nothing else: no temporary tables, nothing PUBLIC gets by
@@ -132,15 +144,36 @@ END $temp$;
 ALTER DEFAULT PRIVILEGES IN SCHEMA velk REVOKE ALL ON FUNCTIONS FROM PUBLIC;
 ALTER DEFAULT PRIVILEGES IN SCHEMA velk REVOKE ALL ON TABLES FROM PUBLIC;
 
--- The same rows with one column per rating and sum, named as the table's headers.
-CREATE OR REPLACE VIEW velk.test_result_wide AS SELECT
-    test_id, station, started_at, completed_at, duration_s, subject_code, subject_name,
-    operator_name, program_version)")
+-- A time as the results table writes it: to the second, on the station's clock, with
+-- its offset ("2026-12-22T10:25:41+03:00"; "Z" for UTC).
+CREATE OR REPLACE FUNCTION velk.table_time(t timestamptz, offset_s integer) RETURNS text
+    LANGUAGE sql IMMUTABLE SET search_path = velk, pg_temp AS $time$
+    SELECT to_char(t AT TIME ZONE make_interval(secs => coalesce(offset_s, 0)),
+            'YYYY-MM-DD"T"HH24:MI:SS')
+        || CASE WHEN coalesce(offset_s, 0) = 0 THEN 'Z'
+            ELSE CASE WHEN offset_s < 0 THEN '-' ELSE '+' END
+                || to_char(abs(offset_s) / 3600, 'FM00') || ':'
+                || to_char(abs(offset_s) % 3600 / 60, 'FM00') END
+$time$;
+GRANT EXECUTE ON FUNCTION velk.table_time(timestamptz, integer) TO velk_analyst;
+
+-- The rows as the results table has them: its columns in its order under its headers,
+-- the times as it writes them; then when the row was received and who submitted it.
+SET LOCAL client_min_messages = warning;
+DROP VIEW IF EXISTS velk.test_result_wide;
+CREATE VIEW velk.test_result_wide AS SELECT
+    velk.table_time(completed_at, completed_offset_s) AS "%6",
+    velk.table_time(started_at, started_offset_s) AS "%7",
+    duration_s AS "%8", subject_code AS "%9", subject_name AS "%10",
+    operator_name AS "%11", program_version AS "%12")")
                .arg(EntryLimits::Station)
                .arg(EntryLimits::SubjectCode)
                .arg(EntryLimits::SubjectName)
                .arg(EntryLimits::OperatorName)
-               .arg(EntryLimits::ProgramVersion);
+               .arg(EntryLimits::ProgramVersion)
+               .arg(ResultsTable::Header()[0], ResultsTable::Header()[1], ResultsTable::Header()[2],
+                   ResultsTable::Header()[3], ResultsTable::Header()[4], ResultsTable::Header()[5],
+                   ResultsTable::Header()[6]);
     const QStringList header = ResultsTable::Header();
     auto column = [&](const QString& expression, int headerIndex) {
         QString name = header[headerIndex];
@@ -153,8 +186,12 @@ CREATE OR REPLACE VIEW velk.test_result_wide AS SELECT
         column(QStringLiteral("scale_sums[%1]").arg(i + 1), ResultsTable::FirstScale + i);
     for (int i = 0; i < ProfileCount; ++i)
         column(QStringLiteral("profile_sums[%1]").arg(i + 1), ResultsTable::FirstProfile + i);
+    column(QStringLiteral("test_id"), ResultsTable::TestIdColumn);
+    column(QStringLiteral("station"), ResultsTable::StationColumn);
+    column(QStringLiteral("interrupted::integer"), ResultsTable::InterruptedColumn);
+    column(QStringLiteral("answering_s"), ResultsTable::AnsweringColumn);
     sql += QStringLiteral(R"(,
-    started_offset_s, completed_offset_s, submitted_by
+    date_trunc('second', received_at) AS received_at, submitted_by
     FROM velk.test_result;
 GRANT SELECT ON velk.test_result_wide TO velk_analyst;
 )");
@@ -193,13 +230,17 @@ CREATE TABLE IF NOT EXISTS velk.test_result (
     received_at timestamptz NOT NULL DEFAULT now(),
     started_offset_s integer CHECK (started_offset_s BETWEEN -86400 AND 86400),
     completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400),
-    submitted_by name
+    submitted_by name,
+    interrupted boolean,
+    answering_s integer CHECK (answering_s >= 0)
 );
 COMMENT ON TABLE velk.test_result IS 'One completed test per row; ratings in item order '
     '(1a..14h), scale_sums group by group (group 1 scales 1..7, then group 2 ...); '
     'started_offset_s and completed_offset_s: the station clock''s offset from UTC, '
     'in seconds east; submitted_by: the login that submitted the row (the three empty '
-    'for rows of schema version 1)';
+    'for rows of schema version 1); interrupted: the test was taken up again after an '
+    'interruption; answering_s: the seconds spent answering, the sittings added (both '
+    'empty for rows of older stations)';
 
 DO $roles$ BEGIN
     IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'velk_station') THEN
@@ -232,10 +273,11 @@ END $check$;
 ALTER TABLE velk.test_result
     ADD COLUMN started_offset_s integer CHECK (started_offset_s BETWEEN -86400 AND 86400),
     ADD COLUMN completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400),
-    ADD COLUMN submitted_by name;
+    ADD COLUMN submitted_by name,
+    ADD COLUMN interrupted boolean,
+    ADD COLUMN answering_s integer CHECK (answering_s >= 0);
 DROP FUNCTION velk.submit_result(uuid, text, timestamptz, timestamptz, integer, text, text,
     text, text, smallint[], smallint[], smallint[]);
-DROP VIEW velk.test_result_wide;
 )")
                .arg(DatabaseSchemaVersion)
         + functionsAndView()

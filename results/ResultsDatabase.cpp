@@ -125,14 +125,17 @@ public:
         return true;
     }
 
-    // Runs one statement with its parameters (text), to its end or its deadline.
+    // The value of a parameter that is SQL's NULL.
+    static inline const QByteArray SqlNull = QByteArrayLiteral("\0null");
+    // Runs one statement with its parameters (text; SqlNull for NULL), to its end or its
+    // deadline.
     // `result` gets the rows; `why` the reason when refused or failed.
     Answer exec(const char* sql, const std::vector<QByteArray>& values, Result* result,
         QString* why, QByteArray* sqlState = nullptr)
     {
         std::vector<const char*> params;
         for (const QByteArray& v : values)
-            params.push_back(v.constData());
+            params.push_back(v == SqlNull ? nullptr : v.constData());
         const QDeadlineTimer deadline{std::chrono::seconds(StatementSeconds)};
         const QString waiting
             = QStringLiteral("waiting for its answer, %1 s").arg(StatementSeconds);
@@ -634,7 +637,8 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
             QByteArray::number(r.durationSeconds()), r.subjectCode.toUtf8(), r.subjectName.toUtf8(),
             r.operatorName.toUtf8(), r.programVersion.toUtf8(),
             arrayOf(r.ratings.data(), ItemCount), arrayOf(sums, ScaleGroupCount * ScaleCount),
-            arrayOf(r.profileSums.data(), ProfileCount)};
+            arrayOf(r.profileSums.data(), ProfileCount), r.interrupted ? "true" : "false",
+            r.answeringSeconds >= 0 ? QByteArray::number(r.answeringSeconds) : Connection::SqlNull};
         // One call, one transaction: the server keeps the first row of an identity and
         // quietly takes a second sending of it.
         Result res(nullptr, pq().PQclear);
@@ -642,7 +646,7 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
         const Answer answer
             = c.exec("SELECT velk.submit_result($1::uuid, $2, $3::timestamptz, $4::timestamptz, "
                      "$5::integer, $6::integer, $7::integer, $8, $9, $10, $11, $12::smallint[], "
-                     "$13::smallint[], $14::smallint[])",
+                     "$13::smallint[], $14::smallint[], $15::boolean, $16::integer)",
                 values, &res, &why);
         if (answer == Answer::Refused) {
             // The record's own fault: set aside with the server's reason, never sent

@@ -3,6 +3,7 @@
 #include "LoadedLibrary.h"
 #include "ReadableFile.h"
 #include "Resource.h"
+#include "ResultsCodebook.h"
 #include "ResultsTable.h"
 
 #include <QDateTime>
@@ -25,6 +26,7 @@ namespace {
 // clang-format off
 #define READSTAT_FUNCTIONS(F) \
     F(readstat_add_label_set) \
+    F(readstat_add_note) \
     F(readstat_add_variable) \
     F(readstat_begin_row) \
     F(readstat_begin_writing_sav) \
@@ -36,6 +38,7 @@ namespace {
     F(readstat_insert_string_value) \
     F(readstat_label_double_value) \
     F(readstat_set_data_writer) \
+    F(readstat_variable_set_display_width) \
     F(readstat_variable_set_format) \
     F(readstat_variable_set_label) \
     F(readstat_variable_set_label_set) \
@@ -90,9 +93,12 @@ bool writerLoads(const LoadedLibrary& library, const char* name, QString* why)
     return false;
 }
 
+using ResultsTable::AnsweringColumn;
 using ResultsTable::FirstProfile;
 using ResultsTable::FirstRating;
 using ResultsTable::FirstScale;
+using ResultsTable::InterruptedColumn;
+using ResultsTable::StationColumn;
 using ResultsTable::TestIdColumn;
 
 const char* const RatingLabels[]
@@ -100,46 +106,57 @@ const char* const RatingLabels[]
 
 // What one column of the exports is: most are a column of the table; the offset from
 // UTC is read off the completion time.
-enum class Kind { Time, Offset, Number, Text, Rating, Sum };
+enum class Kind { Time, Offset, Number, Text, Rating, Sum, Flag };
 
 struct Column {
     Kind kind;
     QByteArray name; // a variable name valid in SPSS
     QString label;
     qsizetype cell; // the table's column it comes from
+    // A text's width in bytes whatever the file holds (its entry limit in UTF-8), so
+    // that the files of two stations merge; a longer value widens it. 0: the longest.
+    size_t fixedBytes = 0;
 };
 
 constexpr qsizetype CompletionCell = 0;
+// The most bytes a character of the entries takes in UTF-8 (Cyrillic takes two; three
+// covers the rest of the Basic Multilingual Plane).
+constexpr size_t BytesPerCharacter = 3;
+constexpr size_t UuidBytes = 36;
+// The most bytes of a variable's label in SPSS.
+constexpr qsizetype MaxLabelBytes = 256;
 
 QList<Column> columnsOf(const QStringList& header)
 {
+    using namespace EntryLimits;
+    const auto bytes = [](int characters) { return size_t(characters) * BytesPerCharacter; };
     QList<Column> columns{{Kind::Time, "completed", header.value(0), 0},
         {Kind::Time, "started", header.value(1), 1},
         {Kind::Offset, "utcoffset", QStringLiteral("Смещение от UTC"), CompletionCell},
-        {Kind::Number, "duration", header.value(2), 2}, {Kind::Text, "code", header.value(3), 3},
-        {Kind::Text, "name", header.value(4), 4}, {Kind::Text, "operator", header.value(5), 5},
-        {Kind::Text, "version", header.value(6), 6}};
-    for (int item = 1; item <= ItemCount; ++item) {
-        const int s = StatementOfItem(item), v = VariantOfItem(item);
-        const QChar letter(u'a' + v - 1);
-        const QString id = QStringLiteral("%1%2").arg(s).arg(letter);
-        // The variant's text without its own letter ("a. "), which the label's id gives.
-        QString text = QString::fromUtf8(Variants(s, v));
-        if (text.startsWith(QString(letter) + QStringLiteral(". ")))
-            text.remove(0, 3);
-        columns.append({Kind::Rating, "i" + id.toLatin1(), id + QStringLiteral(". ") + text,
-            FirstRating + item - 1});
-    }
+        {Kind::Number, "duration", header.value(2), 2},
+        {Kind::Text, "code", header.value(3), 3, bytes(SubjectCode)},
+        {Kind::Text, "name", header.value(4), 4, bytes(SubjectName)},
+        {Kind::Text, "operator", header.value(5), 5, bytes(OperatorName)},
+        {Kind::Text, "version", header.value(6), 6, bytes(ProgramVersion)}};
+    for (int item = 1; item <= ItemCount; ++item)
+        columns.append(
+            {Kind::Rating, "i" + ItemId(item).toLatin1(), ItemLabel(item), FirstRating + item - 1});
     for (int g = 1; g <= ScaleGroupCount; ++g)
         for (int k = 1; k <= ScaleCount; ++k)
             columns.append(
                 {Kind::Sum, QByteArray("g") + QByteArray::number(g) + "s" + QByteArray::number(k),
-                    QStringLiteral("Группа %1: %2").arg(g).arg(QString::fromUtf8(ScaleNames(k))),
-                    FirstScale + (g - 1) * ScaleCount + k - 1});
+                    ScaleSumLabel(g, k), FirstScale + (g - 1) * ScaleCount + k - 1});
     for (int p = 1; p <= ProfileCount; ++p)
-        columns.append({Kind::Sum, "p" + QByteArray::number(p), header.value(FirstProfile + p - 1),
-            FirstProfile + p - 1});
-    columns.append({Kind::Text, "testid", header.value(TestIdColumn), TestIdColumn});
+        columns.append(
+            {Kind::Sum, "p" + QByteArray::number(p), ProfileSumLabel(p), FirstProfile + p - 1});
+    columns.append({Kind::Text, "testid", header.value(TestIdColumn), TestIdColumn, UuidBytes});
+    if (header.size() > StationColumn) {
+        columns.append(
+            {Kind::Text, "station", header.value(StationColumn), StationColumn, bytes(Station)});
+        columns.append(
+            {Kind::Flag, "interrupted", header.value(InterruptedColumn), InterruptedColumn});
+        columns.append({Kind::Number, "answering", header.value(AnsweringColumn), AnsweringColumn});
+    }
     // A column the table gains later goes along, as text under its header.
     for (qsizetype c = ResultsTable::ColumnCount; c < header.size(); ++c)
         columns.append({Kind::Text, "extra" + QByteArray::number(c - ResultsTable::ColumnCount + 1),
@@ -272,36 +289,62 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
                 static_cast<const char*>(data), qsizetype(length));
             return ssize_t(length);
         });
-    readstat().readstat_writer_set_file_label(writer, "VELK-Q12");
+    // ReadStat writes its own product line into the header; the file label is the place
+    // for the program and its version.
+    readstat().readstat_writer_set_file_label(writer, "VELK-Q12 v.1.00");
+    // The codebook: the file explains itself in SPSS and PSPP (DISPLAY DOCUMENTS).
+    for (const QString& line : CodebookDocumentLines())
+        readstat().readstat_add_note(writer, line.toUtf8().constData());
     // The standard compressed system file: small ratings take a byte each.
     readstat().readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
     readstat_label_set_t* ratingLabels
         = readstat().readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "rating");
     for (int r = 1; r <= 5; ++r)
         readstat().readstat_label_double_value(ratingLabels, r, RatingLabels[r - 1]);
+    readstat_label_set_t* flagLabels
+        = readstat().readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "noyes");
+    readstat().readstat_label_double_value(flagLabels, 0, "Нет");
+    readstat().readstat_label_double_value(flagLabels, 1, "Да");
     QList<readstat_variable_t*> variables;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const Column& col = columns[c];
         readstat_variable_t* v = nullptr;
         const QByteArray label = col.label.toUtf8();
         if (col.kind == Kind::Text || col.kind == Kind::Offset) {
-            // Widths in bytes of UTF-8: the longest value, whole.
-            const size_t width = col.kind == Kind::Offset ? 6 : scanned.bytes.value(col.cell, 1);
+            // Widths in bytes of UTF-8: the field's own limit, never narrower than the
+            // longest value, which is kept whole.
+            const size_t width = col.kind == Kind::Offset
+                ? 6
+                : std::max(col.fixedBytes, scanned.bytes.value(col.cell, 1));
             v = readstat().readstat_add_variable(
                 writer, col.name.constData(), READSTAT_TYPE_STRING, width);
             readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
         } else {
             v = readstat().readstat_add_variable(
                 writer, col.name.constData(), READSTAT_TYPE_DOUBLE, 0);
+            // Display widths that fit the values: a rating a digit, a sum at most two
+            // (12), a flag one, seconds up to a year's.
             if (col.kind == Kind::Time) {
                 readstat().readstat_variable_set_format(v, "DATETIME20");
+                readstat().readstat_variable_set_display_width(v, 20);
                 readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
             } else if (col.kind == Kind::Rating) {
                 readstat().readstat_variable_set_format(v, "F1.0");
+                readstat().readstat_variable_set_display_width(v, 3);
                 readstat().readstat_variable_set_label_set(v, ratingLabels);
                 readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_ORDINAL);
+            } else if (col.kind == Kind::Flag) {
+                readstat().readstat_variable_set_format(v, "F1.0");
+                readstat().readstat_variable_set_display_width(v, 3);
+                readstat().readstat_variable_set_label_set(v, flagLabels);
+                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
+            } else if (col.kind == Kind::Sum) {
+                readstat().readstat_variable_set_format(v, "F2.0");
+                readstat().readstat_variable_set_display_width(v, 4);
+                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
             } else {
                 readstat().readstat_variable_set_format(v, "F8.0");
+                readstat().readstat_variable_set_display_width(v, 8);
                 readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
             }
         }

@@ -16,7 +16,8 @@ LocalResultsStore::LocalResultsStore(QString folder, FileWriter* writer, QString
 void LocalResultsStore::sendTo(QString spoolFolder, QString station, SpoolSender* sender)
 {
     spool_ = std::move(spoolFolder);
-    station_ = std::move(station);
+    if (!station.isEmpty())
+        station_ = std::move(station);
     sender_ = sender;
 }
 
@@ -35,13 +36,28 @@ bool LocalResultsStore::begin(const TestRecord& head, QString* why)
 TestRecord LocalResultsStore::noteCompleted(const TestRecord& record)
 {
     TestRecord r = record;
+    r.station = station_;
+    r.interrupted = record.resumed.isValid();
+    r.answeringSeconds = r.interrupted ? -1 : r.durationSeconds();
     if (journal_.isOpen()) {
         r.id = journal_.state().id;
         journal_.complete(r.completed); // kept until the record is safe
         journal_.flush(); // on disk before the row is tried
+        // The sittings as the journal knows them.
+        const TestRecord journaled = journal_.state().record();
+        r.interrupted = journaled.interrupted;
+        r.answeringSeconds = journaled.answeringSeconds;
     }
     if (r.id.isEmpty())
         r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return r;
+}
+
+TestRecord LocalResultsStore::stamped(const TestRecord& record) const
+{
+    TestRecord r = record;
+    if (r.station.isEmpty()) // a record taken up from its journal
+        r.station = station_;
     return r;
 }
 
@@ -58,8 +74,9 @@ QString LocalResultsStore::spool(const TestRecord& record)
     return {};
 }
 
-KeepOutcome LocalResultsStore::keep(const TestRecord& record)
+KeepOutcome LocalResultsStore::keep(const TestRecord& given)
 {
+    const TestRecord record = stamped(given);
     KeepOutcome outcome;
     outcome.spoolError = spool(record); // a record there already is left as it is
     if (folder_.isEmpty()) {
@@ -79,8 +96,9 @@ KeepOutcome LocalResultsStore::keep(const TestRecord& record)
     return outcome;
 }
 
-KeepOutcome LocalResultsStore::keepAs(const TestRecord& record, const QString& table)
+KeepOutcome LocalResultsStore::keepAs(const TestRecord& given, const QString& table)
 {
+    const TestRecord record = stamped(given);
     KeepOutcome outcome;
     static_cast<SaveOutcome&>(outcome)
         = SaveRecordAs(table, record, writer_, [this](const QString& t) {

@@ -39,8 +39,8 @@ public:
     // A test begins: its journal. False with the reason when none can be kept (the test
     // runs without one).
     virtual bool begin(const TestRecord& head, QString* why) = 0;
-    virtual void noteRating(int item, int rating) = 0;
-    virtual void noteConfirmed(int item) = 0;
+    virtual void noteRating(int item, int rating, const QDateTime& when) = 0;
+    virtual void noteConfirmed(int item, const QDateTime& when) = 0;
     virtual void noteResumed(const QDateTime& when) = 0;
     // The test is complete: journaled so, on disk; the record gets the test's identity.
     virtual TestRecord noteCompleted(const TestRecord& record) = 0;
@@ -78,11 +78,16 @@ public:
     // Every record also goes into the spool, as `station`; `sender` (when given) is
     // woken to send it.
     void sendTo(QString spoolFolder, QString station, SpoolSender* sender);
+    // The station's name that every record carries (the settings' name, else the host's).
+    void setStation(QString station) { station_ = std::move(station); }
     TestJournal& journal() { return journal_; }
 
     bool begin(const TestRecord& head, QString* why) override;
-    void noteRating(int item, int rating) override { journal_.recordRating(item, rating); }
-    void noteConfirmed(int item) override { journal_.confirm(item); }
+    void noteRating(int item, int rating, const QDateTime& when) override
+    {
+        journal_.recordRating(item, rating, when);
+    }
+    void noteConfirmed(int item, const QDateTime& when) override { journal_.confirm(item, when); }
     void noteResumed(const QDateTime& when) override { journal_.noteResumed(when); }
     TestRecord noteCompleted(const TestRecord& record) override;
     QString journalTrouble() const override { return journal_.error(); }
@@ -103,6 +108,8 @@ private:
     FileWriter* writer_;
     QString journalFolder_;
     TestJournal journal_;
+    // The record with this station's name, where it has none yet.
+    TestRecord stamped(const TestRecord& record) const;
     QString spool_, station_;
     SpoolSender* sender_ = nullptr;
 };

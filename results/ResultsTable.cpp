@@ -17,11 +17,14 @@ const QStringList Leading{
     QStringLiteral("Оператор"),
     QStringLiteral("Версия программы"),
 };
+using ResultsTable::AnsweringColumn;
 using ResultsTable::ColumnCount;
 using ResultsTable::FirstProfile;
 using ResultsTable::FirstRating;
 using ResultsTable::FirstScale;
+using ResultsTable::InterruptedColumn;
 using ResultsTable::KnownLayouts;
+using ResultsTable::StationColumn;
 using ResultsTable::TestIdColumn;
 
 bool knownLayout(qsizetype columns)
@@ -58,7 +61,8 @@ QStringList Header()
             h << QStringLiteral("%1 %2").arg(g).arg(QString::fromUtf8(ScaleLabels(k)).trimmed());
     for (int p = 1; p <= ProfileCount; ++p)
         h << QStringLiteral("Профиль %1").arg(p);
-    h << QStringLiteral("Идентификатор теста");
+    h << QStringLiteral("Идентификатор теста") << QStringLiteral("Станция")
+      << QStringLiteral("Прерван") << QStringLiteral("Время ответов, с");
     return h;
 }
 
@@ -74,7 +78,8 @@ QStringList Row(const TestRecord& r)
             row << QString::number(sum);
     for (int sum : r.profileSums)
         row << QString::number(sum);
-    row << r.id;
+    row << r.id << r.station << QString::number(r.interrupted ? 1 : 0)
+        << (r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : QString());
     return row;
 }
 
@@ -273,6 +278,24 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         r.id = row[TestIdColumn];
         if (!r.id.isEmpty() && !isTestId(r.id)) {
             *why = QStringLiteral("the test's identity is not one the program gives");
+            return false;
+        }
+    }
+    if (row.size() > StationColumn) {
+        r.station = row[StationColumn];
+        const QString& interrupted = row[InterruptedColumn];
+        const QString& answering = row[AnsweringColumn];
+        bool answeringOk = true;
+        r.interrupted = interrupted == u'1';
+        r.answeringSeconds = answering.isEmpty() ? -1 : answering.toLongLong(&answeringOk);
+        // A row brought from an older layout has the three cells empty.
+        if (r.station.size() > EntryLimits::Station
+            || !(interrupted == u'0' || interrupted == u'1'
+                || (interrupted.isEmpty() && answering.isEmpty()))
+            || !answeringOk || r.answeringSeconds < -1 || r.answeringSeconds > written
+            || (!r.interrupted && r.answeringSeconds >= 0 && r.answeringSeconds != written)) {
+            *why = QStringLiteral("the station, the interruption or the time spent answering is "
+                                  "not one the program writes");
             return false;
         }
     }

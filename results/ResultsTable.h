@@ -23,14 +23,19 @@ inline constexpr int FirstRating = 7; // before: completion, start, duration, co
 inline constexpr int FirstScale = FirstRating + Resource::ItemCount;
 inline constexpr int FirstProfile = FirstScale + Resource::ScaleGroupCount * Resource::ScaleCount;
 inline constexpr int TestIdColumn = FirstProfile + Resource::ProfileCount;
-inline constexpr int ColumnCount = TestIdColumn + 1;
+inline constexpr int StationColumn = TestIdColumn + 1;
+inline constexpr int InterruptedColumn = StationColumn + 1; // 0 or 1
+inline constexpr int AnsweringColumn = InterruptedColumn + 1; // seconds; empty: not known
+inline constexpr int ColumnCount = AnsweringColumn + 1;
 // The number of columns of each layout the program has written, oldest first: version
-// 1.00 had no test identity.
-inline constexpr int KnownLayouts[] = {TestIdColumn, ColumnCount};
+// 1.00 had no test identity, the next none of the station, the interruption and the
+// time spent answering.
+inline constexpr int KnownLayouts[] = {TestIdColumn, StationColumn, ColumnCount};
 
 // The column names, in order: completion, start, duration, code, name, operator,
 // version; the 112 ratings "1a".."14h"; the 28 scale sums "1 П".."4 ОД"; the 4
-// profile sums; the test's identity.
+// profile sums; the test's identity, the station, whether the test was interrupted and
+// the time spent answering.
 QStringList Header();
 // The cells of a record's row, as texts.
 QStringList Row(const TestRecord& record);

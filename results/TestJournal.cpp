@@ -51,14 +51,55 @@ QDateTime timeOf(const QByteArray& text)
     return TimeFromText(QString::fromLatin1(text));
 }
 
+// The time an entry ends with, where it is known.
+QByteArray timeField(const QDateTime& when)
+{
+    return when.isValid() ? ' ' + timeText(when) : QByteArray();
+}
+
 constexpr char Suffix[] = ".journal";
 constexpr qint64 MaxJournalSize = 1 << 20;
 
 } // namespace
 
+namespace {
+
+// The seconds of a sitting, as the times are written (to the second); never negative.
+qint64 secondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return std::max<qint64>(0, to.toSecsSinceEpoch() - from.toSecsSinceEpoch());
+}
+
+} // namespace
+
+void JournalState::noteAnswer(const QDateTime& when)
+{
+    if (!when.isValid())
+        timesKnown = false;
+    else
+        lastAnswer = when;
+}
+
+void JournalState::noteResumed(const QDateTime& when)
+{
+    const QDateTime from = sittingStarted.isValid() ? sittingStarted : started;
+    answeredBefore += secondsBetween(from, lastAnswer.isValid() ? lastAnswer : from);
+    sittingStarted = when;
+    lastAnswer = QDateTime();
+    resumed << when;
+}
+
 TestRecord JournalState::record() const
 {
     TestRecord r;
+    r.interrupted = !resumed.isEmpty();
+    if (completed.isValid() && timesKnown) {
+        const qint64 last
+            = secondsBetween(sittingStarted.isValid() ? sittingStarted : started, completed);
+        // Never more than the whole test, whatever a clock did in between.
+        r.answeringSeconds = std::min<qint64>(answeredBefore + last,
+            std::max<qint64>(0, completed.toSecsSinceEpoch() - started.toSecsSinceEpoch()));
+    }
     r.id = id;
     r.started = started;
     r.completed = completed;
@@ -139,18 +180,23 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why,
         }
         if (state->completed.isValid() && f[0] != "W")
             return damaged("follows the completion");
-        if (f[0] == "R" && f.size() == 3) {
-            // Only the item being answered can be rated.
+        if (f[0] == "R" && (f.size() == 3 || f.size() == 4)) {
+            // Only the item being answered can be rated. Its time came with version 1.01.
             const int item = numberIn(f[1], 1, Resource::ItemCount);
             const int rating = numberIn(f[2], 1, 5);
-            if (item != state->confirmed + 1 || rating < 0)
+            const QDateTime when = f.size() == 4 ? timeIn(f[3]) : QDateTime();
+            if (item != state->confirmed + 1 || rating < 0 || (f.size() == 4 && !when.isValid()))
                 return damaged("rates an item that is not being answered, or out of 1 to 5");
             state->ratings[size_t(item - 1)] = rating;
-        } else if (f[0] == "C" && f.size() == 2) {
+            state->noteAnswer(when);
+        } else if (f[0] == "C" && (f.size() == 2 || f.size() == 3)) {
             const int item = numberIn(f[1], 1, Resource::ItemCount);
-            if (item != state->confirmed + 1 || state->ratings[size_t(item - 1)] == 0)
+            const QDateTime when = f.size() == 3 ? timeIn(f[2]) : QDateTime();
+            if (item != state->confirmed + 1 || state->ratings[size_t(item - 1)] == 0
+                || (f.size() == 3 && !when.isValid()))
                 return damaged("confirms an item that is not being answered or has no rating");
             state->confirmed = item;
+            state->noteAnswer(when);
         } else if (f[0] == "D" && f.size() == 2) {
             const QDateTime completed = timeIn(f[1]);
             if (state->confirmed != Resource::ItemCount || !completed.isValid())
@@ -166,7 +212,7 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why,
             const QDateTime when = timeIn(f[1]);
             if (!when.isValid() || state->resumed.size() >= 1000)
                 return damaged("resumes at no time");
-            state->resumed << when;
+            state->noteResumed(when);
         } else {
             return damaged("is of no kind the program writes");
         }
@@ -231,18 +277,20 @@ bool TestJournal::takeOver(
     return true;
 }
 
-void TestJournal::recordRating(int item, int rating)
+void TestJournal::recordRating(int item, int rating, const QDateTime& when)
 {
     if (item < 1 || item > Resource::ItemCount)
         return;
     state_.ratings[size_t(item - 1)] = rating;
-    put("R " + QByteArray::number(item) + ' ' + QByteArray::number(rating));
+    state_.noteAnswer(when);
+    put("R " + QByteArray::number(item) + ' ' + QByteArray::number(rating) + timeField(when));
 }
 
-void TestJournal::confirm(int item)
+void TestJournal::confirm(int item, const QDateTime& when)
 {
     state_.confirmed = item;
-    put("C " + QByteArray::number(item));
+    state_.noteAnswer(when);
+    put("C " + QByteArray::number(item) + timeField(when));
 }
 
 void TestJournal::complete(const QDateTime& completed)
@@ -253,7 +301,7 @@ void TestJournal::complete(const QDateTime& completed)
 
 void TestJournal::noteResumed(const QDateTime& when)
 {
-    state_.resumed << when;
+    state_.noteResumed(when);
     put("M " + timeText(when));
 }
 

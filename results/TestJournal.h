@@ -26,6 +26,19 @@ struct JournalState {
     QDateTime completed; // valid once item 112 was confirmed: the record awaits its row
     QList<QDateTime> resumed; // each time the test was taken up again
     QString keptIn; // the table that holds the record's row, once it is there
+    // The sittings: the seconds answered in the sittings before the present one, when
+    // the present one began, the subject's last choice or confirmation in it, and
+    // whether every entry carried its time (a journal of an older version does not).
+    qint64 answeredBefore = 0;
+    QDateTime sittingStarted;
+    QDateTime lastAnswer;
+    bool timesKnown = true;
+
+    // Notes a choice or a confirmation at `when` (invalid: a time not known).
+    void noteAnswer(const QDateTime& when);
+    // The test was taken up again at `when`: the sitting before it ended at its last
+    // answer.
+    void noteResumed(const QDateTime& when);
 
     // The rating chosen for the first unconfirmed item, 0 when none.
     int pendingRating() const
@@ -75,8 +88,8 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     const JournalState& state() const { return state_; }
 
-    void recordRating(int item, int rating);
-    void confirm(int item);
+    void recordRating(int item, int rating, const QDateTime& when);
+    void confirm(int item, const QDateTime& when);
     void complete(const QDateTime& completed);
     void noteResumed(const QDateTime& when);
     // The record's row is in `table`: what is left is its report and the exports.

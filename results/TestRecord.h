@@ -40,6 +40,11 @@ struct TestRecord {
     QString subjectName;
     QString operatorName;
     QString programVersion;
+    QString station; // the computer the test was taken at (the settings' name, else the host's)
+    bool interrupted = false; // the test was taken up again after an interruption
+    // The time spent answering, in seconds: the sittings added, without the breaks
+    // between them; -1 where it is not known (a journal of an older version).
+    qint64 answeringSeconds = -1;
     std::array<int, Resource::ItemCount> ratings{}; // item n at n - 1; 1..5
     std::array<std::array<int, Resource::ScaleCount>, Resource::ScaleGroupCount> scaleSums{};
     std::array<int, Resource::ProfileCount> profileSums{};

@@ -618,13 +618,13 @@ void ControllerTest::unfinishedTestsOfferedInTurn()
         QString why;
         QVERIFY2(j.begin(journals, s, &why), qPrintable(why));
         for (int item = 1; item <= confirmed; ++item) {
-            j.recordRating(item, workedExampleRating(item));
-            j.confirm(item);
+            j.recordRating(item, workedExampleRating(item), QDateTime::currentDateTime());
+            j.confirm(item, QDateTime::currentDateTime());
         }
         if (completed)
             j.complete(s.started.addSecs(1000));
         else
-            j.recordRating(confirmed + 1, 4);
+            j.recordRating(confirmed + 1, 4, QDateTime::currentDateTime());
         j.flush();
     };
     plant(u"B"_s, 11, 3, false);
@@ -798,8 +798,8 @@ void ControllerTest::enteredTextIsShownAsTyped()
         QString why;
         QVERIFY2(j.begin(journals, s, &why), qPrintable(why));
         for (int item = 1; item <= ItemCount; ++item) {
-            j.recordRating(item, 3);
-            j.confirm(item);
+            j.recordRating(item, 3, QDateTime::currentDateTime());
+            j.confirm(item, QDateTime::currentDateTime());
         }
         j.complete(s.started.addSecs(1000));
         j.flush();

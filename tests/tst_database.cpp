@@ -103,7 +103,9 @@ QStringList submission(const TestRecord& r)
         text(TimeWithOffset(r.completed)), QString::number(r.started.offsetFromUtc()),
         QString::number(r.completed.offsetFromUtc()), QString::number(r.durationSeconds()),
         text(r.subjectCode), text(r.subjectName), text(r.operatorName), text(r.programVersion),
-        array(ratings), array(sums), array(QList<int>(r.profileSums.begin(), r.profileSums.end()))};
+        array(ratings), array(sums), array(QList<int>(r.profileSums.begin(), r.profileSums.end())),
+        r.interrupted ? u"true"_s : u"false"_s,
+        r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : u"NULL::integer"_s};
 }
 
 } // namespace
@@ -255,14 +257,19 @@ void DatabaseTest::sentExactlyOnce()
     QCOMPARE(program({u"--sync"_s}).exitCode, 0);
     QCOMPARE(rows(), 1);
     QVERIFY(SpooledRecords(folder).empty());
-    // The wide view's cells are the table's, header for header.
-    const QStringList header = ResultsTable::Header();
-    QStringList columns{u"subject_code"_s, u"subject_name"_s};
-    for (const QString& name : header.mid(7, ResultsTable::TestIdColumn - 7))
-        columns << u"\"%1\""_s.arg(name);
-    const QString row = pg.sql(u"SELECT %1 FROM velk.test_result_wide"_s.arg(columns.join(u',')));
-    const QStringList csv = ResultsTable::Row(r);
-    QCOMPARE(row.split(u'|'), csv.mid(3, 2) + csv.mid(7, ResultsTable::TestIdColumn - 7));
+    // The wide view is the table: its columns in the table's order under its headers,
+    // its cells as the table writes them; then when it was received and who sent it.
+    const QStringList names = pg.sql(u"SELECT string_agg(attname, '|' ORDER BY attnum) FROM "
+                                     "pg_attribute WHERE attrelid = 'velk.test_result_wide'"
+                                     "::regclass AND attnum > 0"_s)
+                                  .split(u'|');
+    const QStringList expected
+        = ResultsTable::Header() + QStringList{u"received_at"_s, u"submitted_by"_s};
+    QCOMPARE(names, expected);
+    QStringList csv = ResultsTable::Row(r);
+    csv[ResultsTable::StationColumn] = u"room-2"_s; // the spool's name for it
+    const QStringList cells = pg.sql(u"SELECT * FROM velk.test_result_wide"_s).split(u'|');
+    QCOMPARE(cells.mid(0, csv.size()), csv);
     QCOMPARE(pg.sql(u"SELECT station, test_id, duration_s FROM velk.test_result"_s),
         u"room-2|%1|1025"_s.arg(r.id));
 }
@@ -542,7 +549,13 @@ void DatabaseTest::forgedSubmitsAreRefused_data()
     QTest::newRow("completed two days ahead") << QStringList{
         u"2=now() + interval '2 days' - interval '1025 seconds'"_s,
         u"3=now() + interval '2 days'"_s} << "completed in the future";
-    QTest::newRow("another room's name: stored") << QStringList{u"1='room9-FORGED'"_s} << "";
+    QTest::newRow("answering shorter without a break")
+        << QStringList{u"14=false"_s, u"15=600"_s} << "time spent answering does not fit";
+    QTest::newRow("answering longer than the test")
+        << QStringList{u"14=true"_s, u"15=1026"_s} << "time spent answering does not fit";
+    // Stored: a name the station gives itself, and an interrupted test's shorter time.
+    QTest::newRow("another room's name, interrupted: stored")
+        << QStringList{u"1='room9-FORGED'"_s, u"14=true"_s, u"15=600"_s} << "";
 }
 
 void DatabaseTest::forgedSubmitsAreRefused()

@@ -1,12 +1,14 @@
 // The results table for statistics programs and spreadsheets, read back by the real
 // clients: the .sav by PSPP (values, labels, types), the .xlsx by LibreOffice Calc
 // (codes stay text, times are dates); and the export command's refusals.
+#include "Resource.h"
 #include "ResultsExport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,8 @@ class ExportTest : public QObject {
 private slots:
     void initTestCase();
     void savReadByPspp();
+    void savReadByHaven();
+    void twoStationsMerge();
     void xlsxReadByCalc();
     void exportRefusals_data();
     void exportRefusals();
@@ -95,6 +99,9 @@ void ExportTest::initTestCase()
         r.started = r.started.addSecs(60 * i);
         r.ratings[0] = i % 5 + 1;
         r.computeSums();
+        r.station = i % 2 ? u"кабинет 2"_s : u"room-1"_s;
+        r.interrupted = i % 3 == 0;
+        r.answeringSeconds = r.interrupted ? r.durationSeconds() - 100 : r.durationSeconds();
         QVERIFY(SaveRecord(folder, r).saved);
         records << r;
     }
@@ -116,7 +123,8 @@ void ExportTest::savReadByPspp()
     QCOMPARE(cases[0].mid(0, 9),
         (QStringList{u"completed"_s, u"started"_s, u"utcoffset"_s, u"duration"_s, u"code"_s,
             u"name"_s, u"operator"_s, u"version"_s, u"i1a"_s}));
-    QCOMPARE(cases[0].last(), u"testid"_s);
+    QCOMPARE(cases[0].mid(cases[0].size() - 4),
+        (QStringList{u"testid"_s, u"station"_s, u"interrupted"_s, u"answering"_s}));
     for (int i = 0; i < 22; ++i) {
         const QStringList table = ResultsTable::Row(records[i]);
         const QStringList row = cases[i + 1];
@@ -128,15 +136,93 @@ void ExportTest::savReadByPspp()
 
     QFile syntax(dir.filePath(u"d.sps"_s));
     QVERIFY(syntax.open(QIODevice::WriteOnly));
-    syntax.write(
-        u"GET FILE='%1'.\nDISPLAY DICTIONARY /VARIABLES=completed name i14h g4s7 p1.\n"_s.arg(sav)
-            .toUtf8());
+    syntax.write(u"GET FILE='%1'.\nDISPLAY DICTIONARY /VARIABLES=completed code name operator "
+                 "version i7c i14h g1s1 g4s7 p1 testid station interrupted answering.\n"
+                 "DISPLAY DOCUMENTS.\nDISPLAY FILE LABEL.\n"_s.arg(sav)
+                     .toUtf8());
     syntax.close();
     const QString dictionary = run(u"pspp"_s, {u"-O"_s, u"width=400"_s, syntax.fileName()});
-    for (const QString& expected : {u"DATETIME20.0"_s, u"A600"_s, u"Ordinal"_s, u"Nominal"_s,
-             u"Scale"_s, u"14h. "_s, u"Группа 4:"_s, u"Да, согласен"_s, u"Пожалуй, согласен"_s})
+    // Fixed widths from the entry limits, labels that say what a variable is, the
+    // codebook as the file's documents.
+    for (const QString& expected : {u"DATETIME20.0"_s, u"A192"_s, u"A600"_s, u"A96"_s, u"A36"_s,
+             u"Ordinal"_s, u"Nominal"_s, u"Scale"_s,
+             u"7c. Я часто разговариваю с друзьями и знакомыми на такие темы: о том, что вижу и "
+             "слышу вокруг"_s,
+             u"Группа 1: П — Жизнеобеспечение"_s, u"Профиль 1: 13a–13d"_s, u"Да, согласен"_s,
+             u"Пожалуй, согласен"_s, u"Станция"_s, u"Прерван"_s, u"Время ответов, с"_s,
+             u"VELK-Q12 v.1.00"_s, u"Answer codes: in every sum a rating of 1 or 2 counts 0"_s})
         QVERIFY2(dictionary.contains(expected), qPrintable(expected + u"\n"_s + dictionary));
     QVERIFY(!dictionary.contains(u"14h. h. "_s));
+}
+
+// R's haven reads what SPSS would: the names, the file label, the fixed string widths,
+// the labels (every item's within SPSS's 256 bytes) and the value labels.
+void ExportTest::savReadByHaven()
+{
+    const QString script = dir.filePath(u"read.R"_s);
+    QFile f(script);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("suppressMessages(library(haven))\n"
+            "d <- read_sav(commandArgs(TRUE)[1])\n"
+            "cat('file label', attr(d, 'label'), sep = '\\t'); cat('\\n')\n"
+            "for (v in names(d)) {\n"
+            "    cat(v, attr(d[[v]], 'format.spss'), attr(d[[v]], 'label'), sep = '\\t')\n"
+            "    cat('\\n')\n"
+            "}\n"
+            "l <- attr(d$interrupted, 'labels'); cat('noyes', paste(l, names(l)), sep = '\\t')\n");
+    f.close();
+    int code = -1;
+    const QString out = run(u"Rscript"_s, {script, folder + u"/results.sav"_s}, &code);
+    QVERIFY2(code == 0, qPrintable(out));
+    QMap<QString, QStringList> variables; // name: format, label
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList cells = line.split(u'\t');
+        variables[cells[0]] = cells.mid(1);
+    }
+    QCOMPARE(variables.value(u"file label"_s), QStringList{u"VELK-Q12 v.1.00"_s});
+    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 4 + 1);
+    for (const auto& [name, format] : {std::pair{u"code"_s, u"A192"_s}, {u"name"_s, u"A600"_s},
+             {u"operator"_s, u"A192"_s}, {u"version"_s, u"A96"_s}, {u"testid"_s, u"A36"_s},
+             {u"station"_s, u"A192"_s}, {u"i1a"_s, u"F1.0"_s}, {u"g4s7"_s, u"F2.0"_s},
+             {u"interrupted"_s, u"F1.0"_s}, {u"answering"_s, u"F8.0"_s}})
+        QCOMPARE(variables.value(name).value(0), format);
+    for (int s = 1; s <= Resource::StatementCount; ++s)
+        for (char v = 'a'; v <= 'h'; ++v) {
+            const QString id = u"%1%2"_s.arg(s).arg(QLatin1Char(v));
+            const QString label = variables.value(u"i"_s + id).value(1);
+            QVERIFY2(
+                label.startsWith(id + u". "_s) && label.toUtf8().size() <= 256, qPrintable(label));
+        }
+    QCOMPARE(variables.value(u"g1s1"_s).value(1), u"Группа 1: П — Жизнеобеспечение"_s);
+    QCOMPARE(variables.value(u"noyes"_s), (QStringList{u"0 Нет"_s, u"1 Да"_s}));
+}
+
+// Two stations' files, one with the shortest entries and one with the longest, are one
+// file to PSPP's ADD FILES: every string has the same width in both.
+void ExportTest::twoStationsMerge()
+{
+    QTemporaryDir stations;
+    QStringList savs;
+    for (const bool longest : {false, true}) {
+        const QString folderOf = stations.filePath(longest ? u"b"_s : u"a"_s);
+        QVERIFY(QDir().mkpath(folderOf));
+        TestRecord r = longest ? SampleRecord(QString(64, u'Ж'), QString(200, u'Щ'))
+                               : SampleRecord(u"1"_s, u"Я"_s);
+        r.station = longest ? QString(64, u'Ц') : u"a"_s;
+        r.operatorName = longest ? QString(64, u'О') : QString();
+        QVERIFY(SaveRecord(folderOf, r).saved);
+        savs << folderOf + u"/results.sav"_s;
+    }
+    QFile syntax(stations.filePath(u"merge.sps"_s));
+    QVERIFY(syntax.open(QIODevice::WriteOnly));
+    syntax.write(u"ADD FILES /FILE='%1' /FILE='%2'.\nEXECUTE.\nLIST /VARIABLES=code station.\n"_s
+                     .arg(savs[0], savs[1])
+                     .toUtf8());
+    syntax.close();
+    int code = -1;
+    const QString out = run(u"pspp"_s, {u"-O"_s, u"width=400"_s, syntax.fileName()}, &code);
+    QVERIFY2(code == 0 && !out.contains(u"error"_s, Qt::CaseInsensitive), qPrintable(out));
+    QVERIFY2(out.contains(QString(64, u'Ж')) && out.contains(QString(64, u'Ц')), qPrintable(out));
 }
 
 void ExportTest::xlsxReadByCalc()

@@ -55,11 +55,12 @@ void JournalTest::givesBackWhereTheTestStopped()
         QString why;
         QVERIFY2(journal.begin(folder, head(), &why), qPrintable(why));
         for (int item = 1; item <= 3; ++item) {
-            journal.recordRating(item, 5);
-            journal.recordRating(item, item); // the latest choice counts
-            journal.confirm(item);
+            journal.recordRating(item, 5, QDateTime::currentDateTime());
+            journal.recordRating(
+                item, item, QDateTime::currentDateTime()); // the latest choice counts
+            journal.confirm(item, QDateTime::currentDateTime());
         }
-        journal.recordRating(4, 2); // chosen, not confirmed
+        journal.recordRating(4, 2, QDateTime::currentDateTime()); // chosen, not confirmed
         journal.flush();
         QCOMPARE(journal.error(), QString());
         // Held by this program: never offered to another.
@@ -88,8 +89,8 @@ void JournalTest::givesBackWhereTheTestStopped()
     QString why;
     QVERIFY(again.takeOver(std::move(found[0].file), found[0].state, found[0].intact, &why));
     for (int item = 4; item <= Resource::ItemCount; ++item) {
-        again.recordRating(item, 3);
-        again.confirm(item);
+        again.recordRating(item, 3, QDateTime::currentDateTime());
+        again.confirm(item, QDateTime::currentDateTime());
     }
     again.complete(head().started.addSecs(900));
     again.flush();
@@ -147,8 +148,8 @@ void JournalTest::allConfirmedIsCompleted()
         QString why;
         QVERIFY2(journal.begin(folder, head(), &why), qPrintable(why));
         for (int item = 1; item <= Resource::ItemCount; ++item) {
-            journal.recordRating(item, 2);
-            journal.confirm(item);
+            journal.recordRating(item, 2, QDateTime::currentDateTime());
+            journal.confirm(item, QDateTime::currentDateTime());
         }
         journal.flush();
     }

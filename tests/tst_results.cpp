@@ -117,6 +117,9 @@ private slots:
     void recordIsNeverInTheTableTwice_data();
     void recordIsNeverInTheTableTwice();
     void oneDurationEverywhere();
+    void stationAndSittingsInTheRow_data();
+    void stationAndSittingsInTheRow();
+    void layoutBeforeTheStationIsUpgraded();
     void twoProgramsKeepBothRows();
     void failuresLeaveTheOldTable_data();
     void failuresLeaveTheOldTable();
@@ -148,7 +151,7 @@ void ResultsTest::init()
 void ResultsTest::columns()
 {
     const QStringList h = ResultsTable::Header();
-    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 1);
+    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 4);
     QCOMPARE(h.mid(0, 7),
         (QStringList{u"Окончание (дата и время)"_s, u"Начало теста"_s, u"Длительность, с"_s,
             u"Код обследуемого"_s, u"Фамилия И.О. обследуемого"_s, u"Оператор"_s,
@@ -160,7 +163,9 @@ void ResultsTest::columns()
     QCOMPARE(h[119 + 5], u"1 ДР"_s);
     QCOMPARE(h[119 + 27], u"4 ОД"_s);
     QCOMPARE(h[150], u"Профиль 4"_s);
-    QCOMPARE(h.last(), u"Идентификатор теста"_s); // added at the end: every column keeps its place
+    // Added at the end: every column keeps its place.
+    QCOMPARE(h.mid(151),
+        (QStringList{u"Идентификатор теста"_s, u"Станция"_s, u"Прерван"_s, u"Время ответов, с"_s}));
 
     const QStringList row = ResultsTable::Row(SampleRecord());
     QCOMPARE(row[0], u"2026-12-22T10:25:41"_s + row[0].mid(19)); // with its offset
@@ -321,6 +326,70 @@ void ResultsTest::recordIsNeverInTheTableTwice()
     QVERIFY2(ResultsTable::RecordFromRow(lines[1], &read, &why), qPrintable(why));
     QCOMPARE(read.subjectCode, other.subjectCode);
     QVERIFY(SaveRecord(folder(), record).wasThere); // and now it is there
+}
+
+void ResultsTest::stationAndSittingsInTheRow_data()
+{
+    // The three cells after the identity: station, interrupted, answering (the sample's
+    // duration is 1025 s).
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("not interrupted") << QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s} << true;
+    QTest::newRow("interrupted") << QStringList{u"room-2"_s, u"1"_s, u"600"_s} << true;
+    QTest::newRow("interrupted, time not known") << QStringList{u"r"_s, u"1"_s, QString()} << true;
+    QTest::newRow("brought from an older layout")
+        << QStringList{QString(), QString(), QString()} << true;
+    QTest::newRow("shorter without a break") << QStringList{u"r"_s, u"0"_s, u"600"_s} << false;
+    QTest::newRow("longer than the test") << QStringList{u"r"_s, u"1"_s, u"1026"_s} << false;
+    QTest::newRow("negative") << QStringList{u"r"_s, u"1"_s, u"-5"_s} << false;
+    QTest::newRow("neither 0 nor 1") << QStringList{u"r"_s, u"2"_s, u"1025"_s} << false;
+    QTest::newRow("station too long") << QStringList{QString(65, u'x'), u"0"_s, u"1025"_s} << false;
+}
+
+void ResultsTest::stationAndSittingsInTheRow()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(bool, read);
+    QStringList row = ResultsTable::Row(SampleRecord());
+    QCOMPARE(row.size(), ResultsTable::ColumnCount);
+    for (int i = 0; i < 3; ++i)
+        row[ResultsTable::StationColumn + i] = cells[i];
+    TestRecord r;
+    QString why;
+    QCOMPARE(ResultsTable::RecordFromRow(row, &r, &why), read);
+    if (!read)
+        return;
+    QCOMPARE(r.station, cells[0]);
+    QCOMPARE(r.interrupted, cells[1] == u"1"_s);
+    QCOMPARE(r.answeringSeconds, cells[2].isEmpty() ? -1 : cells[2].toLongLong());
+    if (!cells[1].isEmpty())
+        QCOMPARE(ResultsTable::Row(r), row); // written back as it was read
+}
+
+void ResultsTest::layoutBeforeTheStationIsUpgraded()
+{
+    // A table with the identity but without the station, the interruption and the time
+    // spent answering: brought to the present header by the next record, every old cell
+    // in its place.
+    const QString file = QDir(folder()).filePath(u"results.csv"_s);
+    TestRecord old = SampleRecord(u"A-1"_s);
+    old.id = u"0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b"_s;
+    const QStringList oldRow = ResultsTable::Row(old).mid(0, ResultsTable::StationColumn);
+    writeFile(file,
+        "\xEF\xBB\xBF"
+            + ResultsTable::EncodeLine(ResultsTable::Header().mid(0, ResultsTable::StationColumn))
+            + ResultsTable::EncodeLine(oldRow));
+    TestRecord next = SampleRecord(u"B-2"_s);
+    next.station = u"кабинет 2"_s;
+    next.answeringSeconds = next.durationSeconds();
+    QVERIFY(SaveRecord(folder(), next).saved);
+    const QList<QStringList> lines = tableOf(file);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], ResultsTable::Header());
+    QCOMPARE(lines[1], oldRow + QStringList(3, QString()));
+    QCOMPARE(lines[2], ResultsTable::Row(next));
+    QCOMPARE(lines[2].mid(ResultsTable::StationColumn),
+        (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s}));
 }
 
 void ResultsTest::oneDurationEverywhere()

@@ -17,11 +17,14 @@ public:
         calls << QStringLiteral("begin %1").arg(head.subjectCode);
         return true;
     }
-    void noteRating(int item, int rating) override
+    void noteRating(int item, int rating, const QDateTime&) override
     {
         calls << QStringLiteral("rating %1 %2").arg(item).arg(rating);
     }
-    void noteConfirmed(int item) override { calls << QStringLiteral("confirmed %1").arg(item); }
+    void noteConfirmed(int item, const QDateTime&) override
+    {
+        calls << QStringLiteral("confirmed %1").arg(item);
+    }
     void noteResumed(const QDateTime&) override { calls << QStringLiteral("resumed"); }
     TestRecord noteCompleted(const TestRecord& record) override
     {
