@@ -42,6 +42,8 @@ private slots:
     void tornOrDamagedEntries();
     void allConfirmedIsCompleted();
     void unreadableJournalIsSetAside();
+    void sittingsAddUpWithoutTheBreak_data();
+    void sittingsAddUpWithoutTheBreak();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -100,6 +102,47 @@ void JournalTest::givesBackWhereTheTestStopped()
     QCOMPARE(done.record().ratings[111], 3);
     again.remove();
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void JournalTest::sittingsAddUpWithoutTheBreak_data()
+{
+    // A test answered in two sittings: items 1..50 within the first 300 s, an
+    // interruption, the rest from the resumption 2 h later to the completion 400 s on.
+    QTest::addColumn<bool>("timed"); // whether the entries carry their times (1.01 on)
+    QTest::addColumn<bool>("resumed");
+    QTest::addColumn<qint64>("answering");
+    QTest::newRow("two sittings") << true << true << qint64(300 + 400);
+    QTest::newRow("one sitting") << true << false << qint64(300 + 7200 + 400);
+    QTest::newRow("a journal of 1.00, resumed") << false << true << qint64(-1);
+}
+
+void JournalTest::sittingsAddUpWithoutTheBreak()
+{
+    QFETCH(bool, timed);
+    QFETCH(bool, resumed);
+    QFETCH(qint64, answering);
+    const QDateTime start = head().started;
+    const QDateTime again = start.addSecs(300 + 7200), end = again.addSecs(400);
+    QByteArray journal = JournalEntry("H 1 " + head().id.toLatin1() + ' '
+        + TimeWithOffset(start).toLatin1() + " QQ QQ QQ QQ");
+    auto at = [&](const QDateTime& t) {
+        return timed ? ' ' + TimeWithOffset(t).toLatin1() : QByteArray();
+    };
+    for (int item = 1; item <= Resource::ItemCount; ++item) {
+        const QDateTime t = item <= 50 ? start.addSecs(item * 6) : again.addSecs(item - 50);
+        if (item == 51 && resumed)
+            journal += JournalEntry("M " + TimeWithOffset(again).toLatin1());
+        journal += JournalEntry("R " + QByteArray::number(item) + " 4" + at(t));
+        journal += JournalEntry("C " + QByteArray::number(item) + at(t));
+    }
+    journal += JournalEntry("D " + TimeWithOffset(end).toLatin1());
+    JournalState state;
+    QString why;
+    QVERIFY2(ParseJournal(journal, &state, &why), qPrintable(why));
+    const TestRecord r = state.record();
+    QCOMPARE(r.interrupted, resumed);
+    QCOMPARE(r.durationSeconds(), qint64(300 + 7200 + 400));
+    QCOMPARE(r.answeringSeconds, answering);
 }
 
 void JournalTest::tornOrDamagedEntries_data()
