@@ -1,10 +1,12 @@
 #include "ResultsExport.h"
 
+#include "ExportColumns.h"
 #include "LoadedLibrary.h"
 #include "ReadableFile.h"
 #include "Resource.h"
 #include "ResultsCodebook.h"
 #include "ResultsTable.h"
+#include "SpssSyntax.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <xlsxwriter.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace Resource;
@@ -101,88 +104,8 @@ using ResultsTable::InterruptedColumn;
 using ResultsTable::StationColumn;
 using ResultsTable::TestIdColumn;
 
-const char* const RatingLabels[]
-    = {"Нет", "Не знаю", "Когда как", "Пожалуй, согласен", "Да, согласен"};
-
-// What one column of the exports is: most are a column of the table; the offset from
-// UTC is read off the completion time.
-enum class Kind { Time, Offset, Number, Text, Rating, Sum, Flag };
-
-struct Column {
-    Kind kind;
-    QByteArray name; // a variable name valid in SPSS
-    QString label;
-    qsizetype cell; // the table's column it comes from
-    // A text's width in bytes whatever the file holds (its entry limit in UTF-8), so
-    // that the files of two stations merge; a longer value widens it. 0: the longest.
-    size_t fixedBytes = 0;
-};
-
-constexpr qsizetype CompletionCell = 0;
-// The most bytes a character of the entries takes in UTF-8 (Cyrillic takes two; three
-// covers the rest of the Basic Multilingual Plane).
-constexpr size_t BytesPerCharacter = 3;
-constexpr size_t UuidBytes = 36;
-// The most bytes of a variable's label in SPSS.
-constexpr qsizetype MaxLabelBytes = 256;
-
-QList<Column> columnsOf(const QStringList& header)
-{
-    using namespace EntryLimits;
-    const auto bytes = [](int characters) { return size_t(characters) * BytesPerCharacter; };
-    QList<Column> columns{{Kind::Time, "completed", header.value(0), 0},
-        {Kind::Time, "started", header.value(1), 1},
-        {Kind::Offset, "utcoffset", QStringLiteral("Смещение от UTC"), CompletionCell},
-        {Kind::Number, "duration", header.value(2), 2},
-        {Kind::Text, "code", header.value(3), 3, bytes(SubjectCode)},
-        {Kind::Text, "name", header.value(4), 4, bytes(SubjectName)},
-        {Kind::Text, "operator", header.value(5), 5, bytes(OperatorName)},
-        {Kind::Text, "version", header.value(6), 6, bytes(ProgramVersion)}};
-    for (int item = 1; item <= ItemCount; ++item)
-        columns.append(
-            {Kind::Rating, "i" + ItemId(item).toLatin1(), ItemLabel(item), FirstRating + item - 1});
-    for (int g = 1; g <= ScaleGroupCount; ++g)
-        for (int k = 1; k <= ScaleCount; ++k)
-            columns.append(
-                {Kind::Sum, QByteArray("g") + QByteArray::number(g) + "s" + QByteArray::number(k),
-                    ScaleSumLabel(g, k), FirstScale + (g - 1) * ScaleCount + k - 1});
-    for (int p = 1; p <= ProfileCount; ++p)
-        columns.append(
-            {Kind::Sum, "p" + QByteArray::number(p), ProfileSumLabel(p), FirstProfile + p - 1});
-    columns.append({Kind::Text, "testid", header.value(TestIdColumn), TestIdColumn, UuidBytes});
-    if (header.size() > StationColumn) {
-        columns.append(
-            {Kind::Text, "station", header.value(StationColumn), StationColumn, bytes(Station)});
-        columns.append(
-            {Kind::Flag, "interrupted", header.value(InterruptedColumn), InterruptedColumn});
-        columns.append({Kind::Number, "answering", header.value(AnsweringColumn), AnsweringColumn});
-    }
-    // A column the table gains later goes along, as text under its header.
-    for (qsizetype c = ResultsTable::ColumnCount; c < header.size(); ++c)
-        columns.append({Kind::Text, "extra" + QByteArray::number(c - ResultsTable::ColumnCount + 1),
-            header[c], c});
-    return columns;
-}
-
-// The offset from UTC of a time, as "+03:00".
-QString offsetText(const QDateTime& t)
-{
-    const int offset = t.offsetFromUtc();
-    return QStringLiteral("%1%2:%3")
-        .arg(QString(QChar(offset < 0 ? u'-' : u'+')))
-        .arg(qAbs(offset) / 3600, 2, 10, QChar(u'0'))
-        .arg(qAbs(offset) % 3600 / 60, 2, 10, QChar(u'0'));
-}
-
-// The text of a cell of the exports: the table's, or the offset of the completion.
-QString cellText(const Column& column, const QStringList& row)
-{
-    const QString cell = row.value(column.cell);
-    if (column.kind != Kind::Offset)
-        return cell;
-    const QDateTime t = TimeFromText(cell);
-    return t.isValid() ? offsetText(t) : QString();
-}
+using Column = ExportColumn;
+using Kind = ExportKind;
 
 // SPSS counts time in seconds from 14 October 1582, in wall-clock time: the row's own,
 // at the offset the table gives it, wherever the export is made.
@@ -279,7 +202,7 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
     }
     if (!writerLoads(readstat(), "ReadStat", why))
         return false;
-    const QList<Column> columns = columnsOf(scanned.header);
+    const QList<Column> columns = ExportColumnsOf(scanned.header);
     readstat_writer_t* writer = readstat().readstat_writer_init();
     std::unique_ptr<readstat_writer_t, void (*)(readstat_writer_t*)> free(
         writer, readstat().readstat_writer_free);
@@ -297,58 +220,32 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
         readstat().readstat_add_note(writer, line.toUtf8().constData());
     // The standard compressed system file: small ratings take a byte each.
     readstat().readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
-    readstat_label_set_t* ratingLabels
-        = readstat().readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "rating");
-    for (int r = 1; r <= 5; ++r)
-        readstat().readstat_label_double_value(ratingLabels, r, RatingLabels[r - 1]);
-    readstat_label_set_t* flagLabels
-        = readstat().readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "noyes");
-    readstat().readstat_label_double_value(flagLabels, 0, "Нет");
-    readstat().readstat_label_double_value(flagLabels, 1, "Да");
+    std::map<QByteArray, readstat_label_set_t*> labelSets;
+    for (const QByteArray& set : SpssLabelSets) {
+        labelSets[set]
+            = readstat().readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, set.constData());
+        for (const auto& [value, text] : SpssValueLabels(set))
+            readstat().readstat_label_double_value(
+                labelSets[set], value, text.toUtf8().constData());
+    }
     QList<readstat_variable_t*> variables;
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        const Column& col = columns[c];
-        readstat_variable_t* v = nullptr;
-        const QByteArray label = col.label.toUtf8();
-        if (col.kind == Kind::Text || col.kind == Kind::Offset) {
-            // Widths in bytes of UTF-8: the field's own limit, never narrower than the
-            // longest value, which is kept whole.
-            const size_t width = col.kind == Kind::Offset
-                ? 6
-                : std::max(col.fixedBytes, scanned.bytes.value(col.cell, 1));
-            v = readstat().readstat_add_variable(
-                writer, col.name.constData(), READSTAT_TYPE_STRING, width);
-            readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
-        } else {
-            v = readstat().readstat_add_variable(
-                writer, col.name.constData(), READSTAT_TYPE_DOUBLE, 0);
-            // Display widths that fit the values: a rating a digit, a sum at most two
-            // (12), a flag one, seconds up to a year's.
-            if (col.kind == Kind::Time) {
-                readstat().readstat_variable_set_format(v, "DATETIME20");
-                readstat().readstat_variable_set_display_width(v, 20);
-                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
-            } else if (col.kind == Kind::Rating) {
-                readstat().readstat_variable_set_format(v, "F1.0");
-                readstat().readstat_variable_set_display_width(v, 3);
-                readstat().readstat_variable_set_label_set(v, ratingLabels);
-                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_ORDINAL);
-            } else if (col.kind == Kind::Flag) {
-                readstat().readstat_variable_set_format(v, "F1.0");
-                readstat().readstat_variable_set_display_width(v, 3);
-                readstat().readstat_variable_set_label_set(v, flagLabels);
-                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_NOMINAL);
-            } else if (col.kind == Kind::Sum) {
-                readstat().readstat_variable_set_format(v, "F2.0");
-                readstat().readstat_variable_set_display_width(v, 4);
-                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
-            } else {
-                readstat().readstat_variable_set_format(v, "F8.0");
-                readstat().readstat_variable_set_display_width(v, 8);
-                readstat().readstat_variable_set_measure(v, READSTAT_MEASURE_SCALE);
-            }
+    for (const Column& col : columns) {
+        const SpssDeclaration d = SpssDeclarationOf(col, scanned.bytes.value(col.cell, 1));
+        readstat_variable_t* v = readstat().readstat_add_variable(writer, col.name.constData(),
+            d.string ? READSTAT_TYPE_STRING : READSTAT_TYPE_DOUBLE, d.string ? d.width : 0);
+        if (!d.string) {
+            // ReadStat gives a string the print format of its width, and its display
+            // width is that format's.
+            readstat().readstat_variable_set_format(v, d.format.constData());
+            readstat().readstat_variable_set_display_width(v, d.displayWidth);
         }
-        readstat().readstat_variable_set_label(v, label.constData());
+        readstat().readstat_variable_set_measure(v,
+            d.measure == SpssMeasure::Nominal       ? READSTAT_MEASURE_NOMINAL
+                : d.measure == SpssMeasure::Ordinal ? READSTAT_MEASURE_ORDINAL
+                                                    : READSTAT_MEASURE_SCALE);
+        if (!d.labelSet.isEmpty())
+            readstat().readstat_variable_set_label_set(v, labelSets[d.labelSet]);
+        readstat().readstat_variable_set_label(v, col.label.toUtf8().constData());
         variables << v;
     }
     bytes->clear();
@@ -357,7 +254,7 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
         if (error == READSTAT_OK)
             error = readstat().readstat_begin_row(writer);
         for (qsizetype c = 0; c < columns.size() && error == READSTAT_OK; ++c) {
-            const QString cell = cellText(columns[c], row);
+            const QString cell = ExportCellText(columns[c], row);
             switch (columns[c].kind) {
             case Kind::Text:
             case Kind::Offset:
@@ -428,7 +325,7 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
     xlsx().format_set_text_wrap(header);
     lxw_format* time = xlsx().workbook_add_format(book);
     xlsx().format_set_num_format(time, "dd.mm.yyyy hh:mm:ss");
-    const QList<Column> columns = columnsOf(scanned.header);
+    const QList<Column> columns = ExportColumnsOf(scanned.header);
     // The times as the row's own wall-clock times; the offset from UTC in a column of
     // its own after them.
     for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -447,7 +344,7 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
         ++r;
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const lxw_col_t out = lxw_col_t(c);
-            const QString cell = cellText(columns[c], row);
+            const QString cell = ExportCellText(columns[c], row);
             if (columns[c].kind == Kind::Text || columns[c].kind == Kind::Offset) {
                 xlsx().worksheet_write_string(
                     sheet, lxw_row_t(r), out, xlsxText(cell).toUtf8().constData(), nullptr);
@@ -552,5 +449,7 @@ bool ExportBeside(const QString& table, FileWriter& writer, QString* why)
             || !writer.replace(base + QLatin1String(suffix), bytes, why))
             return false;
     }
-    return true;
+    // The syntax that reads the table itself into the .sav's dictionary.
+    return writer.replace(base + QStringLiteral(".sps"),
+        SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).fileName()), why);
 }

@@ -73,6 +73,7 @@ private slots:
     void savReadByPspp();
     void savReadByHaven();
     void twoStationsMerge();
+    void syntaxReadsTheTable();
     void xlsxReadByCalc();
     void exportRefusals_data();
     void exportRefusals();
@@ -223,6 +224,47 @@ void ExportTest::twoStationsMerge()
     const QString out = run(u"pspp"_s, {u"-O"_s, u"width=400"_s, syntax.fileName()}, &code);
     QVERIFY2(code == 0 && !out.contains(u"error"_s, Qt::CaseInsensitive), qPrintable(out));
     QVERIFY2(out.contains(QString(64, u'Ж')) && out.contains(QString(64, u'Ц')), qPrintable(out));
+}
+
+// results.sps beside the table reads results.csv into the dictionary of results.sav:
+// PSPP describes both alike and finds the same values in them.
+void ExportTest::syntaxReadsTheTable()
+{
+    QVERIFY(QFileInfo::exists(folder + u"/results.sps"_s));
+    const QString fromSyntax = dir.filePath(u"from-syntax.sav"_s);
+    auto describe = [&](const QString& name, const QString& getFile) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write((getFile + u"DISPLAY DICTIONARY.\nDISPLAY DOCUMENTS.\nDISPLAY FILE LABEL.\n"_s)
+                    .toUtf8());
+        f.close();
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start(u"pspp"_s, {u"-O"_s, u"width=400"_s, path});
+        p.waitForFinished(120000);
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    };
+    const QString bySyntax = describe(
+        u"a.sps"_s, u"INCLUDE FILE='results.sps'.\nSAVE OUTFILE='%1'.\n"_s.arg(fromSyntax));
+    const QString bySav = describe(u"b.sps"_s, u"GET FILE='results.sav'.\n"_s);
+    QVERIFY2(!bySyntax.contains(u"error"_s, Qt::CaseInsensitive)
+            && !bySyntax.contains(u"warning"_s, Qt::CaseInsensitive),
+        qPrintable(bySyntax.left(4000)));
+    // The same, but for the line with the day that ADD DOCUMENT notes.
+    QStringList lines = bySyntax.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.contains(u"(Entered "_s); });
+    QCOMPARE(lines.join(u'\n'), bySav);
+    int code = -1;
+    run(u"pspp-convert"_s, {fromSyntax, dir.filePath(u"a.csv"_s)}, &code);
+    QCOMPARE(code, 0);
+    run(u"pspp-convert"_s, {folder + u"/results.sav"_s, dir.filePath(u"b.csv"_s)}, &code);
+    QCOMPARE(code, 0);
+    QFile a(dir.filePath(u"a.csv"_s)), b(dir.filePath(u"b.csv"_s));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray values = a.readAll();
+    QCOMPARE(values, b.readAll());
+    QVERIFY(values.contains("=1+2")); // the guard taken off
 }
 
 void ExportTest::xlsxReadByCalc()
