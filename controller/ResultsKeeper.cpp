@@ -182,6 +182,16 @@ bool ResultsKeeper::eventFilter(QObject* watched, QEvent* event)
 void ResultsKeeper::leave()
 {
     store_->leave();
+    tellExportTrouble(); // held back while a test was in progress
+}
+
+void ResultsKeeper::tellExportTrouble()
+{
+    const QString error = store_->exportTrouble();
+    if (!error.isEmpty())
+        tell(QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
+                            "обновлены: %2.")
+                .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), error));
 }
 
 void ResultsKeeper::offerLeftovers()
@@ -189,6 +199,7 @@ void ResultsKeeper::offerLeftovers()
     Leftovers left = store_->leftovers();
     for (const QString& notice : left.notices)
         TellResultsNotice(window_, notice);
+    tellExportTrouble();
     // The completed records that never reached the table, then the tests left
     // unfinished, oldest first.
     for (UnfinishedJournal& j : left.journals) {

@@ -78,6 +78,8 @@ private:
     bool secure(const TestRecord& record);
     // Tells the operator, once, that the journal could not be written for a while.
     void tellJournalTrouble();
+    // Tells the operator that the files beside the table could not be rewritten.
+    void tellExportTrouble();
     // A notice to the operator: a box, or a line in the log while the subject is at the
     // station's screen.
     void tell(const QString& text);

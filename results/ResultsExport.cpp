@@ -373,6 +373,15 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
         && f.readAll(qint64(1) << 31, bytes, why);
 }
 
+// "row N: why" becomes "row N of TABLE: why".
+QString tableReason(const QString& table, const QString& error)
+{
+    const qsizetype colon = error.indexOf(u':');
+    return error.startsWith(QLatin1String("row ")) && colon > 0
+        ? error.left(colon) + QStringLiteral(" of ") + table + error.mid(colon)
+        : QStringLiteral("%1 is not a results table of this program (%2)").arg(table, error);
+}
+
 bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QString* why)
 {
     ReadableFile in;
@@ -384,11 +393,7 @@ bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QStrin
     }
     QString error;
     if (!scan(*contents, scanned, &error, true)) {
-        // "row N: why" becomes "row N of TABLE: why".
-        const qsizetype colon = error.indexOf(u':');
-        *why = error.startsWith(QLatin1String("row ")) && colon > 0
-            ? error.left(colon) + QStringLiteral(" of ") + table + error.mid(colon)
-            : QStringLiteral("%1 is not a results table of this program (%2)").arg(table, error);
+        *why = tableReason(table, error);
         return false;
     }
     return true;
@@ -434,22 +439,47 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
     return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
 }
 
+QStringList ExportPathsBeside(const QString& table)
+{
+    const QString base = table.chopped(4); // results.csv: results
+    return {base + QStringLiteral(".sav"), base + QStringLiteral(".xlsx"),
+        base + QStringLiteral(".sps")};
+}
+
+bool ExportFilesBeside(
+    const QString& table, const QByteArray& contents, QList<ExportFile>* files, QString* why)
+{
+    files->clear();
+    if (!ResultsTable::HasOurHeader(contents)) {
+        *why = QStringLiteral("%1 is not a results table of this program").arg(table);
+        return false;
+    }
+    Scan scanned;
+    QString error;
+    if (!scan(contents, &scanned, &error, true)) {
+        *why = tableReason(table, error);
+        return false;
+    }
+    const QStringList paths = ExportPathsBeside(table);
+    QByteArray sav, book;
+    if (!savBytes(contents, scanned, &sav, why) || !xlsxBytes(contents, scanned, &book, why))
+        return false;
+    // The syntax that reads the table itself into the .sav's dictionary.
+    *files = {{paths[0], sav}, {paths[1], book},
+        {paths[2], SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).fileName())}};
+    return true;
+}
+
 bool ExportBeside(const QString& table, FileWriter& writer, QString* why)
 {
+    ReadableFile in;
     QByteArray contents;
-    Scan scanned;
-    if (!readTable(table, &contents, &scanned, why))
+    QList<ExportFile> files;
+    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, &contents, why)
+        || !ExportFilesBeside(table, contents, &files, why))
         return false;
-    const QString base = table.chopped(4); // results.csv: results
-    for (const auto& [format, suffix] :
-        {std::pair{ExportFormat::Sav, ".sav"}, std::pair{ExportFormat::Xlsx, ".xlsx"}}) {
-        QByteArray bytes;
-        if (!(format == ExportFormat::Sav ? savBytes(contents, scanned, &bytes, why)
-                                          : xlsxBytes(contents, scanned, &bytes, why))
-            || !writer.replace(base + QLatin1String(suffix), bytes, why))
+    for (const ExportFile& f : files)
+        if (!writer.replace(f.path, f.bytes, why))
             return false;
-    }
-    // The syntax that reads the table itself into the .sav's dictionary.
-    return writer.replace(base + QStringLiteral(".sps"),
-        SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).fileName()), why);
+    return true;
 }

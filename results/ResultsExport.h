@@ -24,6 +24,17 @@ bool ExportBytes(const QByteArray& table, ExportFormat format, QByteArray* bytes
 bool ExportTable(
     const QString& table, const QString& out, bool replace, QString* why, bool* exists = nullptr);
 
-// Keeps results.sav and results.xlsx beside a table of the results folder, rewritten
-// whole from it (its lock held by the caller). False with the reason.
+// Keeps results.sav, results.xlsx and results.sps beside a table of the results folder,
+// rewritten whole from it (its lock held by the caller). False with the reason.
 bool ExportBeside(const QString& table, FileWriter& writer, QString* why);
+
+// The files beside a table, made from its contents (`table` names it): each file's path
+// and bytes. False with the reason (a row that does not parse, a value too long).
+struct ExportFile {
+    QString path;
+    QByteArray bytes;
+};
+bool ExportFilesBeside(
+    const QString& table, const QByteArray& contents, QList<ExportFile>* files, QString* why);
+// The files ExportBeside keeps beside a table.
+QStringList ExportPathsBeside(const QString& table);

@@ -11,6 +11,10 @@ LocalResultsStore::LocalResultsStore(QString folder, FileWriter* writer, QString
     , writer_(writer)
     , journalFolder_(std::move(journalFolder))
 {
+    if (!folder_.isEmpty()) {
+        exports_ = std::make_unique<ExportsBeside>();
+        exports_->catchUp(folder_); // what an end left undone
+    }
 }
 
 void LocalResultsStore::sendTo(QString spoolFolder, QString station, SpoolSender* sender)
@@ -87,12 +91,15 @@ KeepOutcome LocalResultsStore::keep(const TestRecord& given)
     // The journal notes the row as soon as it is in the table, before anything else is
     // done: an end after it never offers the record again.
     static_cast<SaveOutcome&>(outcome)
-        = SaveRecord(folder_, record, writer_, [this](const QString& t) {
-              if (journal_.isOpen()) {
-                  journal_.noteKept(t);
-                  journal_.flush();
-              }
-          });
+        = SaveRecord(
+            folder_, record, writer_,
+            [this](const QString& t) {
+                if (journal_.isOpen()) {
+                    journal_.noteKept(t);
+                    journal_.flush();
+                }
+            },
+            exports_.get());
     return outcome;
 }
 

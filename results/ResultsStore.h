@@ -46,6 +46,9 @@ public:
     virtual TestRecord noteCompleted(const TestRecord& record) = 0;
     // Why the journal could not be written for a while; empty when it always could.
     virtual QString journalTrouble() const = 0;
+    // Why the files beside the table (for SPSS and spreadsheets), made in the background,
+    // could not be rewritten since last asked; empty when they could.
+    virtual QString exportTrouble() { return {}; }
 
     // Makes the record safe: into the spool for the database (where one is set), then
     // into the results table (where a folder is set) with its exports and its report;
@@ -91,6 +94,9 @@ public:
     void noteResumed(const QDateTime& when) override { journal_.noteResumed(when); }
     TestRecord noteCompleted(const TestRecord& record) override;
     QString journalTrouble() const override { return journal_.error(); }
+    QString exportTrouble() override { return exports_ ? exports_->takeError() : QString(); }
+    // The files beside the table, made in the background (none without a folder).
+    ExportsBeside* exports() { return exports_.get(); }
     KeepOutcome keep(const TestRecord& record) override;
     KeepOutcome keepAs(const TestRecord& record, const QString& table) override;
     bool keepsTable() const override { return !folder_.isEmpty(); }
@@ -106,6 +112,7 @@ private:
 
     QString folder_;
     FileWriter* writer_;
+    std::unique_ptr<ExportsBeside> exports_;
     QString journalFolder_;
     TestJournal journal_;
     // The record with this station's name, where it has none yet.

@@ -1,5 +1,6 @@
 #include "ResultsWriter.h"
 
+#include "BackgroundWorker.h"
 #include "ProfileReport.h"
 #include "ResultsExport.h"
 #include "ResultsTable.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+
+#include <utility>
 
 namespace {
 
@@ -170,7 +173,8 @@ bool appendRowLocked(const QString& file, const TestRecord& record, FileWriter& 
 // is there, `rowKept` hears of it first; the exports beside the table (when asked for)
 // follow it under the same lock.
 bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer,
-    const RowKept& rowKept, bool* wasThere, QString* error, QString* exportError = nullptr)
+    const RowKept& rowKept, bool* wasThere, QString* error, QString* exportError = nullptr,
+    ExportsBeside* exports = nullptr)
 {
     QLockFile lock(file + QStringLiteral(".lock"));
     if (!lockTable(lock, file, error))
@@ -179,8 +183,12 @@ bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer
         return false;
     if (rowKept)
         rowKept(file);
-    if (exportError && !*wasThere)
+    if (exports && !*wasThere) {
+        lock.unlock();
+        exports->request(file); // made in the background, under the lock again
+    } else if (exportError && !*wasThere) {
         ExportBeside(file, writer, exportError);
+    }
     return true;
 }
 
@@ -272,8 +280,8 @@ QString ReportFileName(const TestRecord& record)
     return record.completed.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + u'_' + code;
 }
 
-SaveOutcome SaveRecord(
-    const QString& folder, const TestRecord& record, FileWriter* writer, const RowKept& rowKept)
+SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWriter* writer,
+    const RowKept& rowKept, ExportsBeside* exports)
 {
     SaveOutcome outcome;
     if (!QFileInfo(folder).isDir()) {
@@ -294,9 +302,11 @@ SaveOutcome SaveRecord(
             outcome.besideForeignTable = true;
         }
     }
-    if (!appendRow(
-            table, record, w, rowKept, &outcome.wasThere, &outcome.error, &outcome.exportError))
+    if (!appendRow(table, record, w, rowKept, &outcome.wasThere, &outcome.error,
+            &outcome.exportError, exports))
         return outcome;
+    if (exports)
+        outcome.exportError = exports->takeError(); // an earlier rewrite's, told now
     outcome.saved = true;
     outcome.tableFile = table;
     writeReport(folder, record, w, &outcome);
@@ -347,4 +357,120 @@ bool WritePartialRecord(
     permitFor(folder, writer);
     return createUnderFreeName(folder, ReportFileName(named) + QStringLiteral("_unfinished"),
         QStringLiteral(".csv"), contents, writer, file, why);
+}
+
+ExportsBeside::ExportsBeside()
+    : worker_(std::make_unique<BackgroundWorker>([this]() -> std::optional<std::chrono::milliseconds> {
+        for (;;) {
+            QString table;
+            bool quiet = false;
+            {
+                std::lock_guard lock(mutex_);
+                if (due_.isEmpty()) {
+                    working_ = false;
+                    return std::nullopt;
+                }
+                working_ = true;
+                table = due_.takeFirst();
+                quiet = quiet_.contains(table);
+                quiet_.remove(table);
+            }
+            const QString why = rewrite(table);
+            std::lock_guard lock(mutex_);
+            if (!why.isEmpty() && !quiet)
+                error_ = why;
+        }
+    }))
+{
+}
+
+ExportsBeside::~ExportsBeside()
+{
+    worker_->finish(); // what is due is done first
+}
+
+void ExportsBeside::request(const QString& table)
+{
+    {
+        std::lock_guard lock(mutex_);
+        quiet_.remove(table);
+        if (!due_.contains(table))
+            due_ << table;
+    }
+    worker_->wake();
+}
+
+void ExportsBeside::catchUp(const QString& folder)
+{
+    const QFileInfoList tables
+        = QDir(folder).entryInfoList({QStringLiteral("results*.csv")}, QDir::Files);
+    bool any = false;
+    for (const QFileInfo& table : tables) {
+        bool stale = false;
+        for (const QString& path : ExportPathsBeside(table.filePath())) {
+            const QFileInfo file(path);
+            stale = stale || !file.exists() || file.lastModified() < table.lastModified();
+        }
+        if (!stale)
+            continue;
+        std::lock_guard lock(mutex_);
+        if (!due_.contains(table.filePath())) {
+            due_ << table.filePath();
+            quiet_.insert(table.filePath());
+        }
+        any = true;
+    }
+    if (any)
+        worker_->wake();
+}
+
+void ExportsBeside::waitIdle()
+{
+    worker_->waitIdle();
+}
+
+bool ExportsBeside::busy() const
+{
+    std::lock_guard lock(mutex_);
+    return working_ || !due_.isEmpty();
+}
+
+QString ExportsBeside::takeError()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(error_, QString());
+}
+
+QString ExportsBeside::rewrite(const QString& table) const
+{
+    // The table as it is now, read under its lock (a row being added waits for it).
+    QByteArray contents;
+    QDateTime read;
+    QString why;
+    {
+        QLockFile lock(table + QStringLiteral(".lock"));
+        lock.setStaleLockTime(30000);
+        if (!lock.tryLock(30000))
+            return QStringLiteral("таблица %1 занята").arg(table);
+        ReadableFile in;
+        if (!in.open(table, &why) || !in.readAll(qint64(1) << 31, &contents, &why))
+            return why;
+        read = QFileInfo(table).lastModified();
+    }
+    QList<ExportFile> files;
+    if (!ExportFilesBeside(table, contents, &files, &why))
+        return why;
+    contents.clear();
+    QLockFile lock(table + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(30000))
+        return QStringLiteral("таблица %1 занята").arg(table);
+    if (QFileInfo(table).lastModified() != read)
+        return {}; // a row came meanwhile: the rewrite it asked for writes the files
+    FileWriter writer;
+    permitFor(QFileInfo(table).absolutePath(), writer);
+    for (const ExportFile& f : files)
+        if (!writer.replace(f.path, f.bytes, &why))
+            return why;
+    return {};
 }

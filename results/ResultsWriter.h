@@ -6,7 +6,54 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QSet>
+#include <QStringList>
+
 #include <functional>
+#include <memory>
+#include <mutex>
+
+class BackgroundWorker;
+
+// Keeps the files for SPSS and spreadsheets beside the tables of a results folder
+// (results.sav, results.xlsx, results.sps) in the background, so that a record never
+// waits for them however large the table grows. A table asked for while its files are
+// being made is made once more afterwards; several records in a row give one rewrite.
+// The table is read under its lock, the files are made without it, and written under it
+// again only while the table is as it was read (else the next rewrite, already due,
+// writes them). Destroying it finishes what is due: an end by SIGTERM leaves every file
+// fresh; a kill leaves them older than their table, and catchUp() makes them anew at
+// the next start.
+class ExportsBeside {
+public:
+    ExportsBeside();
+    ~ExportsBeside();
+    ExportsBeside(const ExportsBeside&) = delete;
+    ExportsBeside& operator=(const ExportsBeside&) = delete;
+
+    // The files beside `table` are to be made anew.
+    void request(const QString& table);
+    // The tables results*.csv in `folder` whose files are missing or older than the
+    // table are made anew (quietly: a failure there is told by the next record's rewrite).
+    void catchUp(const QString& folder);
+    // Waits until nothing is due or being made.
+    void waitIdle();
+    // Whether files are being made or due now.
+    bool busy() const;
+    // Why the last rewrite since the previous call failed; empty when none did.
+    QString takeError();
+
+private:
+    // Makes the files of one table; the reason when it could not.
+    QString rewrite(const QString& table) const;
+
+    mutable std::mutex mutex_;
+    QStringList due_; // in the order asked
+    QSet<QString> quiet_; // due from catchUp: a failure is not told
+    bool working_ = false;
+    QString error_;
+    std::unique_ptr<BackgroundWorker> worker_;
+};
 
 // What keeping one record gave.
 struct SaveOutcome {
@@ -34,8 +81,10 @@ struct SaveOutcome {
 // present one whole. `rowKept`, when given, is called with the table as soon as the row
 // is in it (before the exports and the report), so that the caller can note it first.
 using RowKept = std::function<void(const QString& table)>;
+// With `exports`, the files beside the table are left to it (in the background, their
+// failure told later); without, they are rewritten before the return.
 SaveOutcome SaveRecord(const QString& folder, const TestRecord& record,
-    FileWriter* writer = nullptr, const RowKept& rowKept = {});
+    FileWriter* writer = nullptr, const RowKept& rowKept = {}, ExportsBeside* exports = nullptr);
 
 // Adds the record's row to the table `file` chosen by the operator (made when new;
 // one that is not this program's table is refused), and its report beside it.

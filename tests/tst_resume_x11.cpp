@@ -48,9 +48,9 @@ struct Home {
         }
         return all;
     }
-    QStringList tableRows() const
+    QStringList tableRows(const QString& name = u"results.csv"_s) const
     {
-        QFile f(QDir(results()).filePath(u"results.csv"_s));
+        QFile f(QDir(results()).filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts).mid(1);
@@ -216,8 +216,8 @@ void ResumeX11Test::craftedJournalIsSetAside()
 void ResumeX11Test::killedAtAnAwkwardMoment_data()
 {
     QTest::addColumn<QString>("moment");
-    // Between the row and the journal's removal: the notice that the exports beside the
-    // table are not updated is open.
+    // Between the row and the journal's removal: the notice that results.csv is another
+    // program's file and the row went into a table beside it is open.
     QTest::newRow("after the row, during a notice") << "notice";
     // A power cut tore the journal's last entry; the test is resumed, and cut off again.
     QTest::newRow("after a torn entry and a resume") << "torn";
@@ -229,13 +229,16 @@ void ResumeX11Test::killedAtAnAwkwardMoment()
     Home home(true);
     const QStringList subject{u"1"_s, u"7"_s, u"Tab"_s, u"b"_s, u"d"_s, u"Return"_s, u"F1"_s};
     if (moment == u"notice") {
-        QVERIFY(QDir().mkpath(home.results() + u"/results.sav"_s)); // the exports fail
+        QVERIFY(QDir().mkpath(home.results()));
+        QFile foreign(home.results() + u"/results.csv"_s);
+        QVERIFY(foreign.open(QIODevice::WriteOnly) && foreign.write("a;b\r\n1;2\r\n") > 0);
+        foreign.close();
         ProgramRun run;
         QVERIFY(run.start(home.env));
         toOperatorPassed(run);
         run.keys(subject + answers(1, 112));
         QTRY_VERIFY_WITH_TIMEOUT(shown(u"^VELK-Q12$"_s), 20000);
-        QCOMPARE(home.tableRows().size(), 1);
+        QCOMPARE(home.tableRows(u"results-2.csv"_s).size(), 1);
         killNow(run);
         ProgramRun again;
         QVERIFY(again.start(home.env));
@@ -243,7 +246,7 @@ void ResumeX11Test::killedAtAnAwkwardMoment()
         // What was left is done quietly: the record is not offered again.
         QTRY_VERIFY(home.journalText().isEmpty());
         QVERIFY(!shown(u"^Несохранённый результат$"_s));
-        QCOMPARE(home.tableRows().size(), 1);
+        QCOMPARE(home.tableRows(u"results-2.csv"_s).size(), 1);
         QCOMPARE(QDir(home.results()).entryList({u"*.pdf"_s}).size(), 1);
         return;
     }
