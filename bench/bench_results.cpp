@@ -9,6 +9,7 @@
 #include "support/SampleRecord.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,43 @@ private slots:
         qInfo("table of 100,000 rows: %lld KiB; peak memory %ld KiB, risen by %ld KiB for "
               "one row",
             table.size() / 1024, peakKiB(), grown);
+    }
+
+    // One record into a table of 10,000 or 100,000 rows with the files beside it
+    // (.sav, .xlsx, .sps) rewritten before SaveRecord returns, as before, or in the
+    // background: when the operator can go on, when every file is written, and the
+    // peak memory (run one row per process for it: "recordWithExports:100000 background").
+    void recordWithExports_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("background");
+        for (int rows : {10000, 100000})
+            for (bool background : {false, true})
+                QTest::addRow("%d %s", rows, background ? "background" : "before the return")
+                    << rows << background;
+    }
+
+    void recordWithExports()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, background);
+        QTemporaryDir dir;
+        writeTable(dir, rows);
+        QElapsedTimer clock;
+        qint64 goesOn = 0;
+        {
+            ExportsBeside exports;
+            clock.start();
+            QVERIFY(
+                SaveRecord(dir.path(), SampleRecord(), nullptr, {}, background ? &exports : nullptr)
+                    .saved);
+            goesOn = clock.elapsed();
+            exports.waitIdle();
+        }
+        qInfo("%d rows, %s: the operator goes on after %lld ms, every file written after %lld "
+              "ms; peak memory %ld MiB",
+            rows, background ? "background" : "before the return", goesOn, clock.elapsed(),
+            peakKiB() / 1024);
     }
 
     void rowIntoLargeTable()

@@ -191,7 +191,7 @@ void ResultsKeeper::tellExportTrouble()
     if (!error.isEmpty())
         tell(QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
                             "обновлены: %2.")
-                .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), error));
+                 .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), error));
 }
 
 void ResultsKeeper::offerLeftovers()

@@ -90,16 +90,15 @@ KeepOutcome LocalResultsStore::keep(const TestRecord& given)
     }
     // The journal notes the row as soon as it is in the table, before anything else is
     // done: an end after it never offers the record again.
-    static_cast<SaveOutcome&>(outcome)
-        = SaveRecord(
-            folder_, record, writer_,
-            [this](const QString& t) {
-                if (journal_.isOpen()) {
-                    journal_.noteKept(t);
-                    journal_.flush();
-                }
-            },
-            exports_.get());
+    static_cast<SaveOutcome&>(outcome) = SaveRecord(
+        folder_, record, writer_,
+        [this](const QString& t) {
+            if (journal_.isOpen()) {
+                journal_.noteKept(t);
+                journal_.flush();
+            }
+        },
+        exports_.get());
     return outcome;
 }
 

@@ -360,27 +360,28 @@ bool WritePartialRecord(
 }
 
 ExportsBeside::ExportsBeside()
-    : worker_(std::make_unique<BackgroundWorker>([this]() -> std::optional<std::chrono::milliseconds> {
-        for (;;) {
-            QString table;
-            bool quiet = false;
-            {
-                std::lock_guard lock(mutex_);
-                if (due_.isEmpty()) {
-                    working_ = false;
-                    return std::nullopt;
+    : worker_(
+        std::make_unique<BackgroundWorker>([this]() -> std::optional<std::chrono::milliseconds> {
+            for (;;) {
+                QString table;
+                bool quiet = false;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (due_.isEmpty()) {
+                        working_ = false;
+                        return std::nullopt;
+                    }
+                    working_ = true;
+                    table = due_.takeFirst();
+                    quiet = quiet_.contains(table);
+                    quiet_.remove(table);
                 }
-                working_ = true;
-                table = due_.takeFirst();
-                quiet = quiet_.contains(table);
-                quiet_.remove(table);
+                const QString why = rewrite(table);
+                std::lock_guard lock(mutex_);
+                if (!why.isEmpty() && !quiet)
+                    error_ = why;
             }
-            const QString why = rewrite(table);
-            std::lock_guard lock(mutex_);
-            if (!why.isEmpty() && !quiet)
-                error_ = why;
-        }
-    }))
+        }))
 {
 }
 

@@ -2,6 +2,7 @@
 // clients: the .sav by PSPP (values, labels, types), the .xlsx by LibreOffice Calc
 // (codes stay text, times are dates); and the export command's refusals.
 #include "Resource.h"
+#include "ResultsCodebook.h"
 #include "ResultsExport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
@@ -74,6 +75,7 @@ private slots:
     void savReadByHaven();
     void twoStationsMerge();
     void syntaxReadsTheTable();
+    void codebookInTheDocuments();
     void xlsxReadByCalc();
     void exportRefusals_data();
     void exportRefusals();
@@ -265,6 +267,24 @@ void ExportTest::syntaxReadsTheTable()
     const QByteArray values = a.readAll();
     QCOMPARE(values, b.readAll());
     QVERIFY(values.contains("=1+2")); // the guard taken off
+}
+
+// The README and the manual pages carry the codebook as the program makes it from its
+// keys, line for line.
+void ExportTest::codebookInTheDocuments()
+{
+    for (const char* document : {"README.md", "packaging/VELKTarlen.1"}) {
+        QFile f(QStringLiteral(VELK_SOURCE_DIR "/") + QLatin1String(document));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const QString& paragraph : Codebook()) {
+            const QString asWritten = QLatin1String(document).endsWith(QLatin1String(".1"))
+                ? QString(paragraph).replace(u'-', u"\\-"_s)
+                : paragraph;
+            QVERIFY2(text.contains(asWritten),
+                qPrintable(QLatin1String(document) + u": "_s + paragraph));
+        }
+    }
 }
 
 void ExportTest::xlsxReadByCalc()

@@ -123,8 +123,8 @@ void JournalTest::sittingsAddUpWithoutTheBreak()
     QFETCH(qint64, answering);
     const QDateTime start = head().started;
     const QDateTime again = start.addSecs(300 + 7200), end = again.addSecs(400);
-    QByteArray journal = JournalEntry("H 1 " + head().id.toLatin1() + ' '
-        + TimeWithOffset(start).toLatin1() + " QQ QQ QQ QQ");
+    QByteArray journal = JournalEntry(
+        "H 1 " + head().id.toLatin1() + ' ' + TimeWithOffset(start).toLatin1() + " QQ QQ QQ QQ");
     auto at = [&](const QDateTime& t) {
         return timed ? ' ' + TimeWithOffset(t).toLatin1() : QByteArray();
     };

@@ -4,6 +4,7 @@
 // what a save or a report meets where others may write: links, pipes, stale locks,
 // edited tables.
 #include "ProfileReport.h"
+#include "ResultsExport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
 #include "support/SampleRecord.h"
@@ -120,6 +121,7 @@ private slots:
     void stationAndSittingsInTheRow_data();
     void stationAndSittingsInTheRow();
     void layoutBeforeTheStationIsUpgraded();
+    void exportsBesideFinishAndCatchUp();
     void twoProgramsKeepBothRows();
     void failuresLeaveTheOldTable_data();
     void failuresLeaveTheOldTable();
@@ -390,6 +392,32 @@ void ResultsTest::layoutBeforeTheStationIsUpgraded()
     QCOMPARE(lines[2], ResultsTable::Row(next));
     QCOMPARE(lines[2].mid(ResultsTable::StationColumn),
         (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s}));
+}
+
+void ResultsTest::exportsBesideFinishAndCatchUp()
+{
+    const QString table = QDir(folder()).filePath(u"results.csv"_s);
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"A-1"_s)).saved);
+    const QStringList files = ExportPathsBeside(table);
+    for (const QString& file : files)
+        QVERIFY(QFile::remove(file));
+    {
+        ExportsBeside exports;
+        QVERIFY(SaveRecord(folder(), SampleRecord(u"A-2"_s), nullptr, {}, &exports).saved);
+    } // the end comes at once: what is due is done first
+    for (const QString& file : files)
+        QVERIFY2(
+            QFileInfo(file).lastModified() >= QFileInfo(table).lastModified(), qPrintable(file));
+    // A kill left them older than the table: made anew at the next start, quietly.
+    QFile::remove(files[1]);
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"A-3"_s), nullptr, {}, nullptr).saved);
+    QVERIFY(QFile::remove(files[0]));
+    ExportsBeside next;
+    next.catchUp(folder());
+    next.waitIdle();
+    for (const QString& file : files)
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QCOMPARE(next.takeError(), QString());
 }
 
 void ResultsTest::oneDurationEverywhere()

@@ -2,9 +2,13 @@
 // a results folder, and the operator's dialogs when the folder has gone.
 #include "KeepingResults.h"
 #include "ResultsDialogs.h"
+#include "ResultsExport.h"
 #include "ResultsKeeper.h"
+#include "ResultsStore.h"
 #include "ResultsTable.h"
+#include "ResultsWriter.h"
 #include "support/AboutOkByKey.h"
+#include "support/SampleRecord.h"
 #include "support/ScoreList.h"
 #include "support/XTools.h"
 
@@ -16,6 +20,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 
 #include <functional>
 
@@ -88,6 +93,7 @@ private slots:
     void goneFolderAsksUntilSaved();
     void discardingAsksFirst();
     void fileDialogChangesNothing();
+    void exportsNeverHoldUpTheWindow();
 
 private:
     void toItemOne(AppFixture& app);
@@ -309,6 +315,44 @@ void ResultsX11Test::fileDialogChangesNothing()
     QCOMPARE(askedText, QString());
     QVERIFY2(enabledInMenu.isEmpty(), qPrintable(enabledInMenu.join(u", "_s)));
     QVERIFY(QFileInfo::exists(table));
+}
+
+// The files beside a large table are made while the subject answers: the keys of the
+// first items are taken while the rewrite runs, and the files end up fresh.
+void ResultsX11Test::exportsNeverHoldUpTheWindow()
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(u"results.csv"_s);
+    {
+        QByteArray bytes = ResultsTable::NewFile();
+        TestRecord r = SampleRecord(u"B-1"_s);
+        for (int i = 0; i < 20000; ++i) {
+            r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            bytes += ResultsTable::EncodeLine(ResultsTable::Row(r));
+        }
+        QFile f(table);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    AppFixture app;
+    TForm1& f = *app.form;
+    ResultsKeeper keeper(dir.path(), &f); // the files are missing: made from now on
+    KeepResultsOf(f, keeper);
+    ExportsBeside& exports = *keeper.localStore()->exports();
+    QVERIFY(exports.busy());
+    toItemOne(app);
+    QVERIFY(xKeys(QStringList{u"3"_s, u"Return"_s, u"4"_s, u"Return"_s, u"5"_s, u"Return"_s}));
+    QCOMPARE(f.ItemNumber(), 4);
+    QVERIFY2(exports.busy(), "the rewrite ended before the first items were answered");
+    QStringList keys;
+    for (int item = 4; item <= Resource::ItemCount; ++item)
+        keys << u"2"_s << u"Return"_s;
+    QVERIFY(xKeys(keys, 8));
+    QTRY_COMPARE_WITH_TIMEOUT(tableOf(table).size(), 20002, 30000);
+    exports.waitIdle();
+    QCOMPARE(exports.takeError(), QString());
+    for (const QString& file : ExportPathsBeside(table))
+        QVERIFY2(
+            QFileInfo(file).lastModified() >= QFileInfo(table).lastModified(), qPrintable(file));
 }
 
 QTEST_MAIN(ResultsX11Test)
