@@ -193,6 +193,13 @@ const QList<CommandLineOption>& CommandLineOptions()
                 cl.resultsDirectory = v;
                 return true;
             }},
+        {{QStringLiteral("station-name")}, QStringLiteral("NAME"),
+            QStringLiteral("the station's name in each record (at most 64\n"
+                           "characters); an empty NAME goes back to the host name"),
+            [](CommandLine& cl, const QString& v, QString*) {
+                cl.stationName = v;
+                return true;
+            }},
         {{QStringLiteral("database")}, QStringLiteral("CONNINFO"),
             QStringLiteral("also send each test's record to this PostgreSQL server\n"
                            "(a libpq connection string without a password: the\n"
@@ -418,6 +425,18 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
             if (!CheckResultsFolder(
                     values.resultsDirectory, ResultsFolderCheck::MadeAndWritten, &error))
                 return console.fail(error + QStringLiteral("; nothing was changed"));
+        }
+        if (cl.stationName) {
+            // Checked as the settings file's key is.
+            for (const SettingKey& key : KnownSettings()) {
+                Reason why;
+                QString name = *cl.stationName;
+                if (key.name == SettingsKeys::DatabaseStation && key.check && !name.isEmpty()
+                    && !key.check(&name, ResultsFolderCheck::WithoutChanges, values, &why))
+                    return console.fail(QStringLiteral("--station-name %1; nothing was changed")
+                                            .arg(why.english));
+            }
+            values.station = *cl.stationName;
         }
         if (!WriteSettings(file, values, &error))
             return console.fail(error);

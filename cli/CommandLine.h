@@ -18,6 +18,7 @@ struct CommandLine {
     std::optional<QString> setOperator; // --set-operator NAME
     bool clearOperator = false;
     std::optional<QString> resultsDirectory; // --results-dir DIR ("" turns storing off)
+    std::optional<QString> stationName; // --station-name NAME ("" back to the host name)
     bool showSettings = false;
     QString report; // --report FILE.csv
     int row = 0; // --row N, 1 the first under the header; 0 the last
@@ -33,7 +34,8 @@ struct CommandLine {
 
     bool changesSettings() const
     {
-        return setOperator || clearOperator || resultsDirectory || database || noDatabase;
+        return setOperator || clearOperator || resultsDirectory || stationName || database
+            || noDatabase;
     }
     bool startsProgram() const
     {

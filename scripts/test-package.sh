@@ -7,6 +7,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 deb=$(./package.sh | tail -n 1)
 echo "package: $deb"
+# The README's install lines name the package that is built, so that they can be copied.
+named=$(grep -o 'build/release/velk-q12_[^ ]*\.deb' README.md | sort -u)
+[ "$named" = "$deb" ] || { echo "README names ${named:-no package}, the package is $deb" >&2; exit 1; }
+grep -q "^sudo apt install ./$deb\$" README.md \
+    || { echo "README has no line 'sudo apt install ./$deb'" >&2; exit 1; }
 dpkg -c "$deb" | awk '{print $6}' | grep -v '/$'
 
 echo "-- lintian"

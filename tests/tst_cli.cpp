@@ -51,6 +51,7 @@ private slots:
     void setOperator_data();
     void setOperator();
     void clearKeepsTheResultsFolder();
+    void stationName();
     void showSettingsListsEveryKey();
     void helpAndVersionAndUsageError();
 
@@ -227,6 +228,22 @@ void CliTest::setOperator()
     QVERIFY(load.settings.operatorSettings.Matches(u"op"_s, password));
     const bool typeable = password.toLatin1() == typed.first();
     QCOMPARE(console.errors.contains(u"the US layout cannot type"_s), !typeable);
+}
+
+void CliTest::stationName()
+{
+    ScriptedConsole console;
+    auto run = [&](const QString& name) {
+        return RunCommand(
+            ParseCommandLine({u"VELKTarlen"_s, u"--station-name"_s, name}), console, {});
+    };
+    QCOMPARE(run(u"кабинет 2"_s), 0);
+    QCOMPARE(LoadSettings(userFile()).settings.station, u"кабинет 2"_s);
+    // Checked as the file's key is: nothing changes.
+    QCOMPARE(run(QString(65, u'x')), 2);
+    QCOMPARE(LoadSettings(userFile()).settings.station, u"кабинет 2"_s);
+    QCOMPARE(run(QString()), 0); // back to the host name
+    QCOMPARE(LoadSettings(userFile()).settings.station, QString());
 }
 
 void CliTest::clearKeepsTheResultsFolder()
