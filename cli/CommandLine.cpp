@@ -433,8 +433,8 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
                 QString name = *cl.stationName;
                 if (key.name == SettingsKeys::DatabaseStation && key.check && !name.isEmpty()
                     && !key.check(&name, ResultsFolderCheck::WithoutChanges, values, &why))
-                    return console.fail(QStringLiteral("--station-name %1; nothing was changed")
-                                            .arg(why.english));
+                    return console.fail(
+                        QStringLiteral("--station-name %1; nothing was changed").arg(why.english));
             }
             values.station = *cl.stationName;
         }

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +50,7 @@ private slots:
     void parse_data();
     void parse();
     void helpListsEveryOption();
+    void manualAndReadmeListEveryOptionAndKey();
     void setOperator_data();
     void setOperator();
     void clearKeepsTheResultsFolder();
@@ -168,6 +171,42 @@ void CliTest::parse()
     if (cl.station)
         parsed << u"station"_s;
     QCOMPARE(parsed.join(u' '), what);
+}
+
+// The manual page is made from the tables of options and keys; the README is written by
+// hand: both name every option and every key of the settings.
+void CliTest::manualAndReadmeListEveryOptionAndKey()
+{
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MANWIDTH"_s, u"200"_s);
+    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    man.setProcessEnvironment(env);
+    man.start(u"man"_s, {u"-l"_s, QStringLiteral(VELK_MANUAL_PAGE)});
+    QVERIFY(man.waitForFinished(30000));
+    const QString page = QString::fromUtf8(man.readAllStandardOutput());
+    auto section = [&](const QString& name) {
+        const qsizetype from = page.indexOf(u'\n' + name + u'\n');
+        const qsizetype to = page.indexOf(QRegularExpression(u"\n[A-Z][A-Z ]+\n"_s), from + 1);
+        return from < 0 ? QString() : page.mid(from, to - from);
+    };
+    const QString synopsis = section(u"SYNOPSIS"_s), options = section(u"OPTIONS"_s),
+                  settings = section(u"SETTINGS"_s);
+    QFile readmeFile(QStringLiteral(VELK_SOURCE_DIR "/README.md"));
+    QVERIFY(readmeFile.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(readmeFile.readAll());
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        const QString name = option.names.last();
+        const QString usage = (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+        const QRegularExpression whole(QRegularExpression::escape(usage) + u"(?![a-z-])"_s);
+        QVERIFY2(synopsis.contains(whole), qPrintable(u"the synopsis lacks "_s + usage));
+        QVERIFY2(options.contains(whole), qPrintable(u"the options lack "_s + usage));
+        QVERIFY2(readme.contains(whole), qPrintable(u"the README lacks "_s + usage));
+    }
+    for (const SettingKey& key : KnownSettings()) {
+        QVERIFY2(settings.contains(key.name), qPrintable(u"SETTINGS lacks "_s + key.name));
+        QVERIFY2(readme.contains(key.name), qPrintable(u"the README lacks "_s + key.name));
+    }
 }
 
 void CliTest::helpListsEveryOption()
