@@ -1,4 +1,5 @@
 #include "StartupFailure.h"
+#include "Language.h"
 
 #include <QRegularExpression>
 
@@ -13,18 +14,18 @@ QString StartupFailure(const QStringList& warnings, const QString& fatal, const 
         const auto available
             = QRegularExpression(QStringLiteral("Available platform plugins are: ([^\n]*)"))
                   .match(said);
-        QString text = QStringLiteral("the window system \"%1\" (QT_QPA_PLATFORM) is not available")
+        QString text = Words::tr("the window system \"%1\" (QT_QPA_PLATFORM) is not available")
                            .arg(missing.captured(1));
         if (available.hasMatch())
-            text += QStringLiteral("; available: %1").arg(available.captured(1).trimmed());
+            text += Words::tr("; available: %1").arg(available.captured(1).trimmed());
         return text;
     }
     if (display.isEmpty() && waylandDisplay.isEmpty())
-        return QStringLiteral("no display is available (is DISPLAY or WAYLAND_DISPLAY set?)");
+        return Words::tr("no display is available (is DISPLAY or WAYLAND_DISPLAY set?)");
     if (said.contains(QLatin1String("could not connect to display")))
-        return QStringLiteral("cannot connect to the X display \"%1\"").arg(display);
+        return Words::tr("cannot connect to the X display \"%1\"").arg(display);
     if (said.contains(QLatin1String("Failed to create wl_display")))
-        return QStringLiteral("cannot connect to the Wayland display \"%1\"").arg(waylandDisplay);
+        return Words::tr("cannot connect to the Wayland display \"%1\"").arg(waylandDisplay);
     return fatal.section(u'\n', 0, 0).trimmed();
 }
 

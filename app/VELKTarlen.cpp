@@ -7,6 +7,7 @@
 #include "FontWarmUp.h"
 #include "Form1Layout.h"
 #include "KeepingResults.h"
+#include "Language.h"
 #include "ProcessHardening.h"
 #include "ResultsDatabase.h"
 #include "ResultsDialogs.h"
@@ -44,7 +45,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
             std::_Exit(2);
         if (type == QtFatalMsg) {
             ProcessConsole().tell(
-                QStringLiteral("cannot open a window: %1")
+                Words::tr("cannot open a window: %1")
                     .arg(StartupFailure(startupWarnings, message, qEnvironmentVariable("DISPLAY"),
                         qEnvironmentVariable("WAYLAND_DISPLAY"))));
             std::_Exit(1);
@@ -64,6 +65,9 @@ int main(int argc, char* argv[])
 {
     // Passwords pass through this process: no core dump, no debugger of the same user.
     HardenProcess();
+    // The command line speaks the locale's language; the results' reasons too, until the
+    // window runs (its boxes are Russian).
+    SpeakRussian(LocaleIsRussian(), LocaleIsRussian());
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -90,8 +94,8 @@ int main(int argc, char* argv[])
     if (const QString plugin = NetworkPlatformIn(qEnvironmentVariable("QT_QPA_PLATFORM"));
         !plugin.isEmpty())
         return console.fail(
-            QStringLiteral("the platform plugin %1 would serve the screen over the network to "
-                           "anyone; refused")
+            Words::tr("the platform plugin %1 would serve the screen over the network to "
+                      "anyone; refused")
                 .arg(plugin));
 
     // The settings are read once, before any window: settings that cannot be used
@@ -111,11 +115,12 @@ int main(int argc, char* argv[])
     const bool stationUnguarded = commandLine.station && !settingsRefused && keepsResults
         && kept.operatorSettings.OperatorPasswordVerifier().isEmpty();
     if (stationUnguarded) {
-        console.tell(QStringLiteral("the testing station keeps results, but no operator password "
-                                    "is set; set one with VELKTarlen --set-operator NAME"));
+        console.tell(Words::tr("the testing station keeps results, but no operator password "
+                               "is set; set one with VELKTarlen --set-operator NAME"));
         settingsRefused = true;
     }
 
+    SpeakRussian(LocaleIsRussian(), true); // the operator's boxes carry no English
     defaultHandler = qInstallMessageHandler(startupMessages);
     FontWarmUp fontWarmUp; // while the application connects to the display
     QApplication app(qtArgc, qtArgv);

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "FileWriter.h"
+#include "Language.h"
 #include "OperatorSettings.h"
 #include "ProfileReport.h"
 #include "ResultsDatabase.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstring>
 
@@ -34,20 +36,19 @@ bool askPassword(Console& console, QByteArray* verifier)
 {
     Secret first, second;
     if (!console.readSecret("Password: ", first.data, sizeof first.data, &first.length)) {
-        console.tell(
-            QStringLiteral("no password was given (at most %1 bytes)").arg(SecretSize - 1));
+        console.tell(Words::tr("no password was given (at most %1 bytes)").arg(SecretSize - 1));
         return false;
     }
     if (first.length == 0) {
-        console.tell(QStringLiteral("an empty password is refused; nothing was changed "
-                                    "(--clear-operator empties the credentials)"));
+        console.tell(Words::tr("an empty password is refused; nothing was changed "
+                               "(--clear-operator empties the credentials)"));
         return false;
     }
     if (console.inputIsTerminal()) {
         if (!console.readSecret("Password again: ", second.data, sizeof second.data, &second.length)
             || second.length != first.length
             || std::memcmp(first.data, second.data, first.length) != 0) {
-            console.tell(QStringLiteral("the passwords differ; nothing was changed"));
+            console.tell(Words::tr("the passwords differ; nothing was changed"));
             return false;
         }
     }
@@ -56,7 +57,7 @@ bool askPassword(Console& console, QByteArray* verifier)
     for (std::size_t i = 0; i < first.length; ++i) {
         const auto c = static_cast<unsigned char>(first.data[i]);
         if (c < 0x20 || c > 0x7e) {
-            console.tell(QStringLiteral(
+            console.tell(Words::tr(
                 "warning: the password holds characters that the US layout cannot type; at "
                 "sign-in the operator must first switch the desktop's keyboard layout"));
             break;
@@ -65,7 +66,7 @@ bool askPassword(Console& console, QByteArray* verifier)
     const auto made = OperatorSettings::MakeVerifier(first.data, first.length);
     if (!made) {
         console.tell(
-            QStringLiteral("the password library (libsodium) cannot be used; nothing was changed"));
+            Words::tr("the password library (libsodium) cannot be used; nothing was changed"));
         return false;
     }
     *verifier = *made;
@@ -78,10 +79,10 @@ QString SpoolTroubles(const QStringList& unreadable, const std::vector<RefusedRe
 {
     QString text;
     for (const RefusedRecord& r : refused)
-        text += QStringLiteral("Refused by the database server and set aside: %1 (%2)\n")
-                    .arg(r.path, r.reason.isEmpty() ? QStringLiteral("no reason kept") : r.reason);
+        text += Words::tr("Refused by the database server and set aside: %1 (%2)\n")
+                    .arg(r.path, r.reason.isEmpty() ? Words::tr("no reason kept") : r.reason);
     for (const QString& path : unreadable)
-        text += QStringLiteral("Unreadable, not sent: %1\n").arg(path);
+        text += Words::tr("Unreadable, not sent: %1\n").arg(path);
     return text;
 }
 
@@ -101,11 +102,11 @@ int showSettings(const QString& configOption, Console& console)
                 load.settings.databaseConnection, load.settings.weakTlsAllowed, &facts, &why)) {
             if (!facts.warning.isEmpty())
                 console.tell(facts.warning);
-            console.out(QStringLiteral("Database password from: %1\n").arg(facts.passwordFrom));
+            console.out(Words::tr("Database password from: %1\n").arg(facts.passwordFrom));
         }
         QStringList unreadable;
         const auto waiting = SpooledRecords(SpoolFolder(), &unreadable);
-        console.out(QStringLiteral("Records waiting for the database: %1\n").arg(waiting.size()));
+        console.out(Words::tr("Records waiting for the database: %1\n").arg(waiting.size()));
         console.out(SpoolTroubles(unreadable, RefusedRecords(SpoolFolder())));
     }
     return 0;
@@ -120,37 +121,37 @@ bool checkCombination(const CommandLine& cl, QString* why)
         return false;
     };
     if (cl.station && cl.hasOtherThanStation())
-        return fail(QStringLiteral("--station goes with no other option but --config."));
+        return fail(Words::tr("--station goes with no other option but --config."));
     if (cl.setOperator && cl.clearOperator)
-        return fail(QStringLiteral("--set-operator and --clear-operator exclude each other."));
+        return fail(Words::tr("--set-operator and --clear-operator exclude each other."));
     const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
     if (report && exporting)
-        return fail(QStringLiteral("--report and --export exclude each other."));
+        return fail(Words::tr("--report and --export exclude each other."));
     if (exporting) {
         ExportFormat format{};
         if (cl.out.isEmpty() || cl.row != 0)
-            return fail(QStringLiteral("--export FILE.csv and --out FILE go together."));
+            return fail(Words::tr("--export FILE.csv and --out FILE go together."));
         if (!ExportFormatOf(cl.out, &format))
-            return fail(QStringLiteral("--out names a .sav or an .xlsx file."));
+            return fail(Words::tr("--out names a .sav or an .xlsx file."));
         if (cl.changesSettings() || cl.showSettings)
-            return fail(QStringLiteral("--export goes with no other option."));
+            return fail(Words::tr("--export goes with no other option."));
         return true;
     }
     if (report != !cl.out.isEmpty() || ((cl.row != 0 || cl.force) && !report))
-        return fail(QStringLiteral(
+        return fail(Words::tr(
             "--report FILE.csv and --out FILE go together (--row and --force with them)."));
     if (report && !cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
         && !cl.out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("--out names a .pdf or a .png file."));
+        return fail(Words::tr("--out names a .pdf or a .png file."));
     if (report && (cl.changesSettings() || cl.showSettings))
-        return fail(QStringLiteral("--report goes with no other option."));
+        return fail(Words::tr("--report goes with no other option."));
     if (cl.database && cl.noDatabase)
-        return fail(QStringLiteral("--database and --no-database exclude each other."));
+        return fail(Words::tr("--database and --no-database exclude each other."));
     if ((cl.sync || cl.printSchema || cl.printUpgrade)
         && (report || cl.changesSettings() || cl.showSettings
             || int(cl.sync) + int(cl.printSchema) + int(cl.printUpgrade) > 1))
-        return fail(QStringLiteral("--sync, --print-database-schema and --print-database-upgrade "
-                                   "go with no other option."));
+        return fail(Words::tr("--sync, --print-database-schema and --print-database-upgrade "
+                              "go with no other option."));
     return true;
 }
 
@@ -158,7 +159,7 @@ bool needsValue(const QString& option, const QString& value, QString* why)
 {
     if (!value.isEmpty())
         return true;
-    *why = QStringLiteral("--%1 needs a file name.").arg(option);
+    *why = Words::tr("--%1 needs a file name.").arg(option);
     return false;
 }
 
@@ -168,106 +169,120 @@ const QList<CommandLineOption>& CommandLineOptions()
 {
     static const QList<CommandLineOption> options{
         {{QStringLiteral("config")}, QStringLiteral("FILE"),
-            QStringLiteral("read (or write) this settings file instead of the\n"
-                           "user's (%1)\n"
-                           "or the system-wide one (/etc/xdg/VELK/VELK-Q12.conf)"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "read (or write) this settings file instead of the\n"
+                "user's (%1)\n"
+                "or the system-wide one (/etc/xdg/VELK/VELK-Q12.conf)"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.config = v;
                 return needsValue(QStringLiteral("config"), v, why);
             }},
         {{QStringLiteral("set-operator")}, QStringLiteral("NAME"),
-            QStringLiteral("set the operator's name and password; the password is\n"
-                           "asked twice on the terminal, or read as one line from\n"
-                           "standard input; only its Argon2id verifier is stored"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "set the operator's name and password; the password is\n"
+                "asked twice on the terminal, or read as one line from\n"
+                "standard input; only its Argon2id verifier is stored"),
             [](CommandLine& cl, const QString& v, QString*) {
                 cl.setOperator = v;
                 return true;
             }},
         {{QStringLiteral("clear-operator")}, {},
-            QStringLiteral("back to empty operator credentials"),
+            QT_TRANSLATE_NOOP("VELKTarlen", "back to empty operator credentials"),
             [](CommandLine& cl, const QString&, QString*) { return cl.clearOperator = true; }},
         {{QStringLiteral("results-dir")}, QStringLiteral("DIR"),
-            QStringLiteral("keep each test's results in DIR; an empty DIR turns\n"
-                           "keeping them off"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "keep each test's results in DIR; an empty DIR turns\n"
+                "keeping them off"),
             [](CommandLine& cl, const QString& v, QString*) {
                 cl.resultsDirectory = v;
                 return true;
             }},
         {{QStringLiteral("station-name")}, QStringLiteral("NAME"),
-            QStringLiteral("the station's name in each record (at most 64\n"
-                           "characters); an empty NAME goes back to the host name"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "the station's name in each record (at most 64\n"
+                "characters); an empty NAME goes back to the host name"),
             [](CommandLine& cl, const QString& v, QString*) {
                 cl.stationName = v;
                 return true;
             }},
         {{QStringLiteral("database")}, QStringLiteral("CONNINFO"),
-            QStringLiteral("also send each test's record to this PostgreSQL server\n"
-                           "(a libpq connection string without a password: the\n"
-                           "password comes from ~/.pgpass or a client certificate)"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "also send each test's record to this PostgreSQL server\n"
+                "(a libpq connection string without a password: the\n"
+                "password comes from ~/.pgpass or a client certificate)"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.database = v;
                 return needsValue(QStringLiteral("database"), v, why);
             }},
-        {{QStringLiteral("no-database")}, {}, QStringLiteral("send no record to a database"),
+        {{QStringLiteral("no-database")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen", "send no record to a database"),
             [](CommandLine& cl, const QString&, QString*) { return cl.noDatabase = true; }},
         {{QStringLiteral("sync")}, {},
-            QStringLiteral("send the records waiting for the database now; exit 0\n"
-                           "when none waits afterwards, 3 when some still wait"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "send the records waiting for the database now; exit 0\n"
+                "when none waits afterwards, 3 when some still wait"),
             [](CommandLine& cl, const QString&, QString*) { return cl.sync = true; }},
         {{QStringLiteral("print-database-schema")}, {},
-            QStringLiteral("the SQL that makes the database's schema and roles"),
+            QT_TRANSLATE_NOOP("VELKTarlen", "the SQL that makes the database's schema and roles"),
             [](CommandLine& cl, const QString&, QString*) { return cl.printSchema = true; }},
         {{QStringLiteral("print-database-upgrade")}, {},
-            QStringLiteral("the SQL that brings a database of schema version 1\n"
-                           "to this program's"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "the SQL that brings a database of schema version 1\n"
+                "to this program's"),
             [](CommandLine& cl, const QString&, QString*) { return cl.printUpgrade = true; }},
         {{QStringLiteral("show-settings")}, {},
-            QStringLiteral("the settings file in use and its values"),
+            QT_TRANSLATE_NOOP("VELKTarlen", "the settings file in use and its values"),
             [](CommandLine& cl, const QString&, QString*) { return cl.showSettings = true; }},
         {{QStringLiteral("report")}, QStringLiteral("FILE.csv"),
-            QStringLiteral("the report of a row of a results table (with --out)"),
+            QT_TRANSLATE_NOOP("VELKTarlen", "the report of a row of a results table (with --out)"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.report = v;
                 return needsValue(QStringLiteral("report"), v, why);
             }},
         {{QStringLiteral("row")}, QStringLiteral("N"),
-            QStringLiteral("the row for --report: 1 is the first under the header;\n"
-                           "the last by default"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "the row for --report: 1 is the first under the header;\n"
+                "the last by default"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 bool ok = false;
                 cl.row = v.toInt(&ok);
                 if (ok && cl.row >= 1)
                     return true;
-                *why = QStringLiteral("--row needs a row number from 1.");
+                *why = Words::tr("--row needs a row number from 1.");
                 return false;
             }},
         {{QStringLiteral("export")}, QStringLiteral("FILE.csv"),
-            QStringLiteral("the whole results table for SPSS/PSPP (--out FILE.sav)\n"
-                           "or spreadsheets (--out FILE.xlsx)"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "the whole results table for SPSS/PSPP (--out FILE.sav)\n"
+                "or spreadsheets (--out FILE.xlsx)"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.exportTable = v;
                 return needsValue(QStringLiteral("export"), v, why);
             }},
         {{QStringLiteral("out")}, QStringLiteral("FILE"),
-            QStringLiteral("where --report (.pdf, or .png for the profile chart) or\n"
-                           "--export (.sav, .xlsx) writes; an existing FILE is\n"
-                           "replaced only with --force"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "where --report (.pdf, or .png for the profile chart) or\n"
+                "--export (.sav, .xlsx) writes; an existing FILE is\n"
+                "replaced only with --force"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.out = v;
                 return needsValue(QStringLiteral("out"), v, why);
             }},
-        {{QStringLiteral("force")}, {}, QStringLiteral("let --out replace an existing file"),
+        {{QStringLiteral("force")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen", "let --out replace an existing file"),
             [](CommandLine& cl, const QString&, QString*) { return cl.force = true; }},
         {{QStringLiteral("station")}, {},
-            QStringLiteral("run as a testing station (the station session passes\n"
-                           "it): no question about saving is put on the subject's\n"
-                           "screen, and the operator's credentials with Esc at the\n"
-                           "sign-in end the station (exit code 4)"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "run as a testing station (the station session passes\n"
+                "it): no question about saving is put on the subject's\n"
+                "screen, and the operator's credentials with Esc at the\n"
+                "sign-in end the station (exit code 4)"),
             [](CommandLine& cl, const QString&, QString*) { return cl.station = true; }},
-        {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("this text"),
+        {{QStringLiteral("h"), QStringLiteral("help")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen", "this text"),
             [](CommandLine& cl, const QString&, QString*) { return cl.help = true; }},
         {{QStringLiteral("v"), QStringLiteral("version")}, {},
-            QStringLiteral("the program's version"),
+            QT_TRANSLATE_NOOP("VELKTarlen", "the program's version"),
             [](CommandLine& cl, const QString&, QString*) { return cl.version = true; }},
     };
     return options;
@@ -276,7 +291,7 @@ const QList<CommandLineOption>& CommandLineOptions()
 QString UsageText()
 {
     constexpr qsizetype Column = 25; // where the descriptions begin
-    QString text = QStringLiteral(
+    QString text = Words::tr(
         "Usage: VELKTarlen [--config FILE] [OPTION...]\n"
         "Administers the questionnaire in a window. The options below change or show the\n"
         "settings, or render a report, and end without opening a window.\n"
@@ -289,14 +304,14 @@ QString UsageText()
         if (!option.valueName.isEmpty())
             usage += u' ' + option.valueName;
         const QStringList lines
-            = QString(option.description).replace(u"%1"_s, UserSettingsPath()).split(u'\n');
+            = Words::tr(option.description).replace(u"%1"_s, UserSettingsPath()).split(u'\n');
         if (usage.size() >= Column - 1)
             usage += u'\n' + QString(Column, u' ');
         else
             usage = usage.leftJustified(Column);
         text += usage + lines.join(u'\n' + QString(Column, u' ')) + u'\n';
     }
-    text += QStringLiteral(
+    text += Words::tr(
         "\n"
         "Exit codes: 0 done, 1 no window could be opened, 2 usage error, "
         "unusable\n"
@@ -312,14 +327,24 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QList<QCommandLineOption> declared;
     for (const CommandLineOption& option : CommandLineOptions())
-        declared.append(QCommandLineOption(option.names, option.description, option.valueName));
+        declared.append(QCommandLineOption(
+            option.names, QString::fromUtf8(option.description), option.valueName));
     parser.addOptions(declared);
     if (!parser.parse(arguments)) {
-        cl.error = parser.errorText();
+        // Qt's own words for the two errors a user meets, in the command line's language.
+        static const QRegularExpression unknown(u"^Unknown options?:? (.*)\\.$"_s),
+            missing(u"^Missing value after '(.*)'\\.$"_s);
+        const QString error = parser.errorText();
+        if (const QRegularExpressionMatch m = unknown.match(error); m.hasMatch())
+            cl.error = Words::tr("Unknown option '%1'.").arg(m.captured(1).remove(u'\''));
+        else if (const QRegularExpressionMatch n = missing.match(error); n.hasMatch())
+            cl.error = Words::tr("Missing value after '%1'.").arg(n.captured(1));
+        else
+            cl.error = error;
         return cl;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        cl.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+        cl.error = Words::tr("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
         return cl;
     }
     for (qsizetype i = 0; i < declared.size(); ++i) {
@@ -352,9 +377,8 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
         bool exists = false;
         if (ExportTable(cl.exportTable, cl.out, cl.force, &why, &exists))
             return 0;
-        return console.fail(exists
-                ? QStringLiteral("%1 exists already; add --force to replace it").arg(cl.out)
-                : why);
+        return console.fail(
+            exists ? Words::tr("%1 exists already; add --force to replace it").arg(cl.out) : why);
     }
     if (cl.printSchema) {
         console.out(DatabaseSchemaSql());
@@ -378,16 +402,16 @@ int RunSyncCommand(const CommandLine& cl, Console& console)
     if (!load.error.isEmpty())
         return console.fail(load.error);
     if (load.settings.databaseConnection.isEmpty())
-        return console.fail(QStringLiteral("no database is set (--database CONNINFO)"));
+        return console.fail(Words::tr("no database is set (--database CONNINFO)"));
     const SyncOutcome outcome = SyncSpool(
         load.settings.databaseConnection, SpoolFolder(), nullptr, load.settings.weakTlsAllowed);
     if (!outcome.error.isEmpty())
         console.tell(outcome.error);
-    QString sent = QStringLiteral("Sent %1, waiting %2").arg(outcome.sent).arg(outcome.waiting);
+    QString sent = Words::tr("Sent %1, waiting %2").arg(outcome.sent).arg(outcome.waiting);
     if (!outcome.refused.empty())
-        sent += QStringLiteral(", refused %1").arg(outcome.refused.size());
+        sent += Words::tr(", refused %1").arg(outcome.refused.size());
     if (!outcome.unreadable.isEmpty())
-        sent += QStringLiteral(", unreadable %1").arg(outcome.unreadable.size());
+        sent += Words::tr(", unreadable %1").arg(outcome.unreadable.size());
     console.out(sent + u'\n');
     console.out(SpoolTroubles(outcome.unreadable, outcome.refused));
     return outcome.left() ? 3 : 0;
@@ -413,7 +437,7 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
         ConnectionFacts facts;
         if (cl.database) {
             if (!EffectiveConnection(*cl.database, values.weakTlsAllowed, &facts, &error))
-                return console.fail(error + QStringLiteral("; nothing was changed"));
+                return console.fail(error + Words::tr("; nothing was changed"));
             values.databaseConnection = *cl.database;
         }
         if (cl.noDatabase)
@@ -424,7 +448,7 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
                 : QFileInfo(*cl.resultsDirectory).absoluteFilePath();
             if (!CheckResultsFolder(
                     values.resultsDirectory, ResultsFolderCheck::MadeAndWritten, &error))
-                return console.fail(error + QStringLiteral("; nothing was changed"));
+                return console.fail(error + Words::tr("; nothing was changed"));
         }
         if (cl.stationName) {
             // Checked as the settings file's key is.
@@ -434,24 +458,25 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
                 if (key.name == SettingsKeys::DatabaseStation && key.check && !name.isEmpty()
                     && !key.check(&name, ResultsFolderCheck::WithoutChanges, values, &why))
                     return console.fail(
-                        QStringLiteral("--station-name %1; nothing was changed").arg(why.english));
+                        Words::tr("--station-name %1; nothing was changed")
+                            .arg(CommandLineSpeaksRussian() ? why.russian : why.english));
             }
             values.station = *cl.stationName;
         }
         if (!WriteSettings(file, values, &error))
             return console.fail(error);
-        console.out(QStringLiteral("Settings written to %1\n").arg(file));
+        console.out(Words::tr("Settings written to %1\n").arg(file));
         if (cl.database) {
             if (!facts.warning.isEmpty())
                 console.tell(facts.warning);
             console.out(
-                QStringLiteral("The database password comes from %1.\n").arg(facts.passwordFrom));
+                Words::tr("The database password comes from %1.\n").arg(facts.passwordFrom));
             if (CheckDatabase(*cl.database, &error, values.weakTlsAllowed))
-                console.out(QStringLiteral("The database server answered; its schema is "
-                                           "version %1, as this program writes it.\n")
+                console.out(Words::tr("The database server answered; its schema is "
+                                      "version %1, as this program writes it.\n")
                                 .arg(DatabaseSchemaVersion));
             else
-                console.tell(QStringLiteral("warning: %1").arg(error));
+                console.tell(Words::tr("warning: %1").arg(error));
         }
     }
     if (cl.showSettings)
@@ -469,10 +494,10 @@ int RunReportCommand(const CommandLine& cl, Console& console)
     QByteArray contents;
     QString error;
     if (!in.open(cl.report, &error) || !in.readAll(MaxTableSize, &contents, &error))
-        return fail(QStringLiteral("cannot read %1 (%2)").arg(cl.report, error));
+        return fail(Words::tr("cannot read %1 (%2)").arg(cl.report, error));
     in.close();
     if (!ResultsTable::HasOurHeader(contents))
-        return fail(QStringLiteral("%1 is not a results table of this program").arg(cl.report));
+        return fail(Words::tr("%1 is not a results table of this program").arg(cl.report));
     QStringList wanted;
     qsizetype rows = 0;
     const bool parsed = ResultsTable::ParseLines(
@@ -486,13 +511,13 @@ int RunReportCommand(const CommandLine& cl, Console& console)
         &error);
     contents.clear();
     if (!parsed)
-        return fail(QStringLiteral("%1 is not a results table of this program").arg(cl.report));
+        return fail(Words::tr("%1 is not a results table of this program").arg(cl.report));
     const qsizetype n = cl.row == 0 ? rows : cl.row;
     if (n < 1 || n > rows)
-        return fail(QStringLiteral("%1 has no row %2 (it has %3)").arg(cl.report).arg(n).arg(rows));
+        return fail(Words::tr("%1 has no row %2 (it has %3)").arg(cl.report).arg(n).arg(rows));
     TestRecord record;
     if (!ResultsTable::RecordFromRow(wanted, &record, &error))
-        return fail(QStringLiteral("row %1 of %2: %3").arg(n).arg(cl.report, error));
+        return fail(Words::tr("row %1 of %2: %3").arg(n).arg(cl.report, error));
     const QByteArray bytes = [&] {
         if (cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             return RenderReportPdf(record);
@@ -503,13 +528,13 @@ int RunReportCommand(const CommandLine& cl, Console& console)
         return png;
     }();
     if (bytes.isEmpty())
-        return fail(QStringLiteral("the report could not be made"));
+        return fail(Words::tr("the report could not be made"));
     FileWriter writer;
     bool exists = false;
     const bool written = cl.force ? writer.replace(cl.out, bytes, &error)
                                   : writer.create(cl.out, bytes, &error, &exists);
     if (exists)
-        return fail(QStringLiteral("%1 exists already; add --force to replace it").arg(cl.out));
+        return fail(Words::tr("%1 exists already; add --force to replace it").arg(cl.out));
     if (!written)
         return fail(error);
     return 0;

@@ -56,7 +56,7 @@ struct CommandLine {
 struct CommandLineOption {
     QStringList names; // "h", "help": one letter for -h, words for --help
     QString valueName; // empty for an option without a value
-    QString description; // for --help; lines separated by "\n"
+    const char* description; // for --help, in English (translated where shown); "\n" between lines
     // Takes the option, with its value, into the command line; false with the usage
     // error.
     bool (*take)(CommandLine& commandLine, const QString& value, QString* why);

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "FileWriter.h"
+#include "Language.h"
 #include "ResultsDatabase.h"
 
 #include <QDir>
@@ -224,11 +225,11 @@ const QList<SettingKey>& KnownSettings()
             [](ProgramSettings& s, const QString& v) {
                 s.operatorSettings.setOperatorPasswordVerifier(v.toLatin1());
             },
-            checkVerifier, QStringLiteral("not set (an empty password)"), true},
+            checkVerifier, Words::tr("not set (an empty password)"), true},
         {SettingsKeys::ResultsDirectory,
             [](const ProgramSettings& s) { return s.resultsDirectory; },
             [](ProgramSettings& s, const QString& v) { s.resultsDirectory = v; }, checkResults,
-            QStringLiteral("not set (results are not stored)"), false},
+            Words::tr("not set (results are not stored)"), false},
         {SettingsKeys::DatabaseAllowWeakTls,
             [](const ProgramSettings& s) {
                 return s.weakTlsAllowed ? QStringLiteral("true") : QString();
@@ -236,16 +237,15 @@ const QList<SettingKey>& KnownSettings()
             [](ProgramSettings& s, const QString& v) {
                 s.weakTlsAllowed = v == QLatin1String("true");
             },
-            checkYesNo, QStringLiteral("not set (the server is always verified on the network)"),
-            false},
+            checkYesNo, Words::tr("not set (the server is always verified on the network)"), false},
         {SettingsKeys::DatabaseConnection,
             [](const ProgramSettings& s) { return s.databaseConnection; },
             [](ProgramSettings& s, const QString& v) { s.databaseConnection = v; }, checkConnection,
-            QStringLiteral("not set (results are not sent to a database)"), false},
+            Words::tr("not set (results are not sent to a database)"), false},
         {SettingsKeys::DatabaseStation, [](const ProgramSettings& s) { return s.station; },
             [](ProgramSettings& s, const QString& v) { s.station = v; },
             checkName<EntryLimits::Station>,
-            QStringLiteral("not set (the host name, %1)").arg(QSysInfo::machineHostName()), false},
+            Words::tr("not set (the host name, %1)").arg(QSysInfo::machineHostName()), false},
     };
     return keys;
 }
@@ -255,7 +255,7 @@ bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString
     Reason reason;
     if (CheckResultsFolder(folder, check, &reason))
         return true;
-    *why = reason.english;
+    *why = CommandLineSpeaksRussian() ? reason.russian : reason.english;
     return false;
 }
 
@@ -338,8 +338,11 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
     if (file.isEmpty())
         return load;
     auto fail = [&load](const Reason& reason) {
-        load.error = QStringLiteral("settings file %1 %2").arg(load.file, reason.english);
         load.message = QStringLiteral("Файл настроек %1 %2.").arg(load.file, reason.russian);
+        // On stderr in the command line's language.
+        load.error = CommandLineSpeaksRussian()
+            ? load.message
+            : QStringLiteral("settings file %1 %2").arg(load.file, reason.english);
         return load;
     };
     if (!exists(file))
@@ -358,11 +361,13 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
                                "пароль командой VELKTarlen --set-operator ИМЯ")
                     .arg(key)});
         if (!isKnown(key)) {
-            load.warnings
-                << QStringLiteral("settings file %1: unknown setting %2, ignored").arg(file, key);
             load.warningMessages << QStringLiteral("В файле настроек %1 неизвестный параметр %2; "
                                                    "он не учитывается.")
                                         .arg(file, key);
+            load.warnings << (CommandLineSpeaksRussian()
+                    ? load.warningMessages.last()
+                    : QStringLiteral("settings file %1: unknown setting %2, ignored")
+                          .arg(file, key));
         }
     }
 
@@ -395,7 +400,9 @@ bool ReadSettingsValues(const QString& file, ProgramSettings* values, QString* w
     std::unique_ptr<QSettings> s;
     Reason reason;
     if (!openSettings(file, &s, &reason)) {
-        *why = QStringLiteral("settings file %1 %2").arg(file, reason.english);
+        *why = CommandLineSpeaksRussian()
+            ? QStringLiteral("Файл настроек %1 %2.").arg(file, reason.russian)
+            : QStringLiteral("settings file %1 %2").arg(file, reason.english);
         return false;
     }
     for (const SettingKey& key : KnownSettings())
@@ -406,7 +413,7 @@ bool ReadSettingsValues(const QString& file, ProgramSettings* values, QString* w
 bool WriteSettings(const QString& file, const ProgramSettings& values, QString* why)
 {
     auto fail = [&](const QString& reason) {
-        *why = QStringLiteral("cannot write the settings file %1: %2").arg(file, reason);
+        *why = Words::tr("cannot write the settings file %1: %2").arg(file, reason);
         return false;
     };
     // The keys of the old file that are not the program's stay as they were.
@@ -416,7 +423,8 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
         std::unique_ptr<QSettings> old;
         Reason unusable;
         if (!openSettings(file, &old, &unusable))
-            return fail(QStringLiteral("the file %1").arg(unusable.english));
+            return fail(Words::tr("the file %1")
+                            .arg(CommandLineSpeaksRussian() ? unusable.russian : unusable.english));
         for (const QString& key : old->allKeys())
             if (!isKnown(key) && !isPlainPassword(key))
                 kept.append({key, old->value(key)});
@@ -433,7 +441,7 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
     const QString folder = info.absolutePath();
     const bool made = !QDir(folder).exists();
     if (made && !QDir().mkpath(folder))
-        return fail(QStringLiteral("its folder cannot be created"));
+        return fail(Words::tr("its folder cannot be created"));
     if (made || forAll)
         QFile::setPermissions(folder,
             owner | QFile::ExeOwner
@@ -454,7 +462,7 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
                 s.setValue(key.name, value);
         s.sync();
         if (s.status() != QSettings::NoError)
-            return fail(QStringLiteral("the settings could not be written out"));
+            return fail(Words::tr("the settings could not be written out"));
     }
     // QSettings may have replaced the temporary file rather than written into it.
     ReadableFile written;
@@ -472,14 +480,14 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
 
 QString SettingsListing(const QString& file, const ProgramSettings& values)
 {
-    QString text = file.isEmpty() ? QStringLiteral("Settings file: none (the built-in defaults)\n")
-                                  : QStringLiteral("Settings file: %1\n").arg(file);
+    QString text = file.isEmpty() ? Words::tr("Settings file: none (the built-in defaults)\n")
+                                  : Words::tr("Settings file: %1\n").arg(file);
     for (const SettingKey& key : KnownSettings()) {
         const QString value = key.get(values);
         text += QStringLiteral("%1: %2\n")
                     .arg(key.name,
                         value.isEmpty()  ? key.notSet
-                            : key.secret ? QStringLiteral("set")
+                            : key.secret ? Words::tr("set")
                                          : value);
     }
     return text;

@@ -4,8 +4,9 @@
 // the template that names it, else its --help line; a block that names an option or key
 // the tables lack stops the build.
 //
-// usage: velk_manpage TEMPLATE OUTPUT
+// usage: velk_manpage TEMPLATE OUTPUT [ru]   (ru: the --help lines in Russian)
 #include "CommandLine.h"
+#include "Language.h"
 #include "SettingsFile.h"
 
 #include <QFile>
@@ -51,8 +52,9 @@ int fail(const QString& why)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3)
-        return fail(QStringLiteral("usage: velk_manpage TEMPLATE OUTPUT"));
+    if (argc != 3 && !(argc == 4 && qstrcmp(argv[3], "ru") == 0))
+        return fail(QStringLiteral("usage: velk_manpage TEMPLATE OUTPUT [ru]"));
+    SpeakRussian(argc == 4, argc == 4); // before the tables' texts are first made
     QFile in(QString::fromLocal8Bit(argv[1]));
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(in.fileName()));
@@ -112,8 +114,9 @@ int main(int argc, char* argv[])
         const QString block = blocks.value(QStringLiteral("option ") + o.names.last());
         optionText << QStringLiteral(".TP")
                    << (block.isEmpty() ? optionLine(o) + u'\n'
-                                  + roff(QString(o.description).replace(u'\n', u' '))
-                                        .replace(QStringLiteral("%1"), UserSettingsPath())
+                                  + roff(Words::tr(o.description).replace(u'\n', u' '))
+                                        .replace(QStringLiteral("%1"),
+                                            QStringLiteral("~/.config/VELK/VELK\\-Q12.conf"))
                                        : block);
     }
     QStringList keyText;

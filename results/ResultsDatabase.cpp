@@ -1,5 +1,7 @@
 #include "ResultsDatabase.h"
 
+#include "Language.h"
+
 #include "FileWriter.h"
 #include "LoadedLibrary.h"
 #include "ResultsTable.h"
@@ -97,8 +99,8 @@ public:
         const QString& effective = facts.effective;
         pg_ = pq().PQconnectStart(effective.toUtf8().constData());
         if (!pg_ || pq().PQstatus(pg_) == CONNECTION_BAD) {
-            *why = QStringLiteral("the database server did not accept the connection: %1")
-                       .arg(pg_ ? pgError(pg_) : QStringLiteral("out of memory"));
+            *why = ResultsWords::tr("the database server did not accept the connection: %1")
+                       .arg(pg_ ? pgError(pg_) : ResultsWords::tr("out of memory"));
             return false;
         }
         // libpq's own connect_timeout holds only for a connection that waits; here the
@@ -109,12 +111,12 @@ public:
             if (state == PGRES_POLLING_OK)
                 break;
             if (state == PGRES_POLLING_FAILED) {
-                *why = QStringLiteral("the database server did not accept the connection: %1")
+                *why = ResultsWords::tr("the database server did not accept the connection: %1")
                            .arg(pgError(pg_));
                 return false;
             }
             if (!wait(state == PGRES_POLLING_WRITING, deadline, why,
-                    QStringLiteral("connecting, %1 s").arg(ConnectSeconds * hosts)))
+                    ResultsWords::tr("connecting, %1 s").arg(ConnectSeconds * hosts)))
                 return false;
             state = pq().PQconnectPoll(pg_);
         }
@@ -138,7 +140,7 @@ public:
             params.push_back(v == SqlNull ? nullptr : v.constData());
         const QDeadlineTimer deadline{std::chrono::seconds(StatementSeconds)};
         const QString waiting
-            = QStringLiteral("waiting for its answer, %1 s").arg(StatementSeconds);
+            = ResultsWords::tr("waiting for its answer, %1 s").arg(StatementSeconds);
         if (!pq().PQsendQueryParams(
                 pg_, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
             *why = pgError(pg_);
@@ -200,11 +202,11 @@ private:
     {
         for (;;) {
             if (stop_ && stop_->load()) {
-                *why = QStringLiteral("the program is ending");
+                *why = ResultsWords::tr("the program is ending");
                 return false;
             }
             if (deadline.hasExpired()) {
-                *why = QStringLiteral("the database server did not answer (%1)").arg(what);
+                *why = ResultsWords::tr("the database server did not answer (%1)").arg(what);
                 return false;
             }
             const int slice = int(std::min<qint64>(deadline.remainingTime(), 100));
@@ -214,7 +216,7 @@ private:
             case SocketWait::TimedOut:
                 continue;
             case SocketWait::Failed:
-                *why = QStringLiteral("the connection to the database server failed");
+                *why = ResultsWords::tr("the connection to the database server failed");
                 return false;
             }
         }
@@ -390,7 +392,7 @@ bool DatabaseLibraryLoads(QString* why)
 {
     if (pq().error().isEmpty())
         return true;
-    *why = QStringLiteral("the PostgreSQL client library cannot be loaded: %1").arg(pq().error());
+    *why = ResultsWords::tr("the PostgreSQL client library cannot be loaded: %1").arg(pq().error());
     return false;
 }
 
@@ -404,7 +406,7 @@ bool optionsOf(const QString& conninfo, Options* options, QString* why)
     char* error = nullptr;
     PQconninfoOption* parsed = pq().PQconninfoParse(conninfo.toUtf8().constData(), &error);
     if (!parsed) {
-        *why = QStringLiteral("the database connection cannot be read (%1)")
+        *why = ResultsWords::tr("the database connection cannot be read (%1)")
                    .arg(error ? QString::fromLocal8Bit(error).trimmed() : QStringLiteral("?"));
         pq().PQfreemem(error);
         return false;
@@ -468,7 +470,7 @@ bool EffectiveConnection(
     Options used = given;
     QMap<QString, QString> placeOf; // where each value came from, for the refusals
     for (auto it = given.cbegin(); it != given.cend(); ++it)
-        placeOf[it.key()] = QStringLiteral("the connection string");
+        placeOf[it.key()] = ResultsWords::tr("the connection string");
     const QString service
         = given.value(QStringLiteral("service"), qEnvironmentVariable("PGSERVICE"));
     if (!service.isEmpty()) {
@@ -484,7 +486,7 @@ bool EffectiveConnection(
                 if (!used.contains(it.key())) {
                     used.insert(it.key(), it.value());
                     placeOf[it.key()]
-                        = QStringLiteral("the service file %1 [%2]").arg(file, service);
+                        = ResultsWords::tr("the service file %1 [%2]").arg(file, service);
                 }
             if (found)
                 break; // the user's entry hides the system's
@@ -496,8 +498,8 @@ bool EffectiveConnection(
             if (o->val && !used.contains(keyword)) {
                 used.insert(keyword, QString::fromUtf8(o->val));
                 placeOf[keyword] = o->envvar && qEnvironmentVariableIsSet(o->envvar)
-                    ? QStringLiteral("%1 in the environment").arg(QLatin1String(o->envvar))
-                    : QStringLiteral("libpq's default");
+                    ? ResultsWords::tr("%1 in the environment").arg(QLatin1String(o->envvar))
+                    : ResultsWords::tr("libpq's default");
             }
         }
         pq().PQconninfoFree(defaults);
@@ -508,8 +510,8 @@ bool EffectiveConnection(
         facts->refusal = ConnectionFacts::Refusal::Password;
         const QString place = placeOf.value(QStringLiteral("password"));
         *why = (place == QLatin1String("the connection string")
-                       ? QStringLiteral("the database connection holds a password")
-                       : QStringLiteral("%1 holds a password for the database").arg(place))
+                       ? ResultsWords::tr("the database connection holds a password")
+                       : ResultsWords::tr("%1 holds a password for the database").arg(place))
             + QStringLiteral("; keep it in the password file (~/.pgpass) instead, or use a "
                              "client certificate");
         return false;
@@ -519,10 +521,10 @@ bool EffectiveConnection(
     const QString passfile
         = used.value(QStringLiteral("passfile"), homeFile(QStringLiteral(".pgpass")));
     facts->passwordFrom = QFileInfo::exists(passfile)
-        ? QStringLiteral("the password file %1").arg(passfile)
+        ? ResultsWords::tr("the password file %1").arg(passfile)
         : QFileInfo::exists(cert)
-        ? QStringLiteral("the client certificate %1").arg(cert)
-        : QStringLiteral("nowhere: neither %1 nor a client certificate exists").arg(passfile);
+        ? ResultsWords::tr("the client certificate %1").arg(cert)
+        : ResultsWords::tr("nowhere: neither %1 nor a client certificate exists").arg(passfile);
 
     // The server is verified wherever it is on the network.
     QStringList remote;
@@ -545,15 +547,17 @@ bool EffectiveConnection(
                    .contains(sslmode);
         if (weak && !weakTlsAllowed) {
             facts->refusal = ConnectionFacts::Refusal::WeakTls;
-            *why = QStringLiteral("sslmode=%1 (from %2) does not verify the database server %3; "
-                                  "refused (Database/AllowWeakTls=true in the settings allows it)")
-                       .arg(sslmode, placeOf.value(QStringLiteral("sslmode")), remote.first());
+            *why
+                = ResultsWords::tr("sslmode=%1 (from %2) does not verify the database server %3; "
+                                   "refused (Database/AllowWeakTls=true in the settings allows it)")
+                      .arg(sslmode, placeOf.value(QStringLiteral("sslmode")), remote.first());
             return false;
         }
         if (weak)
-            facts->warning = QStringLiteral("warning: the connection to %1 does not verify the "
-                                            "server (sslmode=%2), as Database/AllowWeakTls allows")
-                                 .arg(remote.first(), sslmode);
+            facts->warning
+                = ResultsWords::tr("warning: the connection to %1 does not verify the "
+                                   "server (sslmode=%2), as Database/AllowWeakTls allows")
+                      .arg(remote.first(), sslmode);
         verifyFull = !verified && !weak;
     }
 
@@ -593,7 +597,7 @@ bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed)
     Result r(nullptr, pq().PQclear);
     QString error;
     if (c.exec("SELECT max(version) FROM velk.schema_version", {}, &r, &error) != Answer::Rows) {
-        *why = QStringLiteral("the server has no schema of this program: %1").arg(error);
+        *why = ResultsWords::tr("the server has no schema of this program: %1").arg(error);
         return false;
     }
     const int version
@@ -601,12 +605,12 @@ bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed)
     if (version == DatabaseSchemaVersion)
         return true;
     *why = version > 0 && version < DatabaseSchemaVersion
-        ? QStringLiteral("the server's schema is version %1, not %2: its administrator "
-                         "upgrades it with /usr/share/velk-q12/schema-upgrade-1.sql "
-                         "(VELKTarlen --print-database-upgrade)")
+        ? ResultsWords::tr("the server's schema is version %1, not %2: its administrator "
+                           "upgrades it with /usr/share/velk-q12/schema-upgrade-1.sql "
+                           "(VELKTarlen --print-database-upgrade)")
               .arg(version)
               .arg(DatabaseSchemaVersion)
-        : QStringLiteral("the server's schema is not version %1").arg(DatabaseSchemaVersion);
+        : ResultsWords::tr("the server's schema is not version %1").arg(DatabaseSchemaVersion);
     return false;
 }
 
@@ -658,7 +662,7 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
             continue;
         }
         if (answer == Answer::Failed) {
-            out.error = QStringLiteral("the database server did not take the record %1: %2")
+            out.error = ResultsWords::tr("the database server did not take the record %1: %2")
                             .arg(r.id, why);
             break;
         }

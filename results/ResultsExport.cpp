@@ -1,6 +1,7 @@
 #include "ResultsExport.h"
 
 #include "ExportColumns.h"
+#include "Language.h"
 #include "LoadedLibrary.h"
 #include "ReadableFile.h"
 #include "Resource.h"
@@ -91,7 +92,7 @@ bool writerLoads(const LoadedLibrary& library, const char* name, QString* why)
 {
     if (library.error().isEmpty())
         return true;
-    *why = QStringLiteral("the %1 library cannot be loaded: %2")
+    *why = ResultsWords::tr("the %1 library cannot be loaded: %2")
                .arg(QString::fromLatin1(name), library.error());
     return false;
 }
@@ -127,6 +128,9 @@ struct Scan {
     long rows = 0;
     QList<size_t> bytes;
     QList<qsizetype> characters;
+    // The row that is not one the program writes, and why (0: none).
+    qsizetype badRow = 0;
+    QString badReason;
     // The first cell too long for each format, as the reason it cannot be exported.
     QString tooLongForSav, tooLongForXlsx;
 };
@@ -146,7 +150,9 @@ bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
             }
             TestRecord record;
             if (check && !ResultsTable::RecordFromRow(line, &record, &error)) {
-                *why = QStringLiteral("row %1: %2").arg(number).arg(error);
+                out->badRow = number;
+                out->badReason = error;
+                *why = ResultsWords::tr("row %1: %2").arg(number).arg(error);
                 ok = false;
                 return false;
             }
@@ -158,16 +164,16 @@ bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
                 // Never cut or dropped: a value that a format cannot hold is refused.
                 const QString column = out->header.value(c);
                 if (bytes > MaxSavBytes && out->tooLongForSav.isEmpty())
-                    out->tooLongForSav = QStringLiteral("row %1: the cell «%2» holds %3 bytes, "
-                                                        "more than an SPSS string holds (%4)")
+                    out->tooLongForSav = ResultsWords::tr("row %1: the cell «%2» holds %3 bytes, "
+                                                          "more than an SPSS string holds (%4)")
                                              .arg(number)
                                              .arg(column)
                                              .arg(bytes)
                                              .arg(MaxSavBytes);
                 if (line[c].size() > MaxXlsxCharacters && out->tooLongForXlsx.isEmpty())
                     out->tooLongForXlsx
-                        = QStringLiteral("row %1: the cell «%2» holds %3 characters, more than "
-                                         "a spreadsheet's cell holds (%4)")
+                        = ResultsWords::tr("row %1: the cell «%2» holds %3 characters, more than "
+                                           "a spreadsheet's cell holds (%4)")
                               .arg(number)
                               .arg(column)
                               .arg(line[c].size())
@@ -373,13 +379,12 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
         && f.readAll(qint64(1) << 31, bytes, why);
 }
 
-// "row N: why" becomes "row N of TABLE: why".
-QString tableReason(const QString& table, const QString& error)
+// Why a table cannot be exported, naming it (and the row at fault).
+QString tableReason(const QString& table, const Scan& scanned, const QString& error)
 {
-    const qsizetype colon = error.indexOf(u':');
-    return error.startsWith(QLatin1String("row ")) && colon > 0
-        ? error.left(colon) + QStringLiteral(" of ") + table + error.mid(colon)
-        : QStringLiteral("%1 is not a results table of this program (%2)").arg(table, error);
+    return scanned.badRow > 0
+        ? ResultsWords::tr("row %1 of %2: %3").arg(scanned.badRow).arg(table, scanned.badReason)
+        : ResultsWords::tr("%1 is not a results table of this program (%2)").arg(table, error);
 }
 
 bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QString* why)
@@ -388,12 +393,12 @@ bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QStrin
     if (!in.open(table, why) || !in.readAll(qint64(1) << 31, contents, why))
         return false;
     if (!ResultsTable::HasOurHeader(*contents)) {
-        *why = QStringLiteral("%1 is not a results table of this program").arg(table);
+        *why = ResultsWords::tr("%1 is not a results table of this program").arg(table);
         return false;
     }
     QString error;
     if (!scan(*contents, scanned, &error, true)) {
-        *why = tableReason(table, error);
+        *why = tableReason(table, *scanned, error);
         return false;
     }
     return true;
@@ -425,7 +430,7 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
 {
     ExportFormat format{};
     if (!ExportFormatOf(out, &format)) {
-        *why = QStringLiteral("%1 is neither .sav nor .xlsx").arg(out);
+        *why = ResultsWords::tr("%1 is neither .sav nor .xlsx").arg(out);
         return false;
     }
     QByteArray contents, bytes;
@@ -451,13 +456,13 @@ bool ExportFilesBeside(
 {
     files->clear();
     if (!ResultsTable::HasOurHeader(contents)) {
-        *why = QStringLiteral("%1 is not a results table of this program").arg(table);
+        *why = ResultsWords::tr("%1 is not a results table of this program").arg(table);
         return false;
     }
     Scan scanned;
     QString error;
     if (!scan(contents, &scanned, &error, true)) {
-        *why = tableReason(table, error);
+        *why = tableReason(table, scanned, error);
         return false;
     }
     const QStringList paths = ExportPathsBeside(table);

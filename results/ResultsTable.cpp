@@ -1,5 +1,7 @@
 #include "ResultsTable.h"
 
+#include "Language.h"
+
 #include <QUuid>
 
 #include <algorithm>
@@ -152,7 +154,7 @@ bool ParseLines(const QByteArray& contents,
         }
     }
     if (quoted) {
-        *error = QStringLiteral("a quoted cell is not closed");
+        *error = ResultsWords::tr("a quoted cell is not closed");
         return false;
     }
     if (!cell.isEmpty() || !line.isEmpty()) {
@@ -203,7 +205,7 @@ bool Upgraded(const QByteArray& contents, QByteArray* upgraded, QString* why)
 {
     const int columns = OurHeaderColumns(contents);
     if (columns == 0) {
-        *why = QStringLiteral("not a results table of this program");
+        *why = ResultsWords::tr("not a results table of this program");
         return false;
     }
     QByteArray out = NewFile();
@@ -227,7 +229,7 @@ bool Upgraded(const QByteArray& contents, QByteArray* upgraded, QString* why)
 bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
 {
     if (!knownLayout(row.size())) {
-        *why = QStringLiteral("the row has %1 cells, not %2").arg(row.size()).arg(ColumnCount);
+        *why = ResultsWords::tr("the row has %1 cells, not %2").arg(row.size()).arg(ColumnCount);
         return false;
     }
     bool ok = true;
@@ -252,13 +254,13 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
     for (int p = 0; p < ProfileCount; ++p)
         r.profileSums[size_t(p)] = number(FirstProfile + p);
     if (!ok || !r.completed.isValid() || !r.started.isValid()) {
-        *why = QStringLiteral("the row holds cells that are not the program's");
+        *why = ResultsWords::tr("the row holds cells that are not the program's");
         return false;
     }
     // Every value as the program writes it: the sums follow from the ratings.
     for (int i = 0; i < ItemCount; ++i)
         if (r.ratings[size_t(i)] < 1 || r.ratings[size_t(i)] > 5) {
-            *why = QStringLiteral("the rating of %1 is %2, not 1 to 5")
+            *why = ResultsWords::tr("the rating of %1 is %2, not 1 to 5")
                        .arg(Header()[FirstRating + i])
                        .arg(r.ratings[size_t(i)]);
             return false;
@@ -270,14 +272,14 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
     // one more than the duration.
     const qint64 written = r.durationSeconds();
     if (!durationOk || duration < 0 || (duration != written && duration != written - 1)) {
-        *why = QStringLiteral("the duration %1 does not follow from the start and completion")
+        *why = ResultsWords::tr("the duration %1 does not follow from the start and completion")
                    .arg(row[2]);
         return false;
     }
     if (row.size() > TestIdColumn) {
         r.id = row[TestIdColumn];
         if (!r.id.isEmpty() && !isTestId(r.id)) {
-            *why = QStringLiteral("the test's identity is not one the program gives");
+            *why = ResultsWords::tr("the test's identity is not one the program gives");
             return false;
         }
     }
@@ -294,15 +296,15 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
                 || (interrupted.isEmpty() && answering.isEmpty()))
             || !answeringOk || r.answeringSeconds < -1 || r.answeringSeconds > written
             || (!r.interrupted && r.answeringSeconds >= 0 && r.answeringSeconds != written)) {
-            *why = QStringLiteral("the station, the interruption or the time spent answering is "
-                                  "not one the program writes");
+            *why = ResultsWords::tr("the station, the interruption or the time spent answering is "
+                                    "not one the program writes");
             return false;
         }
     }
     TestRecord scored = r;
     scored.computeSums();
     if (scored != r) {
-        *why = QStringLiteral("the sums do not follow from the ratings");
+        *why = ResultsWords::tr("the sums do not follow from the ratings");
         return false;
     }
     *record = r;

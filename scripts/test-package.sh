@@ -56,11 +56,15 @@ echo "-- manual page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/VELKTarlen.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "man page warnings: $warnings" >&2; exit 1; }
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/VELKTarlen.1.gz" | grep -q -- '--set-operator'
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/ru/man1/VELKTarlen.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "Russian man page warnings: $warnings" >&2; exit 1; }
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/ru/man1/VELKTarlen.1.gz" | grep -q 'ПАРАМЕТРЫ'
 
 echo "-- the installed program"
 program="$root/usr/bin/VELKTarlen"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version | grep -qx 'VELK-Q12 v.1.00'
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | grep -q -- '--results-dir DIR'
+env -u DISPLAY -u WAYLAND_DISPLAY LANG=ru_RU.UTF-8 "$program" --help | grep -q '^Использование: VELKTarlen'
 tests/with-servers.sh --x 1024x768 -- scripts/check-installed-window.sh "$program"
 
 echo "-- the testing station"

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -177,35 +178,43 @@ void CliTest::parse()
 // hand: both name every option and every key of the settings.
 void CliTest::manualAndReadmeListEveryOptionAndKey()
 {
-    QProcess man;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"MANWIDTH"_s, u"200"_s);
-    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    man.setProcessEnvironment(env);
-    man.start(u"man"_s, {u"-l"_s, QStringLiteral(VELK_MANUAL_PAGE)});
-    QVERIFY(man.waitForFinished(30000));
-    const QString page = QString::fromUtf8(man.readAllStandardOutput());
-    auto section = [&](const QString& name) {
-        const qsizetype from = page.indexOf(u'\n' + name + u'\n');
-        const qsizetype to = page.indexOf(QRegularExpression(u"\n[A-Z][A-Z ]+\n"_s), from + 1);
-        return from < 0 ? QString() : page.mid(from, to - from);
-    };
-    const QString synopsis = section(u"SYNOPSIS"_s), options = section(u"OPTIONS"_s),
-                  settings = section(u"SETTINGS"_s);
     QFile readmeFile(QStringLiteral(VELK_SOURCE_DIR "/README.md"));
     QVERIFY(readmeFile.open(QIODevice::ReadOnly));
     const QString readme = QString::fromUtf8(readmeFile.readAll());
-    for (const CommandLineOption& option : CommandLineOptions()) {
-        const QString name = option.names.last();
-        const QString usage = (name.size() == 1 ? u"-"_s : u"--"_s) + name;
-        const QRegularExpression whole(QRegularExpression::escape(usage) + u"(?![a-z-])"_s);
-        QVERIFY2(synopsis.contains(whole), qPrintable(u"the synopsis lacks "_s + usage));
-        QVERIFY2(options.contains(whole), qPrintable(u"the options lack "_s + usage));
-        QVERIFY2(readme.contains(whole), qPrintable(u"the README lacks "_s + usage));
-    }
-    for (const SettingKey& key : KnownSettings()) {
-        QVERIFY2(settings.contains(key.name), qPrintable(u"SETTINGS lacks "_s + key.name));
-        QVERIFY2(readme.contains(key.name), qPrintable(u"the README lacks "_s + key.name));
+    const QString english = QStringLiteral(VELK_MANUAL_PAGE);
+    const QString russian = QFileInfo(english).path() + u"/ru/VELKTarlen.1"_s;
+    for (const auto& [page, names] :
+        {std::pair{english, QStringList{u"SYNOPSIS"_s, u"OPTIONS"_s, u"SETTINGS"_s}},
+            std::pair{russian, QStringList{u"ОБЗОР"_s, u"ПАРАМЕТРЫ"_s, u"НАСТРОЙКИ"_s}}}) {
+        QProcess man;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"MANWIDTH"_s, u"200"_s);
+        env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        man.setProcessEnvironment(env);
+        man.start(u"man"_s, {u"-l"_s, page});
+        QVERIFY(man.waitForFinished(30000));
+        const QString text = QString::fromUtf8(man.readAllStandardOutput());
+        auto section = [&](const QString& name) {
+            const qsizetype from = text.indexOf(u'\n' + name + u'\n');
+            const qsizetype to
+                = text.indexOf(QRegularExpression(u"\n[A-ZА-Я][A-ZА-Я .]+\n"_s), from + 1);
+            return from < 0 ? QString() : text.mid(from, to - from);
+        };
+        const QString synopsis = section(names[0]), options = section(names[1]),
+                      settings = section(names[2]);
+        for (const CommandLineOption& option : CommandLineOptions()) {
+            const QString name = option.names.last();
+            const QString usage = (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+            const QRegularExpression whole(QRegularExpression::escape(usage) + u"(?![a-z-])"_s);
+            QVERIFY2(
+                synopsis.contains(whole), qPrintable(page + u": the synopsis lacks "_s + usage));
+            QVERIFY2(options.contains(whole), qPrintable(page + u": the options lack "_s + usage));
+            QVERIFY2(readme.contains(whole), qPrintable(u"the README lacks "_s + usage));
+        }
+        for (const SettingKey& key : KnownSettings()) {
+            QVERIFY2(settings.contains(key.name), qPrintable(page + u": no "_s + key.name));
+            QVERIFY2(readme.contains(key.name), qPrintable(u"the README lacks "_s + key.name));
+        }
     }
 }
 

@@ -273,12 +273,12 @@ void ExportTest::syntaxReadsTheTable()
 // keys, line for line.
 void ExportTest::codebookInTheDocuments()
 {
-    for (const char* document : {"README.md", "packaging/VELKTarlen.1"}) {
+    for (const char* document : {"README.md", "packaging/VELKTarlen.1.in"}) {
         QFile f(QStringLiteral(VELK_SOURCE_DIR "/") + QLatin1String(document));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         for (const QString& paragraph : Codebook()) {
-            const QString asWritten = QLatin1String(document).endsWith(QLatin1String(".1"))
+            const QString asWritten = QLatin1String(document).endsWith(QLatin1String(".1.in"))
                 ? QString(paragraph).replace(u'-', u"\\-"_s)
                 : paragraph;
             QVERIFY2(text.contains(asWritten),

@@ -1,0 +1,106 @@
+// The command line in the locale's language: --help, a usage error from the program's
+// own checks and one from Qt's parser, under the locale variables as the C library
+// reads them; every text has its translation; the reasons of the results' files in
+// Russian once the window's language is on.
+#include "Language.h"
+#include "ResultsTable.h"
+#include "support/SampleRecord.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLineSpeaksTheLocale_data();
+    void commandLineSpeaksTheLocale();
+    void everyTextIsTranslated();
+    void resultsReasonsInRussian();
+};
+
+void LanguageTest::commandLineSpeaksTheLocale_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE
+    QTest::addColumn<bool>("russian");
+    QTest::newRow("LANG=ru") << QStringList{u"LANG=ru_RU.UTF-8"_s} << true;
+    QTest::newRow("LANG=en") << QStringList{u"LANG=en_US.UTF-8"_s} << false;
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("LC_MESSAGES over LANG")
+        << QStringList{u"LANG=en_US.UTF-8"_s, u"LC_MESSAGES=ru_RU.UTF-8"_s} << true;
+    QTest::newRow("LC_ALL=C over both")
+        << QStringList{u"LANG=ru_RU.UTF-8"_s, u"LC_MESSAGES=ru_RU.UTF-8"_s, u"LC_ALL=C"_s} << false;
+}
+
+void LanguageTest::commandLineSpeaksTheLocale()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, russian);
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(u"PATH"_s, qEnvironmentVariable("PATH"));
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"XDG_CONFIG_DIRS"_s, home.filePath(u"etc"_s));
+    for (const QString& pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELK_PROGRAM), args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    };
+    const QString help = run({u"--help"_s});
+    const QString refusal = run({u"--set-operator"_s, u"a"_s, u"--clear-operator"_s});
+    const QString unknown = run({u"--verbose"_s});
+    QCOMPARE(help.startsWith(u"Использование: VELKTarlen"_s), russian);
+    QCOMPARE(help.startsWith(u"Usage: VELKTarlen"_s), !russian);
+    QCOMPARE(refusal.contains(u"исключают друг друга"_s), russian);
+    QCOMPARE(refusal.contains(u"exclude each other"_s), !russian);
+    QCOMPARE(unknown.contains(u"Неизвестный параметр 'verbose'."_s), russian);
+    QCOMPARE(unknown.contains(u"Unknown option 'verbose'."_s), !russian);
+}
+
+// lupdate over the sources finds no text that the translations lack or leave unfinished.
+void LanguageTest::everyTextIsTranslated()
+{
+    QTemporaryDir dir;
+    const QString ts = dir.filePath(u"check_ru.ts"_s);
+    QVERIFY(QFile::copy(QStringLiteral(VELK_SOURCE_DIR "/translations/VELKTarlen_ru.ts"), ts));
+    QFile::setPermissions(ts, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess lupdate;
+    lupdate.setWorkingDirectory(QStringLiteral(VELK_SOURCE_DIR));
+    lupdate.start(QStringLiteral(VELK_LUPDATE),
+        {u"-locations"_s, u"none"_s, u"-no-obsolete"_s, u"cli"_s, u"app"_s, u"core"_s, u"results"_s,
+            u"-ts"_s, ts});
+    QVERIFY(lupdate.waitForFinished(60000));
+    const QString said = QString::fromUtf8(lupdate.readAllStandardOutput());
+    QVERIFY2(lupdate.exitCode() == 0 && said.contains(u"(0 new and "_s), qPrintable(said));
+    QFile f(ts);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY2(!text.contains("type=\"unfinished\""), "a text has no translation yet");
+    QVERIFY(!text.contains("type=\"vanished\"") && !text.contains("type=\"obsolete\""));
+}
+
+void LanguageTest::resultsReasonsInRussian()
+{
+    QStringList row = ResultsTable::Row(SampleRecord());
+    row.resize(60);
+    TestRecord r;
+    QString why;
+    SpeakRussian(false, false);
+    QVERIFY(!ResultsTable::RecordFromRow(row, &r, &why));
+    QCOMPARE(why, u"the row has 60 cells, not %1"_s.arg(ResultsTable::ColumnCount));
+    SpeakRussian(false, true); // as the window speaks to the operator
+    QVERIFY(!ResultsTable::RecordFromRow(row, &r, &why));
+    QCOMPARE(why, u"в строке 60 ячеек, а не %1"_s.arg(ResultsTable::ColumnCount));
+    SpeakRussian(false, false);
+}
+
+QTEST_MAIN(LanguageTest)
+#include "tst_language.moc"

@@ -1,0 +1,576 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Results</name>
+    <message>
+        <source>the database server did not accept the connection: %1</source>
+        <translation>сервер базы данных не принял подключение: %1</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>не хватает памяти</translation>
+    </message>
+    <message>
+        <source>connecting, %1 s</source>
+        <translation>подключение, %1 с</translation>
+    </message>
+    <message>
+        <source>waiting for its answer, %1 s</source>
+        <translation>ожидание ответа, %1 с</translation>
+    </message>
+    <message>
+        <source>the program is ending</source>
+        <translation>программа завершается</translation>
+    </message>
+    <message>
+        <source>the database server did not answer (%1)</source>
+        <translation>сервер базы данных не ответил (%1)</translation>
+    </message>
+    <message>
+        <source>the connection to the database server failed</source>
+        <translation>подключение к серверу базы данных прервалось</translation>
+    </message>
+    <message>
+        <source>the PostgreSQL client library cannot be loaded: %1</source>
+        <translation>библиотеку клиента PostgreSQL не удаётся загрузить: %1</translation>
+    </message>
+    <message>
+        <source>the database connection cannot be read (%1)</source>
+        <translation>строку подключения к базе данных не удаётся разобрать (%1)</translation>
+    </message>
+    <message>
+        <source>the connection string</source>
+        <translation>строка подключения</translation>
+    </message>
+    <message>
+        <source>the service file %1 [%2]</source>
+        <translation>файл служб %1 [%2]</translation>
+    </message>
+    <message>
+        <source>%1 in the environment</source>
+        <translation>%1 в окружении</translation>
+    </message>
+    <message>
+        <source>libpq&apos;s default</source>
+        <translation>значение libpq по умолчанию</translation>
+    </message>
+    <message>
+        <source>the database connection holds a password</source>
+        <translation>строка подключения к базе данных содержит пароль</translation>
+    </message>
+    <message>
+        <source>%1 holds a password for the database</source>
+        <translation>%1 содержит пароль к базе данных</translation>
+    </message>
+    <message>
+        <source>the password file %1</source>
+        <translation>файл паролей %1</translation>
+    </message>
+    <message>
+        <source>the client certificate %1</source>
+        <translation>сертификат клиента %1</translation>
+    </message>
+    <message>
+        <source>nowhere: neither %1 nor a client certificate exists</source>
+        <translation>нигде: нет ни %1, ни сертификата клиента</translation>
+    </message>
+    <message>
+        <source>sslmode=%1 (from %2) does not verify the database server %3; refused (Database/AllowWeakTls=true in the settings allows it)</source>
+        <translation>sslmode=%1 (из %2) не проверяет сервер базы данных %3; отказано (это разрешает Database/AllowWeakTls=true в настройках)</translation>
+    </message>
+    <message>
+        <source>warning: the connection to %1 does not verify the server (sslmode=%2), as Database/AllowWeakTls allows</source>
+        <translation>предупреждение: подключение к %1 не проверяет сервер (sslmode=%2), как разрешает Database/AllowWeakTls</translation>
+    </message>
+    <message>
+        <source>the server has no schema of this program: %1</source>
+        <translation>на сервере нет схемы этой программы: %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s schema is version %1, not %2: its administrator upgrades it with /usr/share/velk-q12/schema-upgrade-1.sql (VELKTarlen --print-database-upgrade)</source>
+        <translation>схема на сервере версии %1, а не %2: администратор обновляет её файлом /usr/share/velk-q12/schema-upgrade-1.sql (VELKTarlen --print-database-upgrade)</translation>
+    </message>
+    <message>
+        <source>the server&apos;s schema is not version %1</source>
+        <translation>схема на сервере не версии %1</translation>
+    </message>
+    <message>
+        <source>the database server did not take the record %1: %2</source>
+        <translation>сервер базы данных не принял запись %1: %2</translation>
+    </message>
+    <message>
+        <source>the %1 library cannot be loaded: %2</source>
+        <translation>библиотеку %1 не удаётся загрузить: %2</translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>row %1: the cell «%2» holds %3 bytes, more than an SPSS string holds (%4)</source>
+        <translation>строка %1: в ячейке «%2» %3 байт, больше, чем вмещает строка SPSS (%4)</translation>
+    </message>
+    <message>
+        <source>row %1: the cell «%2» holds %3 characters, more than a spreadsheet&apos;s cell holds (%4)</source>
+        <translation>строка %1: в ячейке «%2» %3 символов, больше, чем вмещает ячейка таблицы (%4)</translation>
+    </message>
+    <message>
+        <source>row %1 of %2: %3</source>
+        <translation>строка %1 в %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 is not a results table of this program (%2)</source>
+        <translation>%1 не таблица результатов этой программы (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a results table of this program</source>
+        <translation>%1 не таблица результатов этой программы</translation>
+    </message>
+    <message>
+        <source>%1 is neither .sav nor .xlsx</source>
+        <translation>%1 не файл .sav и не .xlsx</translation>
+    </message>
+    <message>
+        <source>a quoted cell is not closed</source>
+        <translation>ячейка в кавычках не закрыта</translation>
+    </message>
+    <message>
+        <source>not a results table of this program</source>
+        <translation>не таблица результатов этой программы</translation>
+    </message>
+    <message>
+        <source>the row has %1 cells, not %2</source>
+        <translation>в строке %1 ячеек, а не %2</translation>
+    </message>
+    <message>
+        <source>the row holds cells that are not the program&apos;s</source>
+        <translation>в строке есть ячейки, которых программа не пишет</translation>
+    </message>
+    <message>
+        <source>the rating of %1 is %2, not 1 to 5</source>
+        <translation>оценка %1 равна %2, а не от 1 до 5</translation>
+    </message>
+    <message>
+        <source>the duration %1 does not follow from the start and completion</source>
+        <translation>длительность %1 не следует из начала и окончания</translation>
+    </message>
+    <message>
+        <source>the test&apos;s identity is not one the program gives</source>
+        <translation>идентификатор теста не такой, какой даёт программа</translation>
+    </message>
+    <message>
+        <source>the station, the interruption or the time spent answering is not one the program writes</source>
+        <translation>станция, прерывание или время ответов не такие, какие пишет программа</translation>
+    </message>
+    <message>
+        <source>the sums do not follow from the ratings</source>
+        <translation>суммы не следуют из оценок</translation>
+    </message>
+</context>
+<context>
+    <name>VELKTarlen</name>
+    <message>
+        <source>no password was given (at most %1 bytes)</source>
+        <translation>пароль не введён (не более %1 байт)</translation>
+    </message>
+    <message>
+        <source>an empty password is refused; nothing was changed (--clear-operator empties the credentials)</source>
+        <translation>пустой пароль не принимается; ничего не изменено (--clear-operator очищает учётные данные)</translation>
+    </message>
+    <message>
+        <source>the passwords differ; nothing was changed</source>
+        <translation>пароли не совпадают; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>warning: the password holds characters that the US layout cannot type; at sign-in the operator must first switch the desktop&apos;s keyboard layout</source>
+        <translation>предупреждение: в пароле есть знаки, которых не набрать в раскладке US; при входе оператору нужно сначала переключить раскладку клавиатуры рабочего стола</translation>
+    </message>
+    <message>
+        <source>the password library (libsodium) cannot be used; nothing was changed</source>
+        <translation>библиотеку паролей (libsodium) не удаётся использовать; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>Refused by the database server and set aside: %1 (%2)
+</source>
+        <translation>Отклонена сервером базы данных и отложена: %1 (%2)
+</translation>
+    </message>
+    <message>
+        <source>no reason kept</source>
+        <translation>причина не сохранена</translation>
+    </message>
+    <message>
+        <source>Unreadable, not sent: %1
+</source>
+        <translation>Не читается, не отправлена: %1
+</translation>
+    </message>
+    <message>
+        <source>Database password from: %1
+</source>
+        <translation>Пароль к базе данных берётся из: %1
+</translation>
+    </message>
+    <message>
+        <source>Records waiting for the database: %1
+</source>
+        <translation>Записей ждут отправки в базу данных: %1
+</translation>
+    </message>
+    <message>
+        <source>--station goes with no other option but --config.</source>
+        <translation>--station сочетается только с --config.</translation>
+    </message>
+    <message>
+        <source>--set-operator and --clear-operator exclude each other.</source>
+        <translation>--set-operator и --clear-operator исключают друг друга.</translation>
+    </message>
+    <message>
+        <source>--report and --export exclude each other.</source>
+        <translation>--report и --export исключают друг друга.</translation>
+    </message>
+    <message>
+        <source>--export FILE.csv and --out FILE go together.</source>
+        <translation>--export FILE.csv и --out FILE задаются вместе.</translation>
+    </message>
+    <message>
+        <source>--out names a .sav or an .xlsx file.</source>
+        <translation>--out называет файл .sav или .xlsx.</translation>
+    </message>
+    <message>
+        <source>--export goes with no other option.</source>
+        <translation>--export не сочетается с другими параметрами.</translation>
+    </message>
+    <message>
+        <source>--report FILE.csv and --out FILE go together (--row and --force with them).</source>
+        <translation>--report FILE.csv и --out FILE задаются вместе (--row и --force с ними).</translation>
+    </message>
+    <message>
+        <source>--out names a .pdf or a .png file.</source>
+        <translation>--out называет файл .pdf или .png.</translation>
+    </message>
+    <message>
+        <source>--report goes with no other option.</source>
+        <translation>--report не сочетается с другими параметрами.</translation>
+    </message>
+    <message>
+        <source>--database and --no-database exclude each other.</source>
+        <translation>--database и --no-database исключают друг друга.</translation>
+    </message>
+    <message>
+        <source>--sync, --print-database-schema and --print-database-upgrade go with no other option.</source>
+        <translation>--sync, --print-database-schema и --print-database-upgrade не сочетаются с другими параметрами.</translation>
+    </message>
+    <message>
+        <source>--%1 needs a file name.</source>
+        <translation>--%1 требует имени файла.</translation>
+    </message>
+    <message>
+        <source>read (or write) this settings file instead of the
+user&apos;s (%1)
+or the system-wide one (/etc/xdg/VELK/VELK-Q12.conf)</source>
+        <translation>читать (или записывать) этот файл настроек вместо
+файла пользователя (%1)
+или общего (/etc/xdg/VELK/VELK-Q12.conf)</translation>
+    </message>
+    <message>
+        <source>set the operator&apos;s name and password; the password is
+asked twice on the terminal, or read as one line from
+standard input; only its Argon2id verifier is stored</source>
+        <translation>задать имя и пароль оператора; пароль спрашивается
+дважды в терминале или читается одной строкой со
+стандартного ввода; хранится только его проверочная
+строка Argon2id</translation>
+    </message>
+    <message>
+        <source>back to empty operator credentials</source>
+        <translation>вернуть пустые учётные данные оператора</translation>
+    </message>
+    <message>
+        <source>keep each test&apos;s results in DIR; an empty DIR turns
+keeping them off</source>
+        <translation>хранить результаты каждого теста в DIR; пустой DIR
+отключает хранение</translation>
+    </message>
+    <message>
+        <source>the station&apos;s name in each record (at most 64
+characters); an empty NAME goes back to the host name</source>
+        <translation>имя станции в каждой записи (не более 64 символов);
+пустое NAME возвращает имя компьютера</translation>
+    </message>
+    <message>
+        <source>also send each test&apos;s record to this PostgreSQL server
+(a libpq connection string without a password: the
+password comes from ~/.pgpass or a client certificate)</source>
+        <translation>также отправлять запись каждого теста на этот сервер
+PostgreSQL (строка подключения libpq без пароля:
+пароль берётся из ~/.pgpass или сертификата клиента)</translation>
+    </message>
+    <message>
+        <source>send no record to a database</source>
+        <translation>не отправлять записи в базу данных</translation>
+    </message>
+    <message>
+        <source>send the records waiting for the database now; exit 0
+when none waits afterwards, 3 when some still wait</source>
+        <translation>отправить ждущие записи в базу данных сейчас; код 0,
+если после этого ничего не ждёт, 3, если что-то ждёт</translation>
+    </message>
+    <message>
+        <source>the SQL that makes the database&apos;s schema and roles</source>
+        <translation>SQL, создающий схему и роли базы данных</translation>
+    </message>
+    <message>
+        <source>the SQL that brings a database of schema version 1
+to this program&apos;s</source>
+        <translation>SQL, обновляющий базу данных схемы версии 1
+до версии этой программы</translation>
+    </message>
+    <message>
+        <source>the settings file in use and its values</source>
+        <translation>используемый файл настроек и его значения</translation>
+    </message>
+    <message>
+        <source>the report of a row of a results table (with --out)</source>
+        <translation>отчёт по строке таблицы результатов (с --out)</translation>
+    </message>
+    <message>
+        <source>the row for --report: 1 is the first under the header;
+the last by default</source>
+        <translation>строка для --report: 1 — первая под заголовком;
+по умолчанию последняя</translation>
+    </message>
+    <message>
+        <source>--row needs a row number from 1.</source>
+        <translation>--row требует номера строки от 1.</translation>
+    </message>
+    <message>
+        <source>the whole results table for SPSS/PSPP (--out FILE.sav)
+or spreadsheets (--out FILE.xlsx)</source>
+        <translation>вся таблица результатов для SPSS/PSPP (--out FILE.sav)
+или электронных таблиц (--out FILE.xlsx)</translation>
+    </message>
+    <message>
+        <source>where --report (.pdf, or .png for the profile chart) or
+--export (.sav, .xlsx) writes; an existing FILE is
+replaced only with --force</source>
+        <translation>куда пишет --report (.pdf или .png с диаграммой
+профилей) или --export (.sav, .xlsx); существующий
+FILE заменяется только с --force</translation>
+    </message>
+    <message>
+        <source>let --out replace an existing file</source>
+        <translation>разрешить --out заменить существующий файл</translation>
+    </message>
+    <message>
+        <source>run as a testing station (the station session passes
+it): no question about saving is put on the subject&apos;s
+screen, and the operator&apos;s credentials with Esc at the
+sign-in end the station (exit code 4)</source>
+        <translation>работать как станция тестирования (его передаёт
+сеанс станции): вопросы о сохранении не выводятся на
+экран обследуемого, а учётные данные оператора с Esc
+при входе завершают станцию (код выхода 4)</translation>
+    </message>
+    <message>
+        <source>this text</source>
+        <translation>этот текст</translation>
+    </message>
+    <message>
+        <source>the program&apos;s version</source>
+        <translation>версия программы</translation>
+    </message>
+    <message>
+        <source>Usage: VELKTarlen [--config FILE] [OPTION...]
+Administers the questionnaire in a window. The options below change or show the
+settings, or render a report, and end without opening a window.
+
+</source>
+        <translation>Использование: VELKTarlen [--config FILE] [OPTION...]
+Проводит анкетирование в окне. Параметры ниже изменяют или показывают
+настройки либо строят отчёт и завершаются, не открывая окна.
+
+</translation>
+    </message>
+    <message>
+        <source>
+Exit codes: 0 done, 1 no window could be opened, 2 usage error, unusable
+settings, or settings or a report that could not be written; 3 records still
+wait for the database (--sync); 4 the operator ended the station (--station).
+</source>
+        <translation>
+Коды выхода: 0 — выполнено, 1 — окно не удалось открыть, 2 — ошибка в
+параметрах, непригодные настройки или не записанные настройки или отчёт;
+3 — записи ещё ждут отправки в базу данных (--sync); 4 — оператор
+завершил станцию (--station).
+</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Неизвестный параметр &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Нет значения после &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Лишний аргумент &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>%1 exists already; add --force to replace it</source>
+        <translation>%1 уже существует; добавьте --force, чтобы заменить его</translation>
+    </message>
+    <message>
+        <source>no database is set (--database CONNINFO)</source>
+        <translation>база данных не задана (--database CONNINFO)</translation>
+    </message>
+    <message>
+        <source>Sent %1, waiting %2</source>
+        <translation>Отправлено %1, ждут %2</translation>
+    </message>
+    <message>
+        <source>, refused %1</source>
+        <translation>, отклонено %1</translation>
+    </message>
+    <message>
+        <source>, unreadable %1</source>
+        <translation>, не читается %1</translation>
+    </message>
+    <message>
+        <source>; nothing was changed</source>
+        <translation>; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>--station-name %1; nothing was changed</source>
+        <translation>--station-name %1; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>Settings written to %1
+</source>
+        <translation>Настройки записаны в %1
+</translation>
+    </message>
+    <message>
+        <source>The database password comes from %1.
+</source>
+        <translation>Пароль к базе данных берётся из %1.
+</translation>
+    </message>
+    <message>
+        <source>The database server answered; its schema is version %1, as this program writes it.
+</source>
+        <translation>Сервер базы данных ответил; его схема версии %1, как пишет эта программа.
+</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>предупреждение: %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1 (%2)</source>
+        <translation>не удаётся прочитать %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a results table of this program</source>
+        <translation>%1 не таблица результатов этой программы</translation>
+    </message>
+    <message>
+        <source>%1 has no row %2 (it has %3)</source>
+        <translation>в %1 нет строки %2 (в ней %3)</translation>
+    </message>
+    <message>
+        <source>row %1 of %2: %3</source>
+        <translation>строка %1 в %2: %3</translation>
+    </message>
+    <message>
+        <source>the report could not be made</source>
+        <translation>отчёт построить не удалось</translation>
+    </message>
+    <message>
+        <source>the window system &quot;%1&quot; (QT_QPA_PLATFORM) is not available</source>
+        <translation>оконная система «%1» (QT_QPA_PLATFORM) недоступна</translation>
+    </message>
+    <message>
+        <source>; available: %1</source>
+        <translation>; доступны: %1</translation>
+    </message>
+    <message>
+        <source>no display is available (is DISPLAY or WAYLAND_DISPLAY set?)</source>
+        <translation>нет дисплея (задан ли DISPLAY или WAYLAND_DISPLAY?)</translation>
+    </message>
+    <message>
+        <source>cannot connect to the X display &quot;%1&quot;</source>
+        <translation>не удаётся подключиться к дисплею X «%1»</translation>
+    </message>
+    <message>
+        <source>cannot connect to the Wayland display &quot;%1&quot;</source>
+        <translation>не удаётся подключиться к дисплею Wayland «%1»</translation>
+    </message>
+    <message>
+        <source>cannot open a window: %1</source>
+        <translation>не удаётся открыть окно: %1</translation>
+    </message>
+    <message>
+        <source>the platform plugin %1 would serve the screen over the network to anyone; refused</source>
+        <translation>модуль платформы %1 показывал бы экран по сети кому угодно; отказано</translation>
+    </message>
+    <message>
+        <source>the testing station keeps results, but no operator password is set; set one with VELKTarlen --set-operator NAME</source>
+        <translation>станция тестирования хранит результаты, но пароль оператора не задан; задайте его командой VELKTarlen --set-operator ИМЯ</translation>
+    </message>
+    <message>
+        <source>not set (an empty password)</source>
+        <translation>не задан (пустой пароль)</translation>
+    </message>
+    <message>
+        <source>not set (results are not stored)</source>
+        <translation>не задан (результаты не хранятся)</translation>
+    </message>
+    <message>
+        <source>not set (the server is always verified on the network)</source>
+        <translation>не задан (сервер в сети проверяется всегда)</translation>
+    </message>
+    <message>
+        <source>not set (results are not sent to a database)</source>
+        <translation>не задан (результаты не отправляются в базу данных)</translation>
+    </message>
+    <message>
+        <source>not set (the host name, %1)</source>
+        <translation>не задано (имя компьютера, %1)</translation>
+    </message>
+    <message>
+        <source>cannot write the settings file %1: %2</source>
+        <translation>не удаётся записать файл настроек %1: %2</translation>
+    </message>
+    <message>
+        <source>the file %1</source>
+        <translation>файл %1</translation>
+    </message>
+    <message>
+        <source>its folder cannot be created</source>
+        <translation>его папку не удаётся создать</translation>
+    </message>
+    <message>
+        <source>the settings could not be written out</source>
+        <translation>настройки не удалось записать</translation>
+    </message>
+    <message>
+        <source>Settings file: none (the built-in defaults)
+</source>
+        <translation>Файл настроек: нет (встроенные значения)
+</translation>
+    </message>
+    <message>
+        <source>Settings file: %1
+</source>
+        <translation>Файл настроек: %1
+</translation>
+    </message>
+    <message>
+        <source>set</source>
+        <translation>задан</translation>
+    </message>
+</context>
+</TS>
