@@ -2,6 +2,7 @@
 // after a digit, after Enter, or again during the About box of the next start, the
 // test resumed with Return gives the same row as an uninterrupted test.
 #include "ResultsDatabase.h"
+#include "ResultsTable.h"
 #include "TestJournal.h"
 #include "support/PgCluster.h"
 #include "support/ProgramRun.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -280,7 +282,14 @@ void ResumeX11Test::killedAtAnAwkwardMoment()
     QStringList ratings;
     for (int item = 1; item <= 112; ++item)
         ratings << QString::number(workedExampleRating(item));
-    QCOMPARE(home.tableRows()[0].split(u';').mid(7, 112), ratings);
+    const QStringList cells = home.tableRows()[0].split(u';');
+    QCOMPARE(cells.mid(7, 112), ratings);
+    // Marked as interrupted, its answering time the three sittings without the breaks.
+    QCOMPARE(cells.value(ResultsTable::InterruptedColumn), u"1"_s);
+    bool known = false;
+    const qint64 answering = cells.value(ResultsTable::AnsweringColumn).toLongLong(&known);
+    QVERIFY(known && answering <= cells.value(2).toLongLong());
+    QCOMPARE(cells.value(ResultsTable::StationColumn), QSysInfo::machineHostName());
 }
 
 void ResumeX11Test::withoutSettingsNothingIsJournaled()
