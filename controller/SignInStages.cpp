@@ -64,6 +64,12 @@ SignInStages::Attempt SignInStages::attempt(QByteArray* renewed)
     return Attempt::Refused;
 }
 
+bool SignInStages::showsOperatorsPassword() const
+{
+    return !settings_.OperatorPasswordVerifier().isEmpty()
+        && settings_.Matches(panel_.EditUser->text(), panel_.EditPassword->text());
+}
+
 void SignInStages::keyPressed()
 {
     if (panel_.LabelSignInWait && !throttle_.waiting())

@@ -30,6 +30,9 @@ public:
     // refusal (or the wait) on the panel and to a reader. `renewed` gets a verifier made
     // anew with the program's costs, where the settings' one had others.
     Attempt attempt(QByteArray* renewed);
+    // Whether the operator stage's fields hold the operator's own user name and password,
+    // a password being set (no attempt is counted).
+    bool showsOperatorsPassword() const;
     // A key pressed in the operator stage: a refusal shown goes (a wait stays).
     void keyPressed();
 

@@ -211,16 +211,10 @@ void TForm1::signOut()
 
 void TForm1::BtnExitClick(QObject*)
 {
-    if (ExitEndsStation && operatorCredentialsEntered())
+    if (ExitEndsStation && !SubjectStage && tag_ == ssSignIn && signInControlsShown()
+        && signIn_->showsOperatorsPassword())
         emit stationEnded();
     close();
-}
-
-bool TForm1::operatorCredentialsEntered() const
-{
-    return !SubjectStage && tag_ == ssSignIn && signInControlsShown()
-        && !settings_.OperatorPasswordVerifier().isEmpty()
-        && settings_.Matches(EditUser->text(), EditPassword->text());
 }
 
 void TForm1::showTestPanel()

@@ -142,8 +142,6 @@ private:
     void sayItem(bool withStatement);
     void hideSignInPanel();
     bool signInControlsShown() const;
-    // Whether the operator's stage shows the operator's own credentials (a password set).
-    bool operatorCredentialsEntered() const;
     void passOperatorStage(const QByteArray& renewedVerifier);
     // Back to the operator's sign-in as at start: the test panel made anew when next
     // needed, the sign-in fields empty under the operator's captions.
