@@ -362,6 +362,21 @@ bool WritePartialRecord(
 ExportsBeside::ExportsBeside()
     : worker_(
         std::make_unique<BackgroundWorker>([this]() -> std::optional<std::chrono::milliseconds> {
+            // The folders to catch up with are looked at here, not at the caller's start.
+            QStringList folders;
+            {
+                std::lock_guard lock(mutex_);
+                folders.swap(catchUp_);
+                working_ = true;
+            }
+            for (const QString& folder : folders)
+                for (const QString& table : staleTables(folder)) {
+                    std::lock_guard lock(mutex_);
+                    if (!due_.contains(table)) {
+                        due_ << table;
+                        quiet_.insert(table);
+                    }
+                }
             for (;;) {
                 QString table;
                 bool quiet = false;
@@ -403,26 +418,27 @@ void ExportsBeside::request(const QString& table)
 
 void ExportsBeside::catchUp(const QString& folder)
 {
-    const QFileInfoList tables
-        = QDir(folder).entryInfoList({QStringLiteral("results*.csv")}, QDir::Files);
-    bool any = false;
-    for (const QFileInfo& table : tables) {
-        bool stale = false;
+    {
+        std::lock_guard lock(mutex_);
+        catchUp_ << folder;
+    }
+    worker_->wake();
+}
+
+QStringList ExportsBeside::staleTables(const QString& folder)
+{
+    QStringList stale;
+    for (const QFileInfo& table :
+        QDir(folder).entryInfoList({QStringLiteral("results*.csv")}, QDir::Files)) {
         for (const QString& path : ExportPathsBeside(table.filePath())) {
             const QFileInfo file(path);
-            stale = stale || !file.exists() || file.lastModified() < table.lastModified();
+            if (!file.exists() || file.lastModified() < table.lastModified()) {
+                stale << table.filePath();
+                break;
+            }
         }
-        if (!stale)
-            continue;
-        std::lock_guard lock(mutex_);
-        if (!due_.contains(table.filePath())) {
-            due_ << table.filePath();
-            quiet_.insert(table.filePath());
-        }
-        any = true;
     }
-    if (any)
-        worker_->wake();
+    return stale;
 }
 
 void ExportsBeside::waitIdle()
@@ -433,7 +449,7 @@ void ExportsBeside::waitIdle()
 bool ExportsBeside::busy() const
 {
     std::lock_guard lock(mutex_);
-    return working_ || !due_.isEmpty();
+    return working_ || !due_.isEmpty() || !catchUp_.isEmpty();
 }
 
 QString ExportsBeside::takeError()
@@ -448,11 +464,15 @@ QString ExportsBeside::rewrite(const QString& table) const
     QByteArray contents;
     QDateTime read;
     QString why;
+    const auto locked = [](QLockFile& lock) {
+        lock.setStaleLockTime(30000);
+        return lock.tryLock(30000); // a row is added in far less
+    };
+    const QString busy = QStringLiteral("таблица %1 занята").arg(table);
     {
         QLockFile lock(table + QStringLiteral(".lock"));
-        lock.setStaleLockTime(30000);
-        if (!lock.tryLock(30000))
-            return QStringLiteral("таблица %1 занята").arg(table);
+        if (!locked(lock))
+            return busy;
         ReadableFile in;
         if (!in.open(table, &why) || !in.readAll(qint64(1) << 31, &contents, &why))
             return why;
@@ -463,9 +483,8 @@ QString ExportsBeside::rewrite(const QString& table) const
         return why;
     contents.clear();
     QLockFile lock(table + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(30000))
-        return QStringLiteral("таблица %1 занята").arg(table);
+    if (!locked(lock))
+        return busy;
     if (QFileInfo(table).lastModified() != read)
         return {}; // a row came meanwhile: the rewrite it asked for writes the files
     FileWriter writer;

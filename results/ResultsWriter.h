@@ -46,10 +46,13 @@ public:
 private:
     // Makes the files of one table; the reason when it could not.
     QString rewrite(const QString& table) const;
+    // The tables results*.csv in `folder` whose files are missing or older than they.
+    static QStringList staleTables(const QString& folder);
 
     mutable std::mutex mutex_;
     QStringList due_; // in the order asked
     QSet<QString> quiet_; // due from catchUp: a failure is not told
+    QStringList catchUp_; // folders to look at
     bool working_ = false;
     QString error_;
     std::unique_ptr<BackgroundWorker> worker_;
