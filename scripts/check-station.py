@@ -138,9 +138,17 @@ def pixel(window, x, y):
 
 # The station starts before anything else has connected to the X server: a setting made
 # by a client that then leaves is lost when the server resets.
+def connected(pid):
+    """Whether the process holds a connected socket (its X connection: nothing else
+    listens in this check)."""
+    out = subprocess.run(["ss", "-xpH", "state", "established"], capture_output=True,
+                         text=True).stdout
+    return ("pid=%d," % pid) in out
+
+
 station, log = start()
-wait_for(lambda: program_pid(station), 5.0, "the station's program")
-time.sleep(1.0)  # the program connects
+first = wait_for(lambda: program_pid(station), 5.0, "the station's program")
+wait_for(lambda: connected(first), 10.0, "the program's X connection")
 d = display.Display()
 screen = d.screen()
 wait_for(main_window, 10.0, "the program's window")
