@@ -249,9 +249,18 @@ og = offer.get_geometry()
 centre = (og.x + og.width // 2, og.y + og.height // 2)
 if abs(centre[0] - screen.width_in_pixels // 2) > 2 or abs(centre[1] - screen.height_in_pixels // 2) > 2:
     fail("the dialog is not centred on the screen: %s" % ((og.x, og.y, og.width, og.height),))
-edge, inside = pixel(offer, 0, og.height // 2), pixel(offer, 5, og.height // 2)
-if edge == inside or max(edge) > 80:
-    fail("the dialog has no visible border (edge %s, inside %s)" % (edge, inside))
+def framed():
+    """The edge and the inside of the dialog, once the edge is dark (it is painted)."""
+    edge, inside = pixel(offer, 0, og.height // 2), pixel(offer, 5, og.height // 2)
+    return (edge, inside) if edge != inside and max(edge) <= 80 else None
+
+
+end = time.time() + 3
+while time.time() < end and not framed():
+    time.sleep(0.05)
+if not framed():
+    fail("the dialog has no visible border (edge %s, inside %s)"
+         % (pixel(offer, 0, og.height // 2), pixel(offer, 5, og.height // 2)))
 keys("Return")  # "Записать", the default
 wait_for(lambda: os.path.isfile(results + "/results.csv")
          and len(open(results + "/results.csv", encoding="utf-8-sig").read().splitlines()) == 2,
