@@ -170,6 +170,10 @@ bool checkConnection(QString* value, ResultsFolderCheck, const ProgramSettings& 
             ? QStringLiteral("задаёт в %1 подключение к серверу в сети без проверки его "
                              "сертификата (sslmode); это разрешает только %2=true")
                   .arg(SettingsKeys::DatabaseConnection, SettingsKeys::DatabaseAllowWeakTls)
+            : facts.refusal == ConnectionFacts::Refusal::Directory
+            ? QStringLiteral("задаёт в %1 службу, а файл служб запрашивает каталог LDAP без "
+                             "проверки сервера; такие файлы служб не принимаются")
+                  .arg(SettingsKeys::DatabaseConnection)
             : QStringLiteral("содержит в %1 строку подключения, которую не удаётся разобрать")
                   .arg(SettingsKeys::DatabaseConnection)};
     return false;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <libpq-fe.h>
 
@@ -30,6 +31,8 @@ namespace {
     F(PQclear) \
     F(PQconnectPoll) \
     F(PQconnectStart) \
+    F(PQconnectStartParams) \
+    F(PQconninfo) \
     F(PQconndefaults) \
     F(PQconninfoFree) \
     F(PQconninfoParse) \
@@ -242,11 +245,28 @@ QString quotedValue(const QString& value)
     return u'\'' + v + u'\'';
 }
 
+// Whether `text` is an IPv4 address of the loopback range, 127.x.y.z, written the one
+// way that no resolver takes for a name (decimal parts, no leading zeros).
+bool isLoopbackV4(const QString& text)
+{
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
+        return false;
+    static const QRegularExpression part(QStringLiteral("^(0|[1-9][0-9]{0,2})$"));
+    for (const QString& p : parts)
+        if (!part.match(p).hasMatch() || p.toInt() > 255)
+            return false;
+    return true;
+}
+
+// Whether a host of the connection is this machine: a socket folder, localhost, or an
+// address of the loopback range written as an address. A name is never taken for one by
+// its look ("127.example" may resolve anywhere).
 bool isLocalHost(const QString& host)
 {
     return host.isEmpty() || host.startsWith(u'/') || host.startsWith(u'@')
-        || host == QLatin1String("localhost") || host.startsWith(QLatin1String("127."))
-        || host == QLatin1String("::1");
+        || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || isLoopbackV4(host)
+        || host == QLatin1String("::1") || host == QLatin1String("0:0:0:0:0:0:0:1");
 }
 
 // Reads one spool file; false when it is not one whole record.
@@ -400,8 +420,15 @@ namespace {
 
 using Options = QMap<QString, QString>;
 
-// The options a string sets (false when it cannot be parsed).
-bool optionsOf(const QString& conninfo, Options* options, QString* why)
+// Where libpq looks for an option a connection string leaves unset: its environment
+// variable, then its compiled-in default (after the service file, when one is named).
+struct Origin {
+    QString envvar, compiled;
+};
+
+// The options a string sets (false when it cannot be parsed), and each option's origin.
+bool optionsOf(const QString& conninfo, Options* options, QString* why,
+    QMap<QString, Origin>* origins = nullptr)
 {
     char* error = nullptr;
     PQconninfoOption* parsed = pq().PQconninfoParse(conninfo.toUtf8().constData(), &error);
@@ -411,40 +438,96 @@ bool optionsOf(const QString& conninfo, Options* options, QString* why)
         pq().PQfreemem(error);
         return false;
     }
-    for (PQconninfoOption* o = parsed; o->keyword; ++o)
+    for (PQconninfoOption* o = parsed; o->keyword; ++o) {
         if (o->val)
             options->insert(QString::fromLatin1(o->keyword), QString::fromUtf8(o->val));
+        if (origins)
+            origins->insert(QString::fromLatin1(o->keyword),
+                {o->envvar ? QString::fromLatin1(o->envvar) : QString(),
+                    o->compiled ? QString::fromUtf8(o->compiled) : QString()});
+    }
     pq().PQconninfoFree(parsed);
     return true;
 }
 
-// The entry `service` of a service file, as libpq reads it; `found` says whether the file
-// has it.
-Options serviceEntry(const QString& file, const QString& service, bool* found)
+// The value given to the option that libpq checks last of all when it takes a
+// connection's options: a value it refuses, so that it resolves everything else (the
+// service file, the environment, the password file) and then stops, before it looks up
+// a host or opens a socket.
+constexpr char ResolveOnly[] = "velk-resolve-only";
+
+// What libpq itself makes of the options `given`: the options of a connection it was
+// asked for and stopped before any network, as PQconninfo gives them.
+bool resolvedOptions(const Options& given, Options* used, QString* why)
 {
-    Options entry;
-    *found = false;
-    ReadableFile f;
-    QByteArray contents;
-    QString why;
-    if (file.isEmpty() || !f.open(file, &why) || !f.readAll(1 << 20, &contents, &why))
-        return entry;
-    bool inside = false;
-    for (QByteArray line : contents.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            inside = line == '[' + service.toUtf8() + ']';
-            *found = *found || inside;
-            continue;
+    std::vector<QByteArray> keys, values;
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        if (it.key() != QLatin1String("target_session_attrs")) {
+            keys.push_back(it.key().toLatin1());
+            values.push_back(it.value().toUtf8());
         }
-        const qsizetype equals = line.indexOf('=');
-        if (inside && equals > 0)
-            entry.insert(QString::fromUtf8(line.left(equals).trimmed()),
-                QString::fromUtf8(line.mid(equals + 1).trimmed()));
+    keys.push_back("target_session_attrs");
+    values.push_back(ResolveOnly);
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
     }
-    return entry;
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* probe = pq().PQconnectStartParams(k.data(), v.data(), 0);
+    if (!probe) {
+        *why = ResultsWords::tr("the database connection cannot be read (%1)")
+                   .arg(ResultsWords::tr("out of memory"));
+        return false;
+    }
+    const QString error = pgError(probe);
+    const bool stopped = pq().PQstatus(probe) == CONNECTION_BAD;
+    if (stopped && !error.contains(QLatin1String(ResolveOnly))) {
+        // libpq could not take the options before it came to the last one.
+        pq().PQfinish(probe);
+        *why = ResultsWords::tr("the database connection cannot be used (%1)").arg(error);
+        return false;
+    }
+    if (PQconninfoOption* info = pq().PQconninfo(probe)) {
+        for (PQconninfoOption* o = info; o->keyword; ++o)
+            if (o->val && qstrcmp(o->keyword, "target_session_attrs") != 0)
+                used->insert(QString::fromLatin1(o->keyword), QString::fromUtf8(o->val));
+        pq().PQconninfoFree(info);
+    }
+    pq().PQfinish(probe);
+    if (given.contains(QStringLiteral("target_session_attrs")))
+        used->insert(QStringLiteral("target_session_attrs"),
+            given.value(QStringLiteral("target_session_attrs")));
+    return true;
+}
+
+// Whether a service file that libpq may read has a line that makes it ask a directory
+// server (LDAP) for a connection's options: libpq would do so, unverified, while it takes
+// the options, before anything of them could be judged. Every line of every file libpq
+// may read counts, whatever group it is in. `file` gets the first such file.
+bool serviceFilesAskDirectory(QString* file)
+{
+    QStringList files;
+    if (qEnvironmentVariableIsSet("PGSERVICEFILE"))
+        files << qEnvironmentVariable("PGSERVICEFILE");
+    files << QDir::home().filePath(QStringLiteral(".pg_service.conf"));
+    if (qEnvironmentVariableIsSet("APPDATA")) // libpq's home on Windows
+        files << qEnvironmentVariable("APPDATA") + QStringLiteral("/postgresql/.pg_service.conf");
+    if (qEnvironmentVariableIsSet("PGSYSCONFDIR"))
+        files << qEnvironmentVariable("PGSYSCONFDIR") + QStringLiteral("/pg_service.conf");
+    files << QStringLiteral("/etc/postgresql-common/pg_service.conf");
+    for (const QString& name : files) {
+        QFile f(name);
+        if (!QFileInfo(name).isFile() || !f.open(QIODevice::ReadOnly))
+            continue;
+        while (!f.atEnd())
+            if (f.readLine().trimmed().startsWith("ldap")) {
+                *file = name;
+                return true;
+            }
+    }
+    return false;
 }
 
 QString homeFile(const QString& name)
@@ -461,55 +544,62 @@ bool EffectiveConnection(
     if (!DatabaseLibraryLoads(why))
         return false;
     Options given;
-    if (!optionsOf(conninfo, &given, why)) {
+    QMap<QString, Origin> origins;
+    if (!optionsOf(conninfo, &given, why, &origins)) {
         facts->refusal = ConnectionFacts::Refusal::Unreadable;
         return false;
     }
-    // What libpq will use: the string, then the service file's entry, then the
-    // environment and libpq's defaults, each for what the one before leaves unset.
-    Options used = given;
-    QMap<QString, QString> placeOf; // where each value came from, for the refusals
-    for (auto it = given.cbegin(); it != given.cend(); ++it)
-        placeOf[it.key()] = ResultsWords::tr("the connection string");
+    // What libpq will use is what libpq itself makes of the string, its service file and
+    // the environment: judged on its own reading, so that the rule and libpq cannot
+    // disagree on a file's lines, its groups, its size or its links.
     const QString service
         = given.value(QStringLiteral("service"), qEnvironmentVariable("PGSERVICE"));
     if (!service.isEmpty()) {
-        const QString userFile
-            = qEnvironmentVariable("PGSERVICEFILE", homeFile(QStringLiteral(".pg_service.conf")));
-        const QString systemFile
-            = qEnvironmentVariable("PGSYSCONFDIR", QStringLiteral("/etc/postgresql-common"))
-            + QStringLiteral("/pg_service.conf");
-        for (const QString& file : {userFile, systemFile}) {
-            bool found = false;
-            const Options entry = serviceEntry(file, service, &found);
-            for (auto it = entry.cbegin(); it != entry.cend(); ++it)
-                if (!used.contains(it.key())) {
-                    used.insert(it.key(), it.value());
-                    placeOf[it.key()]
-                        = ResultsWords::tr("the service file %1 [%2]").arg(file, service);
-                }
-            if (found)
-                break; // the user's entry hides the system's
+        QString file;
+        if (serviceFilesAskDirectory(&file)) {
+            facts->refusal = ConnectionFacts::Refusal::Directory;
+            *why = ResultsWords::tr("the service file %1 asks a directory server (ldap) for "
+                                    "connections, which libpq would ask unverified before "
+                                    "anything could be checked; refused")
+                       .arg(file);
+            return false;
         }
     }
-    if (PQconninfoOption* defaults = pq().PQconndefaults()) {
-        for (PQconninfoOption* o = defaults; o->keyword; ++o) {
-            const QString keyword = QString::fromLatin1(o->keyword);
-            if (o->val && !used.contains(keyword)) {
-                used.insert(keyword, QString::fromUtf8(o->val));
-                placeOf[keyword] = o->envvar && qEnvironmentVariableIsSet(o->envvar)
-                    ? ResultsWords::tr("%1 in the environment").arg(QLatin1String(o->envvar))
-                    : ResultsWords::tr("libpq's default");
-            }
+    Options used;
+    if (!resolvedOptions(given, &used, why)) {
+        facts->refusal = ConnectionFacts::Refusal::Unreadable;
+        return false;
+    }
+    // Where each value came from, for the refusals: the string; else a service file
+    // where the value is not what the environment or libpq's default would give; else
+    // the environment; else libpq's default.
+    QMap<QString, QString> placeOf;
+    QSet<QString> fromString, fromDefault;
+    for (auto it = used.cbegin(); it != used.cend(); ++it) {
+        const QString& keyword = it.key();
+        const Origin origin = origins.value(keyword);
+        const QString fromEnvironment = origin.envvar.isEmpty()
+            ? QString()
+            : qEnvironmentVariable(origin.envvar.toLatin1().constData());
+        if (given.contains(keyword)) {
+            placeOf[keyword] = ResultsWords::tr("the connection string");
+            fromString << keyword;
+        } else if (!service.isEmpty()
+            && it.value() != (fromEnvironment.isEmpty() ? origin.compiled : fromEnvironment)) {
+            placeOf[keyword] = ResultsWords::tr("the service file [%1]").arg(service);
+        } else if (!fromEnvironment.isEmpty()) {
+            placeOf[keyword] = ResultsWords::tr("%1 in the environment").arg(origin.envvar);
+        } else {
+            placeOf[keyword] = ResultsWords::tr("libpq's default");
+            fromDefault << keyword;
         }
-        pq().PQconninfoFree(defaults);
     }
 
     // A password never comes from the settings, a service file or the environment.
     if (!used.value(QStringLiteral("password")).isEmpty()) {
         facts->refusal = ConnectionFacts::Refusal::Password;
         const QString place = placeOf.value(QStringLiteral("password"));
-        *why = (place == QLatin1String("the connection string")
+        *why = (fromString.contains(QStringLiteral("password"))
                        ? ResultsWords::tr("the database connection holds a password")
                        : ResultsWords::tr("%1 holds a password for the database").arg(place))
             + QStringLiteral("; keep it in the password file (~/.pgpass) instead, or use a "
@@ -534,8 +624,7 @@ bool EffectiveConnection(
                 remote << host.trimmed();
     const QString sslmode = used.value(QStringLiteral("sslmode"));
     const bool explicitMode
-        = placeOf.value(QStringLiteral("sslmode")) != QStringLiteral("libpq's default")
-        && !sslmode.isEmpty();
+        = !fromDefault.contains(QStringLiteral("sslmode")) && !sslmode.isEmpty();
     bool verifyFull = false;
     if (!remote.isEmpty()) {
         const bool verified = sslmode == QLatin1String("verify-full")

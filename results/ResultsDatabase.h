@@ -55,16 +55,18 @@ QString RefusedFolder(const QString& spoolFolder);
 // false with the reason, in English, when it cannot.
 bool DatabaseLibraryLoads(QString* why);
 
-// What a connection string comes to, decided on what libpq will actually use: the
+// What a connection string comes to, decided on what libpq itself resolves of it: the
 // string, then the service file's entry it names (PGSERVICE, PGSERVICEFILE,
 // ~/.pg_service.conf, the system's pg_service.conf), then the environment (PGHOST,
-// PGSSLMODE, PGPASSWORD, ...).
+// PGSSLMODE, PGPASSWORD, ...), as libpq reads each. A service file with an LDAP line
+// is refused.
 struct ConnectionFacts {
     QString effective; // the string libpq is given
     QString passwordFrom; // where its password comes from, to be told
     QString warning; // one line, when the settings allow a connection that does not verify
     // Why it was refused, where it was.
-    enum class Refusal { None, Unreadable, Password, WeakTls } refusal = Refusal::None;
+    // Directory: a service file that would have libpq ask an LDAP server.
+    enum class Refusal { None, Unreadable, Password, WeakTls, Directory } refusal = Refusal::None;
 };
 
 // The connection string as the program uses it. A host on the network gets

@@ -136,6 +136,8 @@ private slots:
     void tlsDecidedOnWhatLibpqUses();
     void passwordsFromElsewhereAreRefused_data();
     void passwordsFromElsewhereAreRefused();
+    void serviceFilesAsLibpqReadsThem_data();
+    void serviceFilesAsLibpqReadsThem();
     void senderThroughPgBouncer();
     void eightStationsAtOnce();
 
@@ -703,6 +705,85 @@ void DatabaseTest::passwordsFromElsewhereAreRefused()
     const Run shown = program({u"--database"_s, pg.conninfo()});
     QVERIFY2(shown.out.contains(u"comes from the password file "_s + home->filePath(u"pgpass"_s)),
         qPrintable(shown.out));
+}
+
+void DatabaseTest::serviceFilesAsLibpqReadsThem_data()
+{
+    // The service file's entry "velk" (its lines), whether the file is reached through a
+    // symbolic link, the connection string, and what refuses it: empty where it is taken
+    // and the server's certificate is then checked (and fails: it names another host).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("conninfo");
+    QTest::addColumn<QString>("refused");
+    const QString server = u"host=velk.invalid\nhostaddr=127.0.0.1\nport=%1\ndbname=velk\n"
+                           "user=station1\n"_s;
+    const QString unverified = server + u"sslmode=disable\n"_s;
+    QTest::newRow("text after the group's header")
+        << u"[velk] station entry\n"_s + unverified << false << u"service=velk"_s
+        << u"does not verify the database server"_s;
+    QTest::newRow("two groups of one name, the first weak")
+        << u"[velk]\n"_s + server + u"sslmode=prefer\n[velk]\nhost=127.0.0.1\n"_s << false
+        << u"service=velk"_s << QString();
+    QString padding;
+    for (int i = 0; i < 20000; ++i)
+        padding += u"# a line to make the file larger than a mebibyte, %1\n"_s.arg(i, 5);
+    QTest::newRow("a file over a mebibyte")
+        << padding + u"[velk]\n"_s + unverified << false << u"service=velk"_s
+        << u"does not verify the database server"_s;
+    QTest::newRow("a file through a link")
+        << u"[velk]\n"_s + unverified << true << u"service=velk"_s
+        << u"does not verify the database server"_s;
+    QTest::newRow("a password after a header with text")
+        << u"[velk] station\npassword=station-pw\n"_s + server << false << u"service=velk"_s
+        << u"holds a password"_s;
+    QTest::newRow("a directory server asked")
+        << u"[velk]\nldap://127.0.0.1:9/dc=velk?uniqueMember?one?(cn=velk)\n"_s << false
+        << u"service=velk"_s << u"directory server"_s;
+    // A name that begins like a loopback address is a name like any other.
+    QTest::newRow("a host named 127.something")
+        << QString() << false
+        << u"host=127.velk.invalid port=%1 dbname=velk user=station1 sslmode=disable"_s
+        << u"does not verify the database server"_s;
+}
+
+void DatabaseTest::serviceFilesAsLibpqReadsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, link);
+    QFETCH(QString, conninfo);
+    QFETCH(QString, refused);
+    QStringList environment;
+    if (!file.isEmpty()) {
+        QFile f(home->filePath(u"services"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((file.contains(u"%1"_s) ? file.arg(pg.port) : file).toUtf8());
+        f.close();
+        QString name = f.fileName();
+        if (link) {
+            name = home->filePath(u"services-link"_s);
+            QVERIFY(QFile::link(f.fileName(), name));
+        }
+        environment << u"PGSERVICEFILE="_s + name;
+    }
+    QFile pass(home->filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::Append));
+    pass.write("velk.invalid:*:velk:station1:station-pw\n");
+    pass.close();
+    spool(1);
+    const Run set
+        = program({u"--database"_s, conninfo.contains(u"%1"_s) ? conninfo.arg(pg.port) : conninfo},
+            {}, environment);
+    if (!refused.isEmpty()) {
+        QCOMPARE(set.exitCode, 2);
+        QVERIFY2(set.err.contains(refused), qPrintable(set.err));
+    } else {
+        QCOMPARE(set.exitCode, 0);
+        const Run sync = program({u"--sync"_s}, {}, environment);
+        QCOMPARE(sync.exitCode, 3);
+        QVERIFY2(sync.err.contains(u"certificate"_s), qPrintable(sync.err));
+    }
+    QCOMPARE(rows(), 0);
 }
 
 void DatabaseTest::senderThroughPgBouncer()

@@ -44,10 +44,6 @@
         <translation>строка подключения</translation>
     </message>
     <message>
-        <source>the service file %1 [%2]</source>
-        <translation>файл служб %1 [%2]</translation>
-    </message>
-    <message>
         <source>%1 in the environment</source>
         <translation>%1 в окружении</translation>
     </message>
@@ -166,6 +162,18 @@
     <message>
         <source>the sums do not follow from the ratings</source>
         <translation>суммы не следуют из оценок</translation>
+    </message>
+    <message>
+        <source>the database connection cannot be used (%1)</source>
+        <translation>подключение к базе данных невозможно (%1)</translation>
+    </message>
+    <message>
+        <source>the service file %1 asks a directory server (ldap) for connections, which libpq would ask unverified before anything could be checked; refused</source>
+        <translation>файл служб %1 запрашивает параметры подключения у сервера каталогов (ldap), к которому libpq обратилась бы без проверки, прежде чем их можно проверить; не принято</translation>
+    </message>
+    <message>
+        <source>the service file [%1]</source>
+        <translation>файл служб [%1]</translation>
     </message>
 </context>
 <context>
