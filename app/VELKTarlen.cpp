@@ -15,6 +15,7 @@
 #include "ScreenAwake.h"
 #include "SettingsFile.h"
 #include "StartupFailure.h"
+#include "StateFolder.h"
 #include "SystemServices.h"
 #include "TerminationRequest.h"
 #include "VELKTarlenUnit.h"
@@ -187,6 +188,15 @@ int main(int argc, char* argv[])
             kept.databaseConnection, SpoolFolder(), kept.weakTlsAllowed);
         keeper->sendTo(SpoolFolder(), stationName, sender.get());
     }
+
+    // Wrong operator's passwords are slowed down across restarts, and each goes into the
+    // session's log.
+    form1.keepSignInThrottleIn(StateFolder() + QStringLiteral("/sign-in"));
+    QObject::connect(&form1, &TForm1::operatorPasswordRefused, &form1, [&console](int inRow) {
+        console.tell(Words::tr("a wrong operator's password was given at the sign-in (%1 in a "
+                               "row)")
+                         .arg(inRow));
+    });
 
     bool stationEnded = false;
     form1.ExitEndsStation = commandLine.station;

@@ -54,7 +54,7 @@ SignInStages::Attempt SignInStages::attempt(QByteArray* renewed)
     panel_.LabelSignInWait->setText(Rejected);
     panel_.LabelSignInWait->show();
     if (!settings_.OperatorPasswordVerifier().isEmpty()) { // a password to guess
-        throttle_.noteFailure();
+        refused();
         if (throttle_.waiting()) {
             waitTick_.start();
             showWait();
@@ -64,10 +64,24 @@ SignInStages::Attempt SignInStages::attempt(QByteArray* renewed)
     return Attempt::Refused;
 }
 
-bool SignInStages::showsOperatorsPassword() const
+bool SignInStages::checkOperatorsPassword()
 {
-    return !settings_.OperatorPasswordVerifier().isEmpty()
-        && settings_.Matches(panel_.EditUser->text(), panel_.EditPassword->text());
+    const QString user = panel_.EditUser->text(), password = panel_.EditPassword->text();
+    if (settings_.OperatorPasswordVerifier().isEmpty() || (user.isEmpty() && password.isEmpty())
+        || throttle_.waiting())
+        return false;
+    if (settings_.Matches(user, password)) {
+        throttle_.reset();
+        return true;
+    }
+    refused();
+    return false;
+}
+
+void SignInStages::refused()
+{
+    throttle_.noteFailure();
+    emit passwordRefused(throttle_.failures());
 }
 
 void SignInStages::keyPressed()

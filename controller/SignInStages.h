@@ -31,8 +31,19 @@ public:
     // anew with the program's costs, where the settings' one had others.
     Attempt attempt(QByteArray* renewed);
     // Whether the operator stage's fields hold the operator's own user name and password,
-    // a password being set (no attempt is counted).
-    bool showsOperatorsPassword() const;
+    // a password being set: the way out of a testing station. Checked as a sign-in is,
+    // wrong ones slowed down and counted (fields left empty are no attempt; one made
+    // while the wait lasts is not checked).
+    bool checkOperatorsPassword();
+    // Keeps the count of wrong passwords and their wait in `file` (the state folder), so
+    // that they outlive the program.
+    void keepThrottleIn(const QString& file) { throttle_.keepIn(file); }
+
+signals:
+    // A wrong operator's password was checked; `inRow` wrong ones in a row so far.
+    void passwordRefused(int inRow);
+
+public:
     // A key pressed in the operator stage: a refusal shown goes (a wait stays).
     void keyPressed();
 
@@ -45,6 +56,8 @@ public:
 
 private:
     void showWait();
+    // Counts a wrong password.
+    void refused();
 
     Ui::SignInPanel& panel_;
     const OperatorSettings& settings_;

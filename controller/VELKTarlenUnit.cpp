@@ -58,6 +58,7 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     readerLine_ = new ReaderLine(this);
     signInNotice_ = new ReaderNotice(PaPassword);
     signIn_ = std::make_unique<SignInStages>(*this, settings_, signInNotice_);
+    connect(signIn_.get(), &SignInStages::passwordRefused, this, &TForm1::operatorPasswordRefused);
     setAccessibleDescription(StartHint);
     session_.setOperator(settings_.OperatorUserName, ProgramVersion);
     // The rating chosen is told to a reader, and the counter that Enter brings on is
@@ -209,10 +210,15 @@ void TForm1::signOut()
     PaPassword->raise();
 }
 
+void TForm1::keepSignInThrottleIn(const QString& file)
+{
+    signIn_->keepThrottleIn(file);
+}
+
 void TForm1::BtnExitClick(QObject*)
 {
     if (ExitEndsStation && !SubjectStage && tag_ == ssSignIn && signInControlsShown()
-        && signIn_->showsOperatorsPassword())
+        && signIn_->checkOperatorsPassword())
         emit stationEnded();
     close();
 }

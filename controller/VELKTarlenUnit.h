@@ -75,6 +75,11 @@ public:
     // other entries, the Exit action only closes the window, as everywhere.
     bool ExitEndsStation = false;
 
+    // Keeps the count of wrong operator's passwords, and the wait they bring, in `file`,
+    // so that a program started anew (as a station does after each Exit) goes on
+    // slowing them down.
+    void keepSignInThrottleIn(const QString& file);
+
     // Takes up an interrupted test: the subject's entries, the F1 time and the ratings
     // of the items confirmed (1..confirmed), and the rating chosen for the next item
     // before the interruption (0 for none). The test panel then shows that item as it
@@ -118,6 +123,9 @@ signals:
     void verifierRenewed(const QByteArray& verifier);
     // The operator ended the testing station (ExitEndsStation).
     void stationEnded();
+    // A wrong operator's password was checked (at the sign-in or on the way out of a
+    // station); `inRow` wrong ones in a row so far.
+    void operatorPasswordRefused(int inRow);
 
 protected:
     bool event(QEvent* event) override;

@@ -11,7 +11,8 @@ closes the program and the station exits 0; ten quick deaths stop the station wi
 in its log. With an operator and a results folder set: a test whose save fails shows the
 subject no dialog, keeps its record and has it offered (centred, framed) at the next
 sign-in, which saves it; wrong credentials and Esc start the program again; the
-operator's credentials and Esc end the station with exit 0; results kept without an
+operator's credentials and Esc end the station with exit 0; a minute of guessing the
+operator's password gets only the attempts the slowing allows; results kept without an
 operator password refuse to start. Exits 1 on the first failure.
 """
 import glob
@@ -280,6 +281,49 @@ keys("Escape")
 rc = end_station(station, "on the operator's credentials and Esc")
 if rc != 0:
     fail("the station ended with %d on the operator's credentials and Esc" % rc)
+
+# A minute of guessing the operator's password at the station (wrong credentials and
+# Esc, the program started anew each time): only the attempts that the slowing of wrong
+# passwords allows are checked, each one is in the session's log, and the right password
+# given while the wait lasts does not end the station.
+guessing = new_home()
+subprocess.run([PROGRAM, "--set-operator", OPERATOR], input=PASSWORD + "\n", env=guessing[1],
+               check=True, capture_output=True, text=True)
+station, log = start(guessing)
+wait_for(main_window, 10.0, "the program's window")
+pid = program_pid(station)
+began = time.time()
+guesses = 0
+while time.time() - began < 60:
+    sign_in(OPERATOR, "guess%d" % guesses)
+    keys("Escape")
+    pid = new_program(station, pid)
+    guesses += 1
+elapsed = time.time() - began
+log.seek(0)
+checked = log.read().count("a wrong operator's password")
+
+
+def allowed(seconds):
+    """The most wrong passwords the slowing lets through in `seconds`."""
+    count, at = 0, 0.0
+    while at <= seconds:
+        count += 1
+        at += 0 if count < 3 else min(2 ** min(count - 3, 5), 30)
+    return count
+
+
+if checked == 0 or checked > allowed(elapsed) or guesses <= checked:
+    fail("%d of %d guesses in %.0f s were checked; the slowing allows %d"
+         % (checked, guesses, elapsed, allowed(elapsed)))
+sign_in(OPERATOR, PASSWORD)
+keys("Escape")
+pid = new_program(station, pid)
+if station.poll() is not None:
+    fail("the right password during the wait ended the station")
+os.kill(station.pid, signal.SIGTERM)
+end_station(station, "on SIGTERM after the guesses")
+print("%d guesses in %.0f s, %d checked" % (guesses, elapsed, checked), flush=True)
 
 # Results kept without an operator password: the program refuses to start at a station.
 subprocess.run([PROGRAM, "--clear-operator"], env=env, check=True, capture_output=True)

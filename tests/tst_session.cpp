@@ -5,7 +5,9 @@
 #include "TestSession.h"
 #include "support/ScoreList.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +24,7 @@ private slots:
     void signInWait_data();
     void signInWait();
     void throttleCountsAndForgets();
+    void throttleOutlivesTheProgram();
 };
 
 void SessionTest::progression_data()
@@ -166,6 +169,41 @@ void SessionTest::throttleCountsAndForgets()
     throttle.reset();
     throttle.noteFailure();
     QVERIFY(!throttle.waiting()); // counted from one again
+}
+
+// The count and the wait outlive the program (a station starts it anew after each
+// attempt); a clock set back gives the whole wait, never more; a right password clears it.
+void SessionTest::throttleOutlivesTheProgram()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"state/VELK/sign-in"_s);
+    {
+        SignInThrottle first;
+        first.keepIn(file);
+        for (int i = 0; i < 5; ++i)
+            first.noteFailure();
+        QCOMPARE(first.secondsLeft(), 4);
+    }
+    SignInThrottle next;
+    next.keepIn(file);
+    QCOMPARE(next.failures(), 5);
+    QVERIFY(next.waiting() && next.secondsLeft() <= 4);
+    next.noteFailure();
+    QCOMPARE(next.secondsLeft(), 8);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("VELK-Q12 sign-in 1\n8 "
+        + QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 3600000) + '\n');
+    f.close();
+    SignInThrottle setBack;
+    setBack.keepIn(file);
+    QCOMPARE(setBack.secondsLeft(), 30);
+    setBack.reset();
+    SignInThrottle cleared;
+    cleared.keepIn(file);
+    QCOMPARE(cleared.failures(), 0);
+    QVERIFY(!cleared.waiting());
 }
 
 QTEST_GUILESS_MAIN(SessionTest)

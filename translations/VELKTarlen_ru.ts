@@ -580,5 +580,9 @@ wait for the database (--sync); 4 the operator ended the station (--station).
         <source>set</source>
         <translation>задан</translation>
     </message>
+    <message>
+        <source>a wrong operator&apos;s password was given at the sign-in (%1 in a row)</source>
+        <translation>при входе введён неверный пароль оператора (%1 подряд)</translation>
+    </message>
 </context>
 </TS>
