@@ -373,10 +373,13 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     if (!cl.report.isEmpty())
         return RunReportCommand(cl, console);
     if (!cl.exportTable.isEmpty()) {
-        QString why;
+        QString why, skipped;
         bool exists = false;
-        if (ExportTable(cl.exportTable, cl.out, cl.force, &why, &exists))
+        if (ExportTable(cl.exportTable, cl.out, cl.force, &why, &exists, &skipped)) {
+            if (!skipped.isEmpty())
+                console.tell(skipped);
             return 0;
+        }
         return console.fail(
             exists ? Words::tr("%1 exists already; add --force to replace it").arg(cl.out) : why);
     }

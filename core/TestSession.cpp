@@ -1,5 +1,7 @@
 #include "TestSession.h"
 
+#include <cstdlib>
+
 TestSession::TestSession(QObject* parent)
     : QObject(parent)
 {
@@ -20,6 +22,7 @@ void TestSession::setOperator(const QString& name, const QString& programVersion
 void TestSession::begin()
 {
     started_ = now();
+    sittingBegan_ = elapsed_();
     resumed_ = {};
     itemNumber_ = 1;
     statementNumber_ = 1;
@@ -43,7 +46,18 @@ bool TestSession::confirm()
         return false;
     }
     results_.ComputeScores();
-    emit completed(record());
+    TestRecord r = record();
+    const qint64 sitting = sittingMilliseconds();
+    if (resumed_.isValid()) {
+        // The sitting's own times against the monotonic clock; the sittings before are
+        // the journal's to add (SettleDurations with them, when the record is kept).
+        r.interrupted = true;
+        r.clockJumped = std::abs(resumed_.msecsTo(r.completed) - sitting) > ClockJumpMilliseconds;
+        SettleDurations(&r, -1, sitting / 1000);
+    } else {
+        SettleDurations(&r, sitting);
+    }
+    emit completed(r);
     return true;
 }
 
@@ -58,6 +72,7 @@ void TestSession::resume(const TestRecord& partial, int confirmed, int pendingRa
     }
     started_ = partial.started;
     resumed_ = now();
+    sittingBegan_ = elapsed_();
     itemNumber_ = confirmed + 1;
     statementNumber_ = Resource::StatementOfItem(itemNumber_);
     if (pendingRating >= 1 && pendingRating <= 5) {

@@ -6,6 +6,7 @@
 #include "TestRecord.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -28,9 +29,22 @@ public:
 
     explicit TestSession(QObject* parent = nullptr);
 
-    // The clock the start and the completion are read from; tests set their own.
-    void setClock(Clock clock) { now_ = std::move(clock); }
+    // The clock the start and the completion are read from; tests set their own, which
+    // then also measures the test's duration (as if nobody set it) until they set a
+    // monotonic clock of their own.
+    void setClock(Clock clock)
+    {
+        now_ = std::move(clock);
+        elapsed_ = [now = now_] { return now().toMSecsSinceEpoch(); };
+    }
     QDateTime now() const { return now_(); }
+    // The clock that durations are measured on, in milliseconds: one that nobody sets
+    // (the system's monotonic clock), whatever the wall clock does.
+    using Monotonic = std::function<qint64()>;
+    void setMonotonicClock(Monotonic clock) { elapsed_ = std::move(clock); }
+    // The milliseconds of the sitting under way (since the begin-test action, or since
+    // the test was taken up again), on the monotonic clock.
+    qint64 sittingMilliseconds() const { return elapsed_() - sittingBegan_; }
 
     // Who takes the test and who gives it, as the record names them.
     void setSubject(const QString& code, const QString& name);
@@ -57,7 +71,8 @@ public:
     const Scoring& Results() const { return results_; }
     // The rating chosen for an item (1..112), 0 for none.
     int ChosenRating(int item) const;
-    // The record as it stands: completed now, with the sums computed so far.
+    // The record as it stands: completed now, with the sums computed so far. The record
+    // that `completed` gives has its durations settled too (SettleDurations).
     TestRecord record() const;
 
 signals:
@@ -70,6 +85,15 @@ signals:
 
 private:
     Clock now_ = [] { return QDateTime::currentDateTime(); };
+    Monotonic elapsed_ = [] {
+        static const QElapsedTimer since = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return since.elapsed();
+    };
+    qint64 sittingBegan_ = 0; // on elapsed_
     QString subjectCode_, subjectName_, operatorName_, programVersion_;
     qint32 itemNumber_ = 0;
     qint32 statementNumber_ = 0;

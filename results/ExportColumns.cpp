@@ -51,6 +51,8 @@ QList<ExportColumn> ExportColumnsOf(const QStringList& header)
             {K::Flag, "interrupted", header.value(InterruptedColumn), InterruptedColumn});
         columns.append({K::Number, "answering", header.value(AnsweringColumn), AnsweringColumn});
     }
+    if (header.size() > ClockJumpColumn)
+        columns.append({K::Flag, "clockset", header.value(ClockJumpColumn), ClockJumpColumn});
     // A column the table gains later goes along, as text under its header.
     for (qsizetype c = ColumnCount; c < header.size(); ++c)
         columns.append({K::Text, "extra" + QByteArray::number(c - ColumnCount + 1), header[c], c});

@@ -143,15 +143,23 @@ QStringList Codebook()
     book << QStringLiteral("Times (completed, started; table columns \"%1\", \"%2\"): the "
                            "station's clock, with its offset from UTC (utcoffset). Duration "
                            "(duration, \"%3\"): seconds from the start (F1) to the last "
-                           "confirmation.")
+                           "confirmation, whole seconds of the written times (at least 1); "
+                           "where the clock was set during the test, as measured by a clock "
+                           "that nobody sets.")
                 .arg(header[0], header[1], header[2]);
     book << QStringLiteral("Identity (testid, \"%1\"): a UUID per test. Station (station, "
                            "\"%2\"): the computer's name. Interrupted (interrupted, \"%3\"): 1 "
                            "when the test was taken up again after an interruption, else 0. "
                            "Answering time (answering, \"%4\"): the seconds spent answering, "
-                           "the sittings added, without the breaks; empty where not known.")
+                           "the sittings added, without the breaks; empty where not known. "
+                           "Clock set (clockset, \"%5\"): 1 when the station's clock was set "
+                           "(stepped by more than two seconds, or its zone changed) during the "
+                           "test: the times then stand as the clock gave them and may be in any "
+                           "order, and the duration and the answering time are measured; else "
+                           "0, empty in rows of older versions.")
                 .arg(header[ResultsTable::TestIdColumn], header[ResultsTable::StationColumn],
-                    header[ResultsTable::InterruptedColumn], header[ResultsTable::AnsweringColumn]);
+                    header[ResultsTable::InterruptedColumn], header[ResultsTable::AnsweringColumn],
+                    header[ResultsTable::ClockJumpColumn]);
     return book;
 }
 

@@ -355,6 +355,13 @@ bool SpoolRecord(
         *why = QStringLiteral("запись без идентификатора");
         return false;
     }
+    // Nothing is spooled that its reader would refuse.
+    TestRecord stamped = record;
+    stamped.station = station;
+    if (QString invalid; !RecordIsValid(stamped, &invalid)) {
+        *why = QStringLiteral("запись не такова, какой её пишет программа: %1").arg(invalid);
+        return false;
+    }
     if (!QDir().mkpath(folder)) {
         *why = QStringLiteral("папку %1 не удаётся создать").arg(folder);
         return false;
@@ -695,7 +702,7 @@ bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed)
         return true;
     *why = version > 0 && version < DatabaseSchemaVersion
         ? ResultsWords::tr("the server's schema is version %1, not %2: its administrator "
-                           "upgrades it with /usr/share/velk-q12/schema-upgrade-1.sql "
+                           "upgrades it with /usr/share/velk-q12/schema-upgrade.sql "
                            "(VELKTarlen --print-database-upgrade)")
               .arg(version)
               .arg(DatabaseSchemaVersion)
@@ -731,16 +738,18 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
             r.operatorName.toUtf8(), r.programVersion.toUtf8(),
             arrayOf(r.ratings.data(), ItemCount), arrayOf(sums, ScaleGroupCount * ScaleCount),
             arrayOf(r.profileSums.data(), ProfileCount), r.interrupted ? "true" : "false",
-            r.answeringSeconds >= 0 ? QByteArray::number(r.answeringSeconds) : Connection::SqlNull};
+            r.answeringSeconds >= 0 ? QByteArray::number(r.answeringSeconds) : Connection::SqlNull,
+            r.clockJumped ? "true" : "false"};
         // One call, one transaction: the server keeps the first row of an identity and
         // quietly takes a second sending of it.
         Result res(nullptr, pq().PQclear);
         QString why;
+        QByteArray state;
         const Answer answer
             = c.exec("SELECT velk.submit_result($1::uuid, $2, $3::timestamptz, $4::timestamptz, "
                      "$5::integer, $6::integer, $7::integer, $8, $9, $10, $11, $12::smallint[], "
-                     "$13::smallint[], $14::smallint[], $15::boolean, $16::integer)",
-                values, &res, &why);
+                     "$13::smallint[], $14::smallint[], $15::boolean, $16::integer, $17::boolean)",
+                values, &res, &why, &state);
         if (answer == Answer::Refused) {
             // The record's own fault: set aside with the server's reason, never sent
             // again, and the rest go on.
@@ -753,6 +762,9 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
         if (answer == Answer::Failed) {
             out.error = ResultsWords::tr("the database server did not take the record %1: %2")
                             .arg(r.id, why);
+            // More records than the server takes from one login within a minute: the
+            // rest go in the next round.
+            out.throttled = state == "53400";
             break;
         }
         QFile::remove(e.path);
@@ -779,6 +791,8 @@ std::chrono::milliseconds SpoolSender::sendRound()
     const SyncOutcome outcome = SyncSpool(conninfo_, folder_, &worker_.stopping(), weakTlsAllowed_);
     // After a failure the next try comes in a minute, then waits twice as long each
     // time, up to an hour; a success goes back to every five minutes.
+    if (outcome.throttled)
+        return 1min; // the server asked for it; no failure of the connection
     failures_ = outcome.error.isEmpty() ? 0 : failures_ + 1;
     return failures_ == 0
         ? 5min

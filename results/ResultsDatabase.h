@@ -83,11 +83,14 @@ bool EffectiveConnection(
 bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why);
 
 // The SQL a database administrator runs once (psql -f): schema velk, its tables, the
-// view with the table's column names, the roles velk_station and velk_analyst.
+// view with the table's column names, the practice's roles (velk_station and
+// velk_analyst unless psql's variables station_role and analyst_role name others) and
+// who may connect to the database.
 QString DatabaseSchemaSql();
-// The SQL that brings a database of schema version `from` to the present one.
+// The SQL that brings a database of an older schema version (`from`, 1 or 2) to the
+// present one: one script for every older version.
 QString DatabaseUpgradeSql(int from);
-constexpr int DatabaseSchemaVersion = 2;
+constexpr int DatabaseSchemaVersion = 3;
 
 // Whether the server answers and its schema is the one this program writes.
 bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed = false);
@@ -99,6 +102,7 @@ struct SyncOutcome {
     QStringList unreadable; // spool files that cannot be read: never sent, never removed
     std::vector<RefusedRecord> refused; // set aside, now or before
     QString error; // why the rest waits; empty when nothing failed
+    bool throttled = false; // the server takes no more from this login for now
     // Whether anything is left that has not reached the server.
     bool left() const { return waiting > 0 || !unreadable.isEmpty() || !refused.empty(); }
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <readstat.h>
@@ -128,9 +129,10 @@ struct Scan {
     long rows = 0;
     QList<size_t> bytes;
     QList<qsizetype> characters;
-    // The row that is not one the program writes, and why (0: none).
-    qsizetype badRow = 0;
-    QString badReason;
+    // The rows that are not ones the program writes (left out of the exports), each
+    // named with why.
+    QSet<qsizetype> skippedRows;
+    QStringList skipped;
     // The first cell too long for each format, as the reason it cannot be exported.
     QString tooLongForSav, tooLongForXlsx;
 };
@@ -150,11 +152,10 @@ bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
             }
             TestRecord record;
             if (check && !ResultsTable::RecordFromRow(line, &record, &error)) {
-                out->badRow = number;
-                out->badReason = error;
-                *why = ResultsWords::tr("row %1: %2").arg(number).arg(error);
-                ok = false;
-                return false;
+                // Named, and left out: the rest of the table is exported.
+                out->skippedRows.insert(number);
+                out->skipped << ResultsWords::tr("row %1: %2").arg(number).arg(error);
+                return true;
             }
             ++out->rows;
             for (qsizetype c = 0; c < line.size() && c < out->bytes.size(); ++c) {
@@ -187,13 +188,15 @@ bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
     return parsed && ok;
 }
 
-void eachRow(const QByteArray& table, const std::function<void(const QStringList&)>& take)
+// Each row of the table that the scan took, in order.
+void eachRow(const QByteArray& table, const Scan& scanned,
+    const std::function<void(const QStringList&)>& take)
 {
     QString error;
     ResultsTable::ParseLines(
         table,
         [&](qsizetype number, const QStringList& line) {
-            if (number > 0)
+            if (number > 0 && !scanned.skippedRows.contains(number))
                 take(line);
             return true;
         },
@@ -256,7 +259,7 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
     }
     bytes->clear();
     readstat_error_t error = readstat().readstat_begin_writing_sav(writer, bytes, scanned.rows);
-    eachRow(table, [&](const QStringList& row) {
+    eachRow(table, scanned, [&](const QStringList& row) {
         if (error == READSTAT_OK)
             error = readstat().readstat_begin_row(writer);
         for (qsizetype c = 0; c < columns.size() && error == READSTAT_OK; ++c) {
@@ -346,7 +349,7 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
     }
     xlsx().worksheet_freeze_panes(sheet, 1, 0);
     lxw_row_t r = 0;
-    eachRow(table, [&](const QStringList& row) {
+    eachRow(table, scanned, [&](const QStringList& row) {
         ++r;
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const lxw_col_t out = lxw_col_t(c);
@@ -379,12 +382,19 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
         && f.readAll(qint64(1) << 31, bytes, why);
 }
 
-// Why a table cannot be exported, naming it (and the row at fault).
-QString tableReason(const QString& table, const Scan& scanned, const QString& error)
+// Why a table cannot be exported, naming it.
+QString tableReason(const QString& table, const QString& error)
 {
-    return scanned.badRow > 0
-        ? ResultsWords::tr("row %1 of %2: %3").arg(scanned.badRow).arg(table, scanned.badReason)
-        : ResultsWords::tr("%1 is not a results table of this program (%2)").arg(table, error);
+    return ResultsWords::tr("%1 is not a results table of this program (%2)").arg(table, error);
+}
+
+// The rows left out of a table's exports, in one line naming the table.
+QString skippedText(const QString& table, const Scan& scanned)
+{
+    return scanned.skipped.isEmpty()
+        ? QString()
+        : ResultsWords::tr("rows of %1 left out of the exports, not being the program's: %2")
+              .arg(table, scanned.skipped.join(QStringLiteral("; ")));
 }
 
 bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QString* why)
@@ -398,7 +408,7 @@ bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QStrin
     }
     QString error;
     if (!scan(*contents, scanned, &error, true)) {
-        *why = tableReason(table, *scanned, error);
+        *why = tableReason(table, error);
         return false;
     }
     return true;
@@ -426,7 +436,8 @@ bool ExportBytes(const QByteArray& table, ExportFormat format, QByteArray* bytes
                                        : xlsxBytes(table, scanned, bytes, why);
 }
 
-bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists)
+bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists,
+    QString* skipped)
 {
     ExportFormat format{};
     if (!ExportFormatOf(out, &format)) {
@@ -440,6 +451,8 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
     if (!(format == ExportFormat::Sav ? savBytes(contents, scanned, &bytes, why)
                                       : xlsxBytes(contents, scanned, &bytes, why)))
         return false;
+    if (skipped)
+        *skipped = skippedText(table, scanned);
     FileWriter writer;
     return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
 }
@@ -451,8 +464,8 @@ QStringList ExportPathsBeside(const QString& table)
         base + QStringLiteral(".sps")};
 }
 
-bool ExportFilesBeside(
-    const QString& table, const QByteArray& contents, QList<ExportFile>* files, QString* why)
+bool ExportFilesBeside(const QString& table, const QByteArray& contents, QList<ExportFile>* files,
+    QString* why, QString* skipped)
 {
     files->clear();
     if (!ResultsTable::HasOurHeader(contents)) {
@@ -462,9 +475,11 @@ bool ExportFilesBeside(
     Scan scanned;
     QString error;
     if (!scan(contents, &scanned, &error, true)) {
-        *why = tableReason(table, scanned, error);
+        *why = tableReason(table, error);
         return false;
     }
+    if (skipped)
+        *skipped = skippedText(table, scanned);
     const QStringList paths = ExportPathsBeside(table);
     QByteArray sav, book;
     if (!savBytes(contents, scanned, &sav, why) || !xlsxBytes(contents, scanned, &book, why))
@@ -475,13 +490,13 @@ bool ExportFilesBeside(
     return true;
 }
 
-bool ExportBeside(const QString& table, FileWriter& writer, QString* why)
+bool ExportBeside(const QString& table, FileWriter& writer, QString* why, QString* skipped)
 {
     ReadableFile in;
     QByteArray contents;
     QList<ExportFile> files;
     if (!in.open(table, why) || !in.readAll(qint64(1) << 31, &contents, why)
-        || !ExportFilesBeside(table, contents, &files, why))
+        || !ExportFilesBeside(table, contents, &files, why, skipped))
         return false;
     for (const ExportFile& f : files)
         if (!writer.replace(f.path, f.bytes, why))

@@ -19,22 +19,26 @@ bool ExportFormatOf(const QString& path, ExportFormat* format);
 bool ExportBytes(const QByteArray& table, ExportFormat format, QByteArray* bytes, QString* why);
 
 // Reads the program's table `table` and writes it as `out` whole (never half a file;
-// an existing `out` only with `replace`). False with one line naming the file, or the
-// row that does not parse; nothing is left behind then.
-bool ExportTable(
-    const QString& table, const QString& out, bool replace, QString* why, bool* exists = nullptr);
+// an existing `out` only with `replace`). False with one line naming the file; nothing
+// is left behind then. Rows that are not ones the program writes are left out, and
+// `skipped` (when given) names them in one line (empty when there are none).
+bool ExportTable(const QString& table, const QString& out, bool replace, QString* why,
+    bool* exists = nullptr, QString* skipped = nullptr);
 
 // Keeps results.sav, results.xlsx and results.sps beside a table of the results folder,
-// rewritten whole from it (its lock held by the caller). False with the reason.
-bool ExportBeside(const QString& table, FileWriter& writer, QString* why);
+// rewritten whole from it (its lock held by the caller). False with the reason; rows
+// left out are named in `skipped`, as by ExportTable.
+bool ExportBeside(
+    const QString& table, FileWriter& writer, QString* why, QString* skipped = nullptr);
 
 // The files beside a table, made from its contents (`table` names it): each file's path
-// and bytes. False with the reason (a row that does not parse, a value too long).
+// and bytes. False with the reason (not a table, a value too long); rows left out are
+// named in `skipped`, as by ExportTable.
 struct ExportFile {
     QString path;
     QByteArray bytes;
 };
-bool ExportFilesBeside(
-    const QString& table, const QByteArray& contents, QList<ExportFile>* files, QString* why);
+bool ExportFilesBeside(const QString& table, const QByteArray& contents, QList<ExportFile>* files,
+    QString* why, QString* skipped = nullptr);
 // The files ExportBeside keeps beside a table.
 QStringList ExportPathsBeside(const QString& table);

@@ -42,15 +42,22 @@ TestRecord LocalResultsStore::noteCompleted(const TestRecord& record)
     TestRecord r = record;
     r.station = station_;
     r.interrupted = record.resumed.isValid();
-    r.answeringSeconds = r.interrupted ? -1 : r.durationSeconds();
+    if (r.interrupted)
+        r.answeringSeconds = -1; // unless the journal knows the sittings before this one
     if (journal_.isOpen()) {
         r.id = journal_.state().id;
         journal_.complete(r.completed); // kept until the record is safe
         journal_.flush(); // on disk before the row is tried
-        // The sittings as the journal knows them.
-        const TestRecord journaled = journal_.state().record();
-        r.interrupted = journaled.interrupted;
-        r.answeringSeconds = journaled.answeringSeconds;
+        // The sittings as the journal knows them: those before this one from its times,
+        // this one as the session measured it.
+        const JournalState& state = journal_.state();
+        if (state.record().interrupted) {
+            r.interrupted = true;
+            SettleDurations(&r, -1,
+                state.timesKnown && record.answeringSeconds >= 0
+                    ? state.answeredBefore + record.answeringSeconds
+                    : -1);
+        }
     }
     if (r.id.isEmpty())
         r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -64,7 +64,8 @@ QStringList Header()
     for (int p = 1; p <= ProfileCount; ++p)
         h << QStringLiteral("Профиль %1").arg(p);
     h << QStringLiteral("Идентификатор теста") << QStringLiteral("Станция")
-      << QStringLiteral("Прерван") << QStringLiteral("Время ответов, с");
+      << QStringLiteral("Прерван") << QStringLiteral("Время ответов, с")
+      << QStringLiteral("Часы переводились");
     return h;
 }
 
@@ -81,7 +82,8 @@ QStringList Row(const TestRecord& r)
     for (int sum : r.profileSums)
         row << QString::number(sum);
     row << r.id << r.station << QString::number(r.interrupted ? 1 : 0)
-        << (r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : QString());
+        << (r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : QString())
+        << QString::number(r.clockJumped ? 1 : 0);
     return row;
 }
 
@@ -257,21 +259,9 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         *why = ResultsWords::tr("the row holds cells that are not the program's");
         return false;
     }
-    // Every value as the program writes it: the sums follow from the ratings.
-    for (int i = 0; i < ItemCount; ++i)
-        if (r.ratings[size_t(i)] < 1 || r.ratings[size_t(i)] > 5) {
-            *why = ResultsWords::tr("the rating of %1 is %2, not 1 to 5")
-                       .arg(Header()[FirstRating + i])
-                       .arg(r.ratings[size_t(i)]);
-            return false;
-        }
     bool durationOk = false;
-    const qint64 duration = row[2].toLongLong(&durationOk);
-    // The times are written to the second and the duration from the times to the
-    // millisecond: the second started at a fraction may make the written times' difference
-    // one more than the duration.
-    const qint64 written = r.durationSeconds();
-    if (!durationOk || duration < 0 || (duration != written && duration != written - 1)) {
+    r.duration = row[2].toLongLong(&durationOk);
+    if (!durationOk || r.duration < 0) {
         *why = ResultsWords::tr("the duration %1 does not follow from the start and completion")
                    .arg(row[2]);
         return false;
@@ -291,22 +281,27 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         r.interrupted = interrupted == u'1';
         r.answeringSeconds = answering.isEmpty() ? -1 : answering.toLongLong(&answeringOk);
         // A row brought from an older layout has the three cells empty.
-        if (r.station.size() > EntryLimits::Station
-            || !(interrupted == u'0' || interrupted == u'1'
+        if (!(interrupted == u'0' || interrupted == u'1'
                 || (interrupted.isEmpty() && answering.isEmpty()))
-            || !answeringOk || r.answeringSeconds < -1 || r.answeringSeconds > written
-            || (!r.interrupted && r.answeringSeconds >= 0 && r.answeringSeconds != written)) {
+            || !answeringOk) {
             *why = ResultsWords::tr("the station, the interruption or the time spent answering is "
                                     "not one the program writes");
             return false;
         }
     }
-    TestRecord scored = r;
-    scored.computeSums();
-    if (scored != r) {
-        *why = ResultsWords::tr("the sums do not follow from the ratings");
-        return false;
+    if (row.size() > ClockJumpColumn) {
+        const QString& jumped = row[ClockJumpColumn];
+        // Empty in a row brought from an older layout.
+        if (!(jumped.isEmpty() || jumped == u'0' || jumped == u'1')) {
+            *why = ResultsWords::tr("the mark of a clock set during the test is not 0 or 1");
+            return false;
+        }
+        r.clockJumped = jumped == u'1';
     }
+    if (r.duration == r.completed.toSecsSinceEpoch() - r.started.toSecsSinceEpoch())
+        r.duration = -1; // as the times give it
+    if (!RecordIsValid(r, why))
+        return false;
     *record = r;
     return true;
 }

@@ -26,16 +26,17 @@ inline constexpr int TestIdColumn = FirstProfile + Resource::ProfileCount;
 inline constexpr int StationColumn = TestIdColumn + 1;
 inline constexpr int InterruptedColumn = StationColumn + 1; // 0 or 1
 inline constexpr int AnsweringColumn = InterruptedColumn + 1; // seconds; empty: not known
-inline constexpr int ColumnCount = AnsweringColumn + 1;
+inline constexpr int ClockJumpColumn = AnsweringColumn + 1; // 0 or 1: the clock was set
+inline constexpr int ColumnCount = ClockJumpColumn + 1;
 // The number of columns of each layout the program has written, oldest first: version
 // 1.00 had no test identity, the next none of the station, the interruption and the
-// time spent answering.
-inline constexpr int KnownLayouts[] = {TestIdColumn, StationColumn, ColumnCount};
+// time spent answering, the next no mark of a clock set during the test.
+inline constexpr int KnownLayouts[] = {TestIdColumn, StationColumn, ClockJumpColumn, ColumnCount};
 
 // The column names, in order: completion, start, duration, code, name, operator,
 // version; the 112 ratings "1a".."14h"; the 28 scale sums "1 П".."4 ОД"; the 4
-// profile sums; the test's identity, the station, whether the test was interrupted and
-// the time spent answering.
+// profile sums; the test's identity, the station, whether the test was interrupted, the
+// time spent answering and whether the clock was set during the test.
 QStringList Header();
 // The cells of a record's row, as texts.
 QStringList Row(const TestRecord& record);
@@ -64,11 +65,9 @@ int OurHeaderColumns(const QByteArray& contents);
 // the reason when the text is not a table.
 bool Upgraded(const QByteArray& contents, QByteArray* upgraded, QString* why);
 
-// The record that a row of a table holds, checked as the program writes it: times,
-// ratings 1 to 5, the duration and every sum as they follow from the ratings, the
-// identity (where the row has one) a UUID. Rows of every layout the program has written
-// are read. False with the reason when the row is not one the program could have
-// written.
+// The record that a row of a table holds, checked as the program writes it (the rule of
+// RecordIsValid), the identity (where the row has one) a UUID. Rows of every layout the program has
+// written are read. False with the reason when the row is not one the program could have written.
 bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why);
 
 } // namespace ResultsTable

@@ -131,6 +131,11 @@ bool appendRowLocked(const QString& file, const TestRecord& record, FileWriter& 
     bool* wasThere, QString* error)
 {
     *wasThere = false;
+    // Nothing is written that the table's reader would refuse.
+    if (QString invalid; !RecordIsValid(record, &invalid)) {
+        *error = QStringLiteral("запись не такова, какой её пишет программа: %1").arg(invalid);
+        return false;
+    }
     ReadableFile old;
     bool missing = false;
     if (!readHead(file, &old, &missing, error))
@@ -479,7 +484,8 @@ QString ExportsBeside::rewrite(const QString& table) const
         read = QFileInfo(table).lastModified();
     }
     QList<ExportFile> files;
-    if (!ExportFilesBeside(table, contents, &files, &why))
+    QString skipped;
+    if (!ExportFilesBeside(table, contents, &files, &why, &skipped))
         return why;
     contents.clear();
     QLockFile lock(table + QStringLiteral(".lock"));
@@ -492,5 +498,5 @@ QString ExportsBeside::rewrite(const QString& table) const
     for (const ExportFile& f : files)
         if (!writer.replace(f.path, f.bytes, &why))
             return why;
-    return {};
+    return skipped; // made; what was left out is told
 }

@@ -43,9 +43,9 @@ test -s "$root/usr/share/icons/hicolor/scalable/apps/$app.svg"
 cmp -s "$root/usr/share/velk-q12/schema.sql" \
     <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/VELKTarlen" --print-database-schema) \
     || { echo "the installed schema.sql is not the program's" >&2; exit 1; }
-cmp -s "$root/usr/share/velk-q12/schema-upgrade-1.sql" \
+cmp -s "$root/usr/share/velk-q12/schema-upgrade.sql" \
     <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/VELKTarlen" --print-database-upgrade) \
-    || { echo "the installed schema-upgrade-1.sql is not the program's" >&2; exit 1; }
+    || { echo "the installed schema-upgrade.sql is not the program's" >&2; exit 1; }
 # Every picture the installed README shows is installed beside it.
 doc="$root/usr/share/doc/velk-q12"
 for picture in $(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//'); do

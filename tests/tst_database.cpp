@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTime>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -105,7 +106,8 @@ QStringList submission(const TestRecord& r)
         text(r.subjectCode), text(r.subjectName), text(r.operatorName), text(r.programVersion),
         array(ratings), array(sums), array(QList<int>(r.profileSums.begin(), r.profileSums.end())),
         r.interrupted ? u"true"_s : u"false"_s,
-        r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : u"NULL::integer"_s};
+        r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : u"NULL::integer"_s,
+        r.clockJumped ? u"true"_s : u"false"_s};
 }
 
 } // namespace
@@ -127,7 +129,8 @@ private slots:
     void spoolRecordsThatCannotGo();
     void serverThatNeverAnswers();
     void secondHostWhenTheFirstIsDown();
-    void versionOneDatabaseIsUpgraded();
+    void olderDatabasesAreUpgraded_data();
+    void olderDatabasesAreUpgraded();
     void stationMaySubmitAndNothingElse();
     void forgedSubmitsAreRefused_data();
     void forgedSubmitsAreRefused();
@@ -140,13 +143,17 @@ private slots:
     void serviceFilesAsLibpqReadsThem();
     void senderThroughPgBouncer();
     void eightStationsAtOnce();
+    void stationLoginsAreBounded();
+    void eachPracticeHasRolesOfItsOwn();
+    void noFunctionRunsForPublic();
 
 private:
     // The program with a home of the test's own; `environment` adds NAME=VALUE pairs.
     Run program(
         const QStringList& args, const QString& state = {}, const QStringList& environment = {});
     // SQL as a login of the server's, through TLS: its rows, or the error.
-    QString as(const QString& user, const QString& password, const QString& statement);
+    QString as(const QString& user, const QString& password, const QString& statement,
+        const QString& db = QStringLiteral("velk"));
     void spool(int count, const QString& state = {});
     int rows() { return pg.sql(u"SELECT count(*) FROM velk.test_result"_s).toInt(); }
 
@@ -157,6 +164,9 @@ private:
 void DatabaseTest::initTestCase()
 {
     QVERIFY2(pg.create(DatabaseSchemaSql()), qPrintable(pg.error));
+    // The tests send far more from one login than a station does (boundedStationLogins
+    // sees the limit).
+    pg.sql(u"UPDATE velk.submission_limit SET per_minute = 1000000"_s);
 }
 
 void DatabaseTest::init()
@@ -238,7 +248,7 @@ void DatabaseTest::settingsAndCommands()
         shown.out.contains(u"Database/Connection: "_s + twoHosts + u'\n'), qPrintable(shown.out));
     QVERIFY(shown.out.contains(u"Records waiting for the database: 2\n"_s));
     QVERIFY(!shown.out.contains(u"station-pw"_s));
-    QVERIFY(program({u"--print-database-schema"_s}).out.startsWith(u"-- VELK-Q12"_s));
+    QVERIFY(program({u"--print-database-schema"_s}).out.contains(u"\n-- VELK-Q12"_s));
     QCOMPARE(program({u"--no-database"_s}).exitCode, 0);
     QCOMPARE(program({u"--sync"_s}).exitCode, 2); // no database: settings that cannot serve
 }
@@ -251,7 +261,7 @@ void DatabaseTest::sentExactlyOnce()
     QString why;
     QVERIFY(SpoolRecord(folder, r, u"room-2"_s, &why));
     Run sync = program({u"--sync"_s});
-    QCOMPARE(sync.exitCode, 0);
+    QVERIFY2(sync.exitCode == 0, qPrintable(sync.out + sync.err));
     QCOMPARE(sync.out, u"Sent 1, waiting 0\n"_s);
     QCOMPARE(rows(), 1);
     // Sent again (a retry after a lost answer): still one row.
@@ -360,8 +370,8 @@ void DatabaseTest::spoolRecordsThatCannotGo_data()
                                               << "Unreadable, not sent: ";
     QTest::newRow("a malformed identity") << "id"
                                           << "invalid input syntax for type uuid";
-    QTest::newRow("a value out of a column's range") << "range"
-                                                     << "out of range";
+    QTest::newRow("completed days ahead of the server's clock") << "future"
+                                                                << "completed in the future";
 }
 
 void DatabaseTest::spoolRecordsThatCannotGo()
@@ -371,8 +381,11 @@ void DatabaseTest::spoolRecordsThatCannotGo()
     const QString folder = home->filePath(u"state/VELK/spool"_s);
     TestRecord bad = SampleRecord(u"BAD"_s);
     bad.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (harm == u"range")
-        bad.started = bad.completed.addYears(-100); // a duration no integer holds
+    if (harm == u"future") { // a station whose clock is days ahead
+        const qint64 duration = bad.durationSeconds();
+        bad.completed = QDateTime::currentDateTime().addDays(3);
+        bad.started = bad.completed.addSecs(-duration);
+    }
     QString why;
     QVERIFY2(SpoolRecord(folder, bad, u"room-2"_s, &why), qPrintable(why));
     const QString path = QDir(folder).filePath(bad.id + u".record"_s);
@@ -476,42 +489,66 @@ void DatabaseTest::secondHostWhenTheFirstIsDown()
     QCOMPARE(rows(), 1);
 }
 
-void DatabaseTest::versionOneDatabaseIsUpgraded()
+void DatabaseTest::olderDatabasesAreUpgraded_data()
 {
-    // A database made by version 1.00, with a row in it, upgraded by the script the
-    // package installs: the row stays, and the present program sends into it.
-    QFile v1(QStringLiteral(VELK_SOURCE_DIR "/tests/fixtures/schema-version-1.sql"));
-    QVERIFY(v1.open(QIODevice::ReadOnly));
+    // The schema an older version made (its fixture) and a row submitted to it then.
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("submit");
+    const QString common
+        = u"gen_random_uuid(), 'room-1', now(), now(), 0, 'A', 'B', 'C', "
+          "'VELK-Q12 v.1.00', array_fill(1::smallint, ARRAY[112]), "
+          "array_fill(0::smallint, ARRAY[28]), array_fill(0::smallint, ARRAY[4])"_s;
+    QTest::newRow("version 1") << 1 << u"SELECT velk.submit_result(%1)"_s.arg(common);
+    QTest::newRow("version 2") << 2
+                               << u"SELECT velk.submit_result(gen_random_uuid(), 'room-1', "
+                                  "now(), now(), 0, 0, 0, 'A', 'B', 'C', 'VELK-Q12 v.1.00', "
+                                  "array_fill(1::smallint, ARRAY[112]), "
+                                  "array_fill(0::smallint, ARRAY[28]), "
+                                  "array_fill(0::smallint, ARRAY[4]), false, 0)"_s;
+}
+
+void DatabaseTest::olderDatabasesAreUpgraded()
+{
+    // A database made by an older version, with a row in it, upgraded by the script the
+    // package installs (with roles of its own: the server's usual ones serve the
+    // database "velk"): the row stays, and the present program sends into it.
+    QFETCH(int, version);
+    QFETCH(QString, submit);
+    QFile old(QStringLiteral(VELK_SOURCE_DIR "/tests/fixtures/schema-version-%1.sql").arg(version));
+    QVERIFY(old.open(QIODevice::ReadOnly));
     pg.sql(u"DROP DATABASE IF EXISTS old"_s, u"postgres"_s);
     pg.sql(u"CREATE DATABASE old"_s, u"postgres"_s);
-    QVERIFY2(pg.script(QString::fromUtf8(v1.readAll()), u"old"_s), qPrintable(pg.error));
-    pg.sql(u"SELECT velk.submit_result(gen_random_uuid(), 'room-1', now(), now(), 0, 'A', 'B', "
-           "'C', 'VELK-Q12 v.1.00', array_fill(1::smallint, ARRAY[112]), "
-           "array_fill(0::smallint, ARRAY[28]), array_fill(0::smallint, ARRAY[4]))"_s,
-        u"old"_s);
+    QVERIFY2(pg.script(QString::fromUtf8(old.readAll()), u"old"_s), qPrintable(pg.error));
+    pg.sql(submit, u"old"_s);
     QCOMPARE(pg.sql(u"SELECT count(*) FROM velk.test_result"_s, u"old"_s), u"1"_s);
     const QString onOld = pg.conninfo().replace(u"dbname=velk"_s, u"dbname=old"_s);
     QFile pass(home->filePath(u"pgpass"_s));
     QVERIFY(pass.open(QIODevice::Append));
     pass.write("127.0.0.1:*:old:station1:station-pw\n");
     pass.close();
-    QVERIFY(program({u"--database"_s, onOld}).err.contains(u"schema is version 1, not 2"_s));
-    QVERIFY2(pg.script(DatabaseUpgradeSql(1), u"old"_s), qPrintable(pg.error));
-    QVERIFY(!pg.script(DatabaseUpgradeSql(1), u"old"_s)); // once only
-    QCOMPARE(pg.sql(u"SELECT max(version) FROM velk.schema_version"_s, u"old"_s), u"2"_s);
+    QVERIFY(program({u"--database"_s, onOld})
+                .err.contains(u"schema is version %1, not 3"_s.arg(version)));
+    // The usual roles may connect to "velk" already: refused, nothing changed.
+    QVERIFY(!pg.script(DatabaseUpgradeSql(version), u"old"_s));
+    QVERIFY2(pg.error.contains(u"give this database roles of its own"_s), qPrintable(pg.error));
+    const QStringList roles{u"station_role=old_station"_s, u"analyst_role=old_analyst"_s};
+    QVERIFY2(pg.script(DatabaseUpgradeSql(version), u"old"_s, roles), qPrintable(pg.error));
+    QVERIFY(!pg.script(DatabaseUpgradeSql(version), u"old"_s, roles)); // once only
+    QCOMPARE(pg.sql(u"SELECT max(version) FROM velk.schema_version"_s, u"old"_s), u"3"_s);
     QCOMPARE(
-        pg.sql(u"SELECT count(*), count(completed_offset_s) FROM velk.test_result"_s, u"old"_s),
-        u"1|0"_s);
+        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s), u"1|0"_s);
+    pg.sql(u"GRANT old_station TO station1"_s, u"old"_s);
     const Run set = program({u"--database"_s, onOld});
-    QVERIFY2(set.out.contains(u"its schema is version 2"_s), qPrintable(set.out + set.err));
+    QVERIFY2(set.out.contains(u"its schema is version 3"_s), qPrintable(set.out + set.err));
     spool(1);
     QCOMPARE(program({u"--sync"_s}).exitCode, 0);
     QCOMPARE(
-        pg.sql(u"SELECT count(*), count(completed_offset_s) FROM velk.test_result"_s, u"old"_s),
-        u"2|1"_s);
+        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s), u"2|1"_s);
+    pg.sql(u"REVOKE old_station FROM station1"_s, u"old"_s);
 }
 
-QString DatabaseTest::as(const QString& user, const QString& password, const QString& statement)
+QString DatabaseTest::as(
+    const QString& user, const QString& password, const QString& statement, const QString& db)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -519,8 +556,8 @@ QString DatabaseTest::as(const QString& user, const QString& password, const QSt
     p.setProcessEnvironment(env);
     p.start(u"psql"_s,
         {u"-X"_s, u"-qAt"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s, statement,
-            u"host=127.0.0.1 port=%1 dbname=velk user=%2 sslmode=require"_s.arg(pg.port).arg(
-                user)});
+            u"host=127.0.0.1 port=%1 dbname=%2 user=%3 sslmode=require"_s.arg(pg.port).arg(
+                db, user)});
     p.waitForFinished(30000);
     return p.exitCode() == 0 ? u"ok "_s + QString::fromUtf8(p.readAllStandardOutput()).trimmed()
                              : QString::fromUtf8(p.readAllStandardError());
@@ -555,9 +592,38 @@ void DatabaseTest::forgedSubmitsAreRefused_data()
         << QStringList{u"14=false"_s, u"15=600"_s} << "time spent answering does not fit";
     QTest::newRow("answering longer than the test")
         << QStringList{u"14=true"_s, u"15=1026"_s} << "time spent answering does not fit";
-    // Stored: a name the station gives itself, and an interrupted test's shorter time.
+    // Values the program never writes, each alone.
+    const QString fromZero
+        = u"'[0:111]={%1}'::smallint[]"_s.arg(QStringList(112, u"4"_s).join(u','));
+    QTest::newRow("ratings numbered from 0, their sums matching") << QStringList{u"11="_s
+            + fromZero,
+        u"12='%1'::smallint[]"_s.arg(pg.sql(u"SELECT velk.scale_sums_of(%1)"_s.arg(fromZero))),
+        u"13='%1'::smallint[]"_s.arg(pg.sql(u"SELECT velk.profile_sums_of(%1)"_s.arg(fromZero)))}
+                                                                  << "not 112 values 1 to 5";
+    QTest::newRow("an empty code") << QStringList{u"7=''"_s} << "empty or longer";
+    QTest::newRow("an empty name") << QStringList{u"8=''"_s} << "empty or longer";
+    QTest::newRow("a bell in the name")
+        << QStringList{u"8='Иванов' || chr(7)"_s} << "control characters";
+    QTest::newRow("a right-to-left override in the code")
+        << QStringList{u"7='17' || chr(8238)"_s} << "control characters";
+    QTest::newRow("completed in the year 1") << QStringList{u"2='0001-01-01 10:08:36Z'"_s,
+        u"3='0001-01-01 10:25:41Z'"_s} << "not the program's";
+    QTest::newRow("no offsets") << QStringList{u"4=NULL::integer"_s, u"5=NULL::integer"_s}
+                                << "not the program's";
+    QTest::newRow("offsets 20 hours apart")
+        << QStringList{u"4=36000"_s, u"5=-36000"_s} << "changed zone unmarked";
+    QTest::newRow("a test of no time")
+        << QStringList{u"2=now()"_s, u"3=now()"_s, u"6=0"_s, u"15=0"_s} << "the duration";
+    QTest::newRow("a test of 60 years, its clock set")
+        << QStringList{u"16=true"_s, u"6=1893456000"_s, u"15=1893456000"_s} << "the duration";
+    QTest::newRow("not interrupted, no time answering")
+        << QStringList{u"15=NULL::integer"_s} << "time spent answering does not fit";
+    // Stored: a name the station gives itself, and an interrupted test's shorter time;
+    // the times of a clock set back during the test, as it gave them.
     QTest::newRow("another room's name, interrupted: stored")
         << QStringList{u"1='room9-FORGED'"_s, u"14=true"_s, u"15=600"_s} << "";
+    QTest::newRow("a clock set back during the test: stored")
+        << QStringList{u"2=now()"_s, u"3=now() - interval '1 hour'"_s, u"16=true"_s} << "";
 }
 
 void DatabaseTest::forgedSubmitsAreRefused()
@@ -575,7 +641,7 @@ void DatabaseTest::forgedSubmitsAreRefused()
         QCOMPARE(answer, u"ok t"_s);
         // The login that submitted is the server's to record; the station's name is its own.
         QCOMPARE(pg.sql(u"SELECT station, submitted_by FROM velk.test_result"_s),
-            u"room9-FORGED|station1"_s);
+            values[1].mid(1).chopped(1) + u"|station1"_s);
         return;
     }
     QVERIFY2(answer.contains(says), qPrintable(answer));
@@ -849,6 +915,106 @@ void DatabaseTest::eightStationsAtOnce()
     }
     QCOMPARE(rows(), 1600);
     QCOMPARE(pg.sql(u"SELECT count(DISTINCT test_id) FROM velk.test_result"_s).toInt(), 1600);
+}
+
+void DatabaseTest::stationLoginsAreBounded()
+{
+    // A station's login made as the README makes one.
+    QFile readme(QStringLiteral(VELK_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QStringList made;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(u'\n'))
+        if (line.startsWith(u"psql -d velk -c \"CREATE ROLE room2"_s)
+            || line.startsWith(u"psql -d velk -c \"ALTER ROLE room2"_s))
+            for (const QString& part : line.split(u" -c \""_s).mid(1))
+                made << part.section(u'"', 0, 0).replace(u"'…'"_s, u"'room2-pw'"_s);
+    QCOMPARE(made.size(), 4);
+    for (const QString& statement : made)
+        QVERIFY2(pg.sql(statement).isEmpty() && pg.error.isEmpty(), qPrintable(pg.error));
+    QCOMPARE(as(u"room2"_s, u"room2-pw"_s, u"SHOW statement_timeout"_s), u"ok 15s"_s);
+    // Three connections held: a fourth is refused.
+    std::vector<std::unique_ptr<QProcess>> held;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PGPASSWORD"_s, u"room2-pw"_s);
+        p->setProcessEnvironment(env);
+        p->start(u"psql"_s,
+            {u"-X"_s, u"-qAt"_s,
+                u"host=127.0.0.1 port=%1 dbname=velk user=room2 sslmode=require"_s.arg(pg.port)});
+        p->write("SELECT 'held';\n");
+        QVERIFY(p->waitForReadyRead(10000));
+        QCOMPARE(p->readAll().trimmed(), QByteArray("held"));
+        held.push_back(std::move(p));
+    }
+    QVERIFY2(as(u"room2"_s, u"room2-pw"_s, u"SELECT 1"_s).contains(u"too many connections"_s),
+        qPrintable(as(u"room2"_s, u"room2-pw"_s, u"SELECT 1"_s)));
+    for (auto& p : held) {
+        p->closeWriteChannel();
+        p->waitForFinished();
+    }
+    // More records within a minute than the server takes from one login: the rest wait
+    // in the spool (not set aside) for the next round.
+    QFile pass(home->filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::Append));
+    pass.write("127.0.0.1:*:velk:room2:room2-pw\n");
+    pass.close();
+    QCOMPARE(program({u"--database"_s, pg.conninfo().replace(u"user=station1"_s, u"user=room2"_s)})
+                 .exitCode,
+        0);
+    pg.sql(u"UPDATE velk.submission_limit SET per_minute = 5"_s);
+    // Not across the turn of a minute, when the count starts again.
+    QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 45, 20000);
+    spool(8);
+    const Run sync = program({u"--sync"_s});
+    pg.sql(u"UPDATE velk.submission_limit SET per_minute = 1000000"_s);
+    QCOMPARE(sync.exitCode, 3);
+    QVERIFY2(
+        sync.out.startsWith(u"Sent 5, waiting 3\n"_s) && sync.err.contains(u"try again later"_s),
+        qPrintable(sync.out + sync.err));
+    QVERIFY(RefusedRecords(home->filePath(u"state/VELK/spool"_s)).empty());
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QCOMPARE(rows(), 8);
+}
+
+void DatabaseTest::eachPracticeHasRolesOfItsOwn()
+{
+    // A second practice's database on the same server: the usual roles serve "velk"
+    // already, so its schema takes roles of its own, and neither practice's logins
+    // reach the other's database.
+    pg.sql(u"DROP DATABASE IF EXISTS practice2"_s, u"postgres"_s);
+    pg.sql(u"CREATE DATABASE practice2"_s, u"postgres"_s);
+    QVERIFY(!pg.script(DatabaseSchemaSql(), u"practice2"_s));
+    QVERIFY2(pg.error.contains(u"give this database roles of its own"_s), qPrintable(pg.error));
+    QVERIFY2(pg.script(DatabaseSchemaSql(), u"practice2"_s,
+                 {u"station_role=practice2_station"_s, u"analyst_role=practice2_analyst"_s}),
+        qPrintable(pg.error));
+    pg.sql(u"DROP ROLE IF EXISTS room7; CREATE ROLE room7 LOGIN PASSWORD 'room7-pw' IN ROLE "
+           "practice2_station"_s);
+    for (const auto& [user, password] :
+        {std::pair{u"station1"_s, u"station-pw"_s}, std::pair{u"analyst"_s, u"analyst-pw"_s}})
+        QVERIFY2(as(user, password, u"SELECT 1"_s, u"practice2"_s).contains(u"permission denied"_s),
+            qPrintable(user));
+    QVERIFY(as(u"room7"_s, u"room7-pw"_s, u"SELECT 1"_s).contains(u"permission denied"_s));
+    QCOMPARE(as(u"room7"_s, u"room7-pw"_s, u"SELECT max(version) FROM velk.schema_version"_s,
+                 u"practice2"_s),
+        u"ok 3"_s);
+    pg.sql(u"DROP DATABASE practice2"_s, u"postgres"_s);
+}
+
+void DatabaseTest::noFunctionRunsForPublic()
+{
+    // Every function of the schema, with its rights: none left to PUBLIC, neither by a
+    // grant ("=X/...") nor by PostgreSQL's default (no rights recorded at all).
+    const QStringList functions
+        = pg.sql(u"SELECT p.oid::regprocedure || ' ' || coalesce(p.proacl::text, 'default') "
+                 "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                 "WHERE n.nspname = 'velk' ORDER BY 1"_s)
+              .split(u'\n');
+    QCOMPARE(functions.size(), 4);
+    for (const QString& f : functions)
+        QVERIFY2(!f.endsWith(u" default"_s) && !f.contains(u"{=X"_s) && !f.contains(u",=X"_s),
+            qPrintable(f));
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +82,7 @@ private slots:
     void exportRefusals();
     void eachRowKeepsItsClock();
     void spreadsheetKeepsEveryValue();
+    void rowsNotTheProgramsAreLeftOut();
 
 private:
     QTemporaryDir dir;
@@ -93,8 +95,8 @@ void ExportTest::initTestCase()
     // 22 tests with awkward entries, kept as the program keeps them.
     folder = dir.filePath(u"results"_s);
     QVERIFY(QDir().mkpath(folder));
-    const QStringList names{u"Иванов \"Ваня\" И.И."_s, u"a;b"_s, u"'quoted'"_s, QString(300, u'Щ'),
-        u"=1+2"_s, u"@home"_s};
+    const QStringList names{u"Иванов \"Ваня\" И.И."_s, u"a;b"_s, u"'quoted'"_s,
+        QString(EntryLimits::SubjectName, u'Щ'), u"=1+2"_s, u"@home"_s};
     for (int i = 0; i < 22; ++i) {
         TestRecord r
             = SampleRecord(u"%1"_s.arg(i + 1, 3, 10, QChar(u'0')), names[i % names.size()]);
@@ -126,8 +128,8 @@ void ExportTest::savReadByPspp()
     QCOMPARE(cases[0].mid(0, 9),
         (QStringList{u"completed"_s, u"started"_s, u"utcoffset"_s, u"duration"_s, u"code"_s,
             u"name"_s, u"operator"_s, u"version"_s, u"i1a"_s}));
-    QCOMPARE(cases[0].mid(cases[0].size() - 4),
-        (QStringList{u"testid"_s, u"station"_s, u"interrupted"_s, u"answering"_s}));
+    QCOMPARE(cases[0].mid(cases[0].size() - 5),
+        (QStringList{u"testid"_s, u"station"_s, u"interrupted"_s, u"answering"_s, u"clockset"_s}));
     for (int i = 0; i < 22; ++i) {
         const QStringList table = ResultsTable::Row(records[i]);
         const QStringList row = cases[i + 1];
@@ -135,7 +137,7 @@ void ExportTest::savReadByPspp()
         QCOMPARE(row.mid(3, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
         QCOMPARE(row.mid(8), table.mid(7));
     }
-    QCOMPARE(cases[4][5], QString(300, u'Щ')); // 600 bytes of UTF-8, whole
+    QCOMPARE(cases[4][5], QString(EntryLimits::SubjectName, u'Щ')); // 400 bytes of UTF-8, whole
 
     QFile syntax(dir.filePath(u"d.sps"_s));
     QVERIFY(syntax.open(QIODevice::WriteOnly));
@@ -183,7 +185,7 @@ void ExportTest::savReadByHaven()
         variables[cells[0]] = cells.mid(1);
     }
     QCOMPARE(variables.value(u"file label"_s), QStringList{u"VELK-Q12 v.1.00"_s});
-    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 4 + 1);
+    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 5 + 1);
     for (const auto& [name, format] : {std::pair{u"code"_s, u"A192"_s}, {u"name"_s, u"A600"_s},
              {u"operator"_s, u"A192"_s}, {u"version"_s, u"A96"_s}, {u"testid"_s, u"A36"_s},
              {u"station"_s, u"A192"_s}, {u"i1a"_s, u"F1.0"_s}, {u"g4s7"_s, u"F2.0"_s},
@@ -324,9 +326,6 @@ void ExportTest::exportRefusals_data()
     QTest::newRow("a foreign table") << "foreign.csv"
                                      << "x.sav"
                                      << "not a results table";
-    QTest::newRow("a row the program never wrote") << "edited.csv"
-                                                   << "x.xlsx"
-                                                   << "row 1 of";
     QTest::newRow("another format") << "good.csv"
                                     << "x.txt"
                                     << "--out names a .sav or an .xlsx";
@@ -429,8 +428,7 @@ void ExportTest::eachRowKeepsItsClock()
 
 void ExportTest::spreadsheetKeepsEveryValue()
 {
-    // A name that a spreadsheet would read as an escaped character stays as typed; a
-    // cell longer than a spreadsheet's cell holds is refused with its row, not dropped.
+    // A name that a spreadsheet would read as an escaped character stays as typed.
     const QString table = dir.filePath(u"values.csv"_s);
     QByteArray bytes = ResultsTable::NewFile();
     for (const QString& name : {u"_x0041_ и _x005F_x0041_"_s, u"Иванов И.И."_s})
@@ -448,17 +446,49 @@ void ExportTest::spreadsheetKeepsEveryValue()
     const QList<QStringList> cells = calcCells(scratch + u"/values.xlsx"_s, scratch);
     QCOMPARE(cells.value(1).value(5), u"_x0041_ и _x005F_x0041_"_s);
     QCOMPARE(cells.value(2).value(5), u"Иванов И.И."_s);
+}
 
-    QVERIFY(f.open(QIODevice::Append));
-    f.write(ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord(QString(40000, u'7')))));
+// Rows that are not the program's (edited by hand, or written by an older version with a
+// clock set back during the test: a negative duration) are named and left out; the rest
+// of the table is exported, by the command and beside the table.
+void ExportTest::rowsNotTheProgramsAreLeftOut()
+{
+    const QString here = dir.filePath(u"leftout"_s);
+    QVERIFY(QDir().mkpath(here));
+    QStringList back = ResultsTable::Row(SampleRecord(u"BACK"_s));
+    back[1] = SampleRecord().completed.addSecs(3598).toString(Qt::ISODate) + back[1].mid(19);
+    back[2] = back[ResultsTable::AnsweringColumn] = u"-3598"_s;
+    back.resize(ResultsTable::ClockJumpColumn); // the layout before the mark
+    QStringList edited = ResultsTable::Row(SampleRecord(u"EDITED"_s));
+    edited[7] = u"99"_s;
+    QByteArray bytes = ResultsTable::NewFile();
+    bytes += ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord(u"GOOD-1"_s)));
+    bytes += ResultsTable::EncodeLine(back + QStringList{QString()});
+    bytes += ResultsTable::EncodeLine(edited);
+    QFile f(here + u"/results.csv"_s);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
     f.close();
-    for (const QString& out : {u"/long.xlsx"_s, u"/long.sav"_s}) {
-        const QString said = run(
-            QStringLiteral(VELK_PROGRAM), {u"--export"_s, table, u"--out"_s, scratch + out}, &code);
-        QCOMPARE(code, 2);
-        QVERIFY2(
-            said.contains(u"row 3: the cell «Код обследуемого» holds 40000"_s), qPrintable(said));
-        QVERIFY(!QFileInfo::exists(scratch + out));
+    int code = -1;
+    const QString said = run(QStringLiteral(VELK_PROGRAM),
+        {u"--export"_s, f.fileName(), u"--out"_s, here + u"/x.sav"_s}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(said.contains(u"row 2: the duration -3598"_s) && said.contains(u"row 3: the rating"_s),
+        qPrintable(said));
+    // The next record: the files beside the table are made, its old rows left out.
+    TestRecord next = SampleRecord(u"GOOD-2"_s);
+    next.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const SaveOutcome saved = SaveRecord(here, next);
+    QVERIFY2(saved.saved, qPrintable(saved.error));
+    for (const QString& sav : {u"/x.sav"_s, u"/results.sav"_s}) {
+        run(u"pspp-convert"_s, {here + sav, here + u"/read.csv"_s}, &code);
+        QCOMPARE(code, 0);
+        QFile read(here + u"/read.csv"_s);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const QByteArray cases = read.readAll();
+        QVERIFY(cases.contains("GOOD-1") && !cases.contains("BACK") && !cases.contains("EDITED"));
+        QCOMPARE(cases.contains("GOOD-2"), sav == u"/results.sav"_s);
+        QFile::remove(read.fileName());
     }
 }
 

@@ -4,9 +4,11 @@
 // what a save or a report meets where others may write: links, pipes, stale locks,
 // edited tables.
 #include "ProfileReport.h"
+#include "ResultsDatabase.h"
 #include "ResultsExport.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
+#include "TestSession.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <pwd.h>
 #include <sys/mount.h>
@@ -138,6 +141,8 @@ private slots:
     void reportRefusesWhatTheProgramNeverWrites_data();
     void reportRefusesWhatTheProgramNeverWrites();
     void reportOutReplacedOnlyWhenAsked();
+    void clockSetDuringTheTest_data();
+    void clockSetDuringTheTest();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -153,7 +158,7 @@ void ResultsTest::init()
 void ResultsTest::columns()
 {
     const QStringList h = ResultsTable::Header();
-    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 4);
+    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 5);
     QCOMPARE(h.mid(0, 7),
         (QStringList{u"Окончание (дата и время)"_s, u"Начало теста"_s, u"Длительность, с"_s,
             u"Код обследуемого"_s, u"Фамилия И.О. обследуемого"_s, u"Оператор"_s,
@@ -167,7 +172,8 @@ void ResultsTest::columns()
     QCOMPARE(h[150], u"Профиль 4"_s);
     // Added at the end: every column keeps its place.
     QCOMPARE(h.mid(151),
-        (QStringList{u"Идентификатор теста"_s, u"Станция"_s, u"Прерван"_s, u"Время ответов, с"_s}));
+        (QStringList{u"Идентификатор теста"_s, u"Станция"_s, u"Прерван"_s, u"Время ответов, с"_s,
+            u"Часы переводились"_s}));
 
     const QStringList row = ResultsTable::Row(SampleRecord());
     QCOMPARE(row[0], u"2026-12-22T10:25:41"_s + row[0].mid(19)); // with its offset
@@ -189,22 +195,39 @@ void ResultsTest::columns()
 
 void ResultsTest::awkwardNames_data()
 {
+    // A name the program may write, or (kept false) one no entry field gives, which is
+    // refused before anything is written; the table's own quoting holds either.
     QTest::addColumn<QString>("name");
-    QTest::newRow("semicolon") << u"Иванов; Петров"_s;
-    QTest::newRow("quotes") << u"Иванов \"Ваня\" И."_s;
-    QTest::newRow("line break") << u"Иванов\r\nПетров"_s;
-    QTest::newRow("formula") << u"=HYPERLINK(\"http://x\";\"y\")"_s;
-    QTest::newRow("plus, minus, at") << u"+1-2@3"_s;
-    QTest::newRow("leading tab") << u"\tИванов"_s;
-    QTest::newRow("Cyrillic") << u"Ёлкина Щ.Ъ."_s;
-    QTest::newRow("1000 characters") << QString(1000, u'Ж');
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("semicolon") << u"Иванов; Петров"_s << true;
+    QTest::newRow("quotes") << u"Иванов \"Ваня\" И."_s << true;
+    QTest::newRow("line break") << u"Иванов\r\nПетров"_s << false;
+    QTest::newRow("formula") << u"=HYPERLINK(\"http://x\";\"y\")"_s << true;
+    QTest::newRow("plus, minus, at") << u"+1-2@3"_s << true;
+    QTest::newRow("leading tab") << u"\tИванов"_s << false;
+    QTest::newRow("a right-to-left override") << u"Иванов\u202e"_s << false;
+    QTest::newRow("Cyrillic") << u"Ёлкина Щ.Ъ."_s << true;
+    QTest::newRow("the longest") << QString(EntryLimits::SubjectName, u'Ж') << true;
+    QTest::newRow("1000 characters") << QString(1000, u'Ж') << false;
 }
 
 void ResultsTest::awkwardNames()
 {
     QFETCH(QString, name);
+    QFETCH(bool, kept);
     const TestRecord record = SampleRecord(name.left(60), name);
+    const QStringList row = ResultsTable::Row(record);
+    QList<QStringList> parsed;
+    QString why;
+    QVERIFY(ResultsTable::Parse(
+        ResultsTable::NewFile() + ResultsTable::EncodeLine(row), &parsed, &why));
+    QCOMPARE(parsed.value(1), row);
     const SaveOutcome out = SaveRecord(folder(), record);
+    if (!kept) {
+        QVERIFY2(!out.saved && out.error.contains(u"control characters"_s), qPrintable(out.error));
+        QVERIFY(QDir(folder()).isEmpty());
+        return;
+    }
     QVERIFY2(out.saved, qPrintable(out.error));
     const QByteArray raw = readAll(out.tableFile);
     QVERIFY(raw.startsWith("\xEF\xBB\xBF"));
@@ -388,10 +411,10 @@ void ResultsTest::layoutBeforeTheStationIsUpgraded()
     const QList<QStringList> lines = tableOf(file);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], ResultsTable::Header());
-    QCOMPARE(lines[1], oldRow + QStringList(3, QString()));
+    QCOMPARE(lines[1], oldRow + QStringList(4, QString()));
     QCOMPARE(lines[2], ResultsTable::Row(next));
     QCOMPARE(lines[2].mid(ResultsTable::StationColumn),
-        (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s}));
+        (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s, u"0"_s}));
 }
 
 void ResultsTest::exportsBesideFinishAndCatchUp()
@@ -836,6 +859,78 @@ void ResultsTest::reportOutReplacedOnlyWhenAsked()
         QCOMPARE(readAll(victim), QByteArray("precious\n"));
         QVERIFY(QFileInfo(link).isSymLink());
     }
+}
+
+// The station's clock set during a test (stepped back or ahead, or its zone changed):
+// the record keeps the times as the clock gave them, says that it was set, and takes the
+// durations from the clock nobody sets; the program's own writers and readers take it
+// (the table, the exports beside it, the spool), as they take a test with no clock set.
+void ResultsTest::clockSetDuringTheTest_data()
+{
+    QTest::addColumn<qint64>("step"); // seconds the wall clock is set by at item 56
+    QTest::addColumn<int>("zone"); // the offset from UTC from item 56 on, in hours
+    QTest::addColumn<bool>("set");
+    QTest::newRow("not set") << qint64(0) << 3 << false;
+    QTest::newRow("a second back (a time server's step)") << qint64(-1) << 3 << false;
+    QTest::newRow("90 s back") << qint64(-90) << 3 << true;
+    QTest::newRow("an hour back") << qint64(-3600) << 3 << true;
+    QTest::newRow("a day ahead") << qint64(86400) << 3 << true;
+    QTest::newRow("another zone") << qint64(0) << 10 << true;
+}
+
+void ResultsTest::clockSetDuringTheTest()
+{
+    QFETCH(qint64, step);
+    QFETCH(int, zone);
+    QFETCH(bool, set);
+    // 112 items at 9 s each on the monotonic clock.
+    QDateTime wall(QDate(2027, 1, 3), QTime(10, 0, 0), Qt::OffsetFromUTC, 3 * 3600);
+    qint64 elapsed = 0;
+    TestSession session;
+    session.setClock([&wall] { return wall; });
+    session.setMonotonicClock([&elapsed] { return elapsed; });
+    session.setSubject(u"17"_s, u"Иванов И.И."_s);
+    session.setOperator(u"Петрова"_s, u"VELK-Q12 v.1.00"_s);
+    TestRecord record;
+    connect(
+        &session, &TestSession::completed, this, [&record](const TestRecord& r) { record = r; });
+    session.begin();
+    for (int item = 1; item <= Resource::ItemCount; ++item) {
+        wall = wall.addSecs(9);
+        elapsed += 9000;
+        if (item == 56)
+            wall = wall.addSecs(step).toOffsetFromUtc(zone * 3600);
+        session.choose(item % 5 + 1);
+        session.confirm();
+    }
+    QCOMPARE(record.clockJumped, set);
+    QCOMPARE(record.durationSeconds(), set ? 112 * 9 : 112 * 9 + step);
+    QCOMPARE(record.answeringSeconds, record.durationSeconds());
+    QCOMPARE(record.completed, wall); // as the clock gave it
+    QString why;
+    QVERIFY2(RecordIsValid(record, &why), qPrintable(why));
+
+    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    record.station = u"room-1"_s;
+    const SaveOutcome saved = SaveRecord(folder(), record);
+    QVERIFY2(
+        saved.saved && saved.exportError.isEmpty(), qPrintable(saved.error + saved.exportError));
+    QList<QStringList> lines;
+    QFile table(saved.tableFile);
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QVERIFY(ResultsTable::Parse(table.readAll(), &lines, &why));
+    TestRecord read;
+    QVERIFY2(ResultsTable::RecordFromRow(lines.value(1), &read, &why), qPrintable(why));
+    QCOMPARE(read.durationSeconds(), record.durationSeconds());
+    QCOMPARE(read.clockJumped, set);
+    QVERIFY(QFileInfo::exists(QDir(folder()).filePath(u"results.sav"_s)));
+    const QString spool = dir->filePath(u"spool"_s);
+    QVERIFY2(SpoolRecord(spool, record, u"room-1"_s, &why), qPrintable(why));
+    QStringList unreadable;
+    const auto spooled = SpooledRecords(spool, &unreadable);
+    QVERIFY(unreadable.isEmpty());
+    QCOMPARE(spooled.size(), size_t(1));
+    QCOMPARE(spooled[0].record.durationSeconds(), record.durationSeconds());
 }
 
 QTEST_MAIN(ResultsTest)

@@ -84,8 +84,8 @@
         <translation>на сервере нет схемы этой программы: %1</translation>
     </message>
     <message>
-        <source>the server&apos;s schema is version %1, not %2: its administrator upgrades it with /usr/share/velk-q12/schema-upgrade-1.sql (VELKTarlen --print-database-upgrade)</source>
-        <translation>схема на сервере версии %1, а не %2: администратор обновляет её файлом /usr/share/velk-q12/schema-upgrade-1.sql (VELKTarlen --print-database-upgrade)</translation>
+        <source>the server&apos;s schema is version %1, not %2: its administrator upgrades it with /usr/share/velk-q12/schema-upgrade.sql (VELKTarlen --print-database-upgrade)</source>
+        <translation>схема на сервере версии %1, а не %2: администратор обновляет её файлом /usr/share/velk-q12/schema-upgrade.sql (VELKTarlen --print-database-upgrade)</translation>
     </message>
     <message>
         <source>the server&apos;s schema is not version %1</source>
@@ -110,10 +110,6 @@
     <message>
         <source>row %1: the cell «%2» holds %3 characters, more than a spreadsheet&apos;s cell holds (%4)</source>
         <translation>строка %1: в ячейке «%2» %3 символов, больше, чем вмещает ячейка таблицы (%4)</translation>
-    </message>
-    <message>
-        <source>row %1 of %2: %3</source>
-        <translation>строка %1 в %2: %3</translation>
     </message>
     <message>
         <source>%1 is not a results table of this program (%2)</source>
@@ -174,6 +170,26 @@
     <message>
         <source>the service file [%1]</source>
         <translation>файл служб [%1]</translation>
+    </message>
+    <message>
+        <source>rows of %1 left out of the exports, not being the program&apos;s: %2</source>
+        <translation>строки таблицы %1, которые программа не писала, не вошли в файлы экспорта: %2</translation>
+    </message>
+    <message>
+        <source>the mark of a clock set during the test is not 0 or 1</source>
+        <translation>отметка о переводе часов во время теста не 0 и не 1</translation>
+    </message>
+    <message>
+        <source>a text is empty, too long or holds control characters</source>
+        <translation>текст пуст, слишком длинен или содержит управляющие символы</translation>
+    </message>
+    <message>
+        <source>the times are not times</source>
+        <translation>времена теста не являются временами</translation>
+    </message>
+    <message>
+        <source>the time spent answering does not fit the test&apos;s times</source>
+        <translation>время ответов не согласуется со временами теста</translation>
     </message>
 </context>
 <context>

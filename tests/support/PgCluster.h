@@ -71,17 +71,19 @@ public:
             .trimmed();
     }
 
-    // A script (psql -f) as the superuser; false with `error` set when it fails.
-    bool script(const QString& text, const QString& db = QStringLiteral("velk"))
+    // A script (psql -f) as the superuser, with psql's `variables` (NAME=VALUE); false
+    // with `error` set when it fails.
+    bool script(const QString& text, const QString& db = QStringLiteral("velk"),
+        const QStringList& variables = {})
     {
-        return !(asServer(QStringLiteral("psql"),
-                     {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), socket(),
-                         QStringLiteral("-p"), QString::number(port), QStringLiteral("-U"),
-                         QStringLiteral("postgres"), QStringLiteral("-d"), db},
-                     text.toUtf8())
-                     .isNull()
-            && !error.isEmpty());
+        QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+            QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), socket(), QStringLiteral("-p"),
+            QString::number(port), QStringLiteral("-U"), QStringLiteral("postgres"),
+            QStringLiteral("-d"), db};
+        for (const QString& v : variables)
+            args << QStringLiteral("-v") << v;
+        return !(
+            asServer(QStringLiteral("psql"), args, text.toUtf8()).isNull() && !error.isEmpty());
     }
 
     bool start() { return run(QStringLiteral("start")); }

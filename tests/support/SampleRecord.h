@@ -23,5 +23,6 @@ inline TestRecord SampleRecord(
     r.subjectName = name;
     r.operatorName = QStringLiteral("Петрова");
     r.programVersion = QStringLiteral("VELK-Q12 v.1.00");
+    r.answeringSeconds = r.durationSeconds(); // in one sitting, as the program settles it
     return r;
 }
