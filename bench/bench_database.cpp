@@ -137,6 +137,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "no server: %s\n", qPrintable(pg.error));
         return 1;
     }
+    // Every station of the benchmark sends as one login, far more a minute than a
+    // station does: the server's limit for one login is raised as its administrator
+    // would for such a pooled login.
+    pg.sql(QStringLiteral("UPDATE velk.submission_limit SET per_minute = 100000000"));
     QFile pass(pg.dir.filePath(QStringLiteral("pgpass")));
     pass.open(QIODevice::WriteOnly);
     pass.write("127.0.0.1:*:velk:station1:station-pw\n");

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "FileChecks.h"
 #include "FileWriter.h"
 #include "Language.h"
 #include "ResultsDatabase.h"
@@ -444,7 +445,10 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
     const QFileInfo info(file);
     const QString folder = info.absolutePath();
     const bool made = !QDir(folder).exists();
-    if (made && !QDir().mkpath(folder))
+    // The user's own folders are the user's alone whatever the umask; the system's, made
+    // by an administrator for every account, can be entered by all.
+    if (QString notMade;
+        made && !(forAll ? QDir().mkpath(folder) : MakePrivateFolder(folder, &notMade)))
         return fail(Words::tr("its folder cannot be created"));
     if (made || forAll)
         QFile::setPermissions(folder,

@@ -3,7 +3,6 @@
 #include "FileWriter.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -70,9 +69,10 @@ void SignInThrottle::save() const
 {
     if (file_.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(file_).path());
-    FileWriter writer;
     QString why;
+    if (!MakePrivateFolder(QFileInfo(file_).path(), &why))
+        return;
+    FileWriter writer;
     writer.replace(file_,
         QByteArray(Magic) + '\n' + QByteArray::number(failures_) + ' '
             + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n',

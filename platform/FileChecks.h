@@ -17,6 +17,16 @@ bool ProcessIsRunning(qint64 pid);
 // the reason, in English for the command line; false when only the owner can.
 bool OthersMayWrite(const QString& path, QString* why, bool sharedFolder = false);
 
+// Whether anyone but this account (and root) could rename or remove what is in `folder`:
+// it belongs to another account, or others may write it without the sticky bit (a
+// shared /tmp keeps each one's entries its own). True with the reason, in English.
+bool OthersMayReplaceEntries(const QString& folder, QString* why);
+
+// Makes `folder` and every folder above it that is missing, each one new for this
+// account alone (0700 on Linux, whatever the umask). An existing folder is left as it
+// is. False with the reason, in English.
+bool MakePrivateFolder(const QString& folder, QString* why);
+
 // Whether `folder` is shared by its group on purpose: group-writable with the
 // set-group-ID bit, so that what is made in it belongs to that group.
 bool IsSharedFolder(const QString& folder);

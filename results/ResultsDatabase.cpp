@@ -2,6 +2,7 @@
 
 #include "Language.h"
 
+#include "FileChecks.h"
 #include "FileWriter.h"
 #include "LoadedLibrary.h"
 #include "ResultsTable.h"
@@ -275,8 +276,9 @@ bool readSpoolFile(const QString& path, SpoolEntry* e)
     ReadableFile f;
     QByteArray contents;
     QString why;
-    if (!f.open(path, &why) || !f.readAll(MaxSpoolFile, &contents, &why)
-        || !ParseSpoolRecord(contents, e))
+    // A record that anyone else could have put there or changed is none of ours.
+    if (OthersMayWrite(path, &why) || !f.open(path, &why)
+        || !f.readAll(MaxSpoolFile, &contents, &why) || !ParseSpoolRecord(contents, e))
         return false;
     e->path = path;
     e->spooledAt = QFileInfo(path).lastModified();
@@ -287,7 +289,8 @@ bool readSpoolFile(const QString& path, SpoolEntry* e)
 void setAside(const SpoolEntry& e, const QString& reason, const QString& spoolFolder)
 {
     const QString folder = RefusedFolder(spoolFolder);
-    QDir().mkpath(folder);
+    QString made;
+    MakePrivateFolder(folder, &made);
     const QString name = QFileInfo(e.path).fileName();
     FileWriter writer;
     QString why;
@@ -362,11 +365,8 @@ bool SpoolRecord(
         *why = QStringLiteral("запись не такова, какой её пишет программа: %1").arg(invalid);
         return false;
     }
-    if (!QDir().mkpath(folder)) {
-        *why = QStringLiteral("папку %1 не удаётся создать").arg(folder);
+    if (!PrivateStateFolder(folder, why))
         return false;
-    }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString path = QDir(folder).filePath(record.id + QStringLiteral(".record"));
     // A record there already counts when it reads back whole; one cut short (a power
     // cut while it was written by an older version) is written again.
@@ -386,6 +386,12 @@ bool SpoolRecord(
 std::vector<SpoolEntry> SpooledRecords(const QString& folder, QStringList* unreadable)
 {
     std::vector<SpoolEntry> entries;
+    // A spool that anyone else could change sends nothing: it is named as unreadable.
+    if (QString why; QFileInfo::exists(folder) && !PrivateStateFolder(folder, &why, false)) {
+        if (unreadable)
+            *unreadable << QStringLiteral("%1 (%2)").arg(folder, why);
+        return entries;
+    }
     const QFileInfoList files = QDir(folder).entryInfoList(
         {QStringLiteral("*.record")}, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo& info : files) {

@@ -238,11 +238,8 @@ bool TestJournal::begin(const QString& folder, const JournalState& head, QString
 {
     stop();
     file_.reset();
-    if (!QDir().mkpath(folder)) {
-        *why = QStringLiteral("папку %1 не удаётся создать").arg(folder);
+    if (!PrivateStateFolder(folder, why))
         return false;
-    }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto file = std::make_unique<JournalFile>();
     const QString path
         = QDir(folder).filePath(head.started.toString(QStringLiteral("yyyyMMdd-HHmmsszzz-"))
@@ -398,12 +395,17 @@ void TestJournal::writeQueued()
 std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QStringList* setAside)
 {
     std::vector<UnfinishedJournal> found;
+    // Journals that anyone else could have put there, or changed, are none of ours.
+    if (QString why; !PrivateStateFolder(folder, &why, false))
+        return found;
     const QStringList names = QDir(folder).entryList(
         {QStringLiteral("*") + QLatin1String(Suffix)}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QString path = QDir(folder).filePath(name);
         auto file = std::make_unique<JournalFile>();
         QString why;
+        if (OthersMayWrite(path, &why))
+            continue;
         if (!file->open(path, false, &why))
             continue; // held by a running program, or no file of ours
         QByteArray contents;

@@ -1,12 +1,19 @@
 // The journal of a test in progress, without a window: what it gives back after an
 // interruption, entries torn or damaged, a journal held by a running program, and one
 // that cannot be read at all.
+#include "ResultsDatabase.h"
 #include "TestJournal.h"
+#include "support/SampleRecord.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +51,8 @@ private slots:
     void unreadableJournalIsSetAside();
     void sittingsAddUpWithoutTheBreak_data();
     void sittingsAddUpWithoutTheBreak();
+    void ownFoldersWhateverTheUmask();
+    void whatOthersCouldChangeIsNotTaken();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -220,6 +229,70 @@ void JournalTest::unreadableJournalIsSetAside()
     QCOMPARE(aside, QStringList{bad + u"-damaged"_s});
     QCOMPARE(bytesOf(aside[0]), QByteArray("not a journal\n")); // kept, not deleted
     QVERIFY(!QFileInfo::exists(bad));
+}
+
+// With umask 000 every folder the program makes of its state (and the settings' own)
+// is still this account's alone.
+void JournalTest::ownFoldersWhateverTheUmask()
+{
+    const mode_t before = umask(0);
+    QString why;
+    TestJournal journal;
+    const bool begun = journal.begin(dir->filePath(u"state/VELK/journal"_s), head(), &why);
+    TestRecord r = SampleRecord();
+    r.id = head().id;
+    const bool spooled = SpoolRecord(dir->filePath(u"state/VELK/spool"_s), r, u"room-1"_s, &why);
+    umask(before);
+    QVERIFY2(begun && spooled, qPrintable(why));
+    for (const QString& folder :
+        {u"state"_s, u"state/VELK"_s, u"state/VELK/journal"_s, u"state/VELK/spool"_s})
+        QCOMPARE(QFileInfo(dir->filePath(folder)).permissions() & QFile::Permissions(0x0777),
+            QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+// A state folder, a journal or a spooled record that another account owns or may write
+// is not taken: another user could have put it there for this account's login to send.
+void JournalTest::whatOthersCouldChangeIsNotTaken()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root, to give files to another account");
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const QString journals = dir->filePath(u"state/VELK/journal"_s);
+    const QString spool = dir->filePath(u"state/VELK/spool"_s);
+    QString why;
+    {
+        TestJournal journal;
+        QVERIFY2(journal.begin(journals, head(), &why), qPrintable(why));
+        journal.recordRating(1, 3, QDateTime::currentDateTime());
+        journal.confirm(1, QDateTime::currentDateTime());
+        journal.flush();
+    }
+    TestRecord r = SampleRecord();
+    r.id = head().id;
+    QVERIFY2(SpoolRecord(spool, r, u"room-1"_s, &why), qPrintable(why));
+    const QString record = spool + u"/"_s + r.id + u".record"_s;
+    QCOMPARE(FindUnfinishedJournals(journals, nullptr).size(), size_t(1));
+    QCOMPARE(SpooledRecords(spool).size(), size_t(1));
+
+    // The record another's: unreadable, never sent.
+    QCOMPARE(chown(QFile::encodeName(record).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QStringList unreadable;
+    QVERIFY(SpooledRecords(spool, &unreadable).empty());
+    QCOMPARE(unreadable, QStringList{record});
+    // The folders open to all: nothing taken, and nothing written into them.
+    for (const QString& folder : {journals, spool})
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    QVERIFY(FindUnfinishedJournals(journals, nullptr).empty());
+    unreadable.clear();
+    QVERIFY(SpooledRecords(spool, &unreadable).empty());
+    QVERIFY2(unreadable.value(0).contains(u"chmod 700"_s), qPrintable(unreadable.value(0)));
+    TestRecord another = SampleRecord(u"B-2"_s);
+    another.id = u"1b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b"_s;
+    QVERIFY(!SpoolRecord(spool, another, u"room-1"_s, &why));
+    TestJournal next;
+    QVERIFY(!next.begin(journals, head(), &why));
+    QVERIFY2(why.contains(u"может изменить другой пользователь"_s), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(JournalTest)

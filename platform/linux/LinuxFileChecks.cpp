@@ -2,7 +2,9 @@
 
 #include "LinuxFileSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -65,4 +67,44 @@ bool IsSharedFolder(const QString& folder)
     struct stat st { };
     return stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
         && (st.st_mode & S_ISGID) && (st.st_mode & S_IWGRP);
+}
+
+bool MakePrivateFolder(const QString& folder, QString* why)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    for (QString f = clean; !QFileInfo::exists(f) && !QDir(f).isRoot();
+         f = QFileInfo(f).absolutePath())
+        missing.prepend(f);
+    for (const QString& f : missing) {
+        const QByteArray name = QFile::encodeName(f);
+        if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+            *why = QStringLiteral("the folder %1 cannot be made (%2)").arg(f, systemError(errno));
+            return false;
+        }
+        chmod(name.constData(), 0700); // the umask takes nothing from it, nor adds
+    }
+    if (!QFileInfo(clean).isDir()) {
+        *why = QStringLiteral("%1 is not a folder").arg(clean);
+        return false;
+    }
+    return true;
+}
+
+bool OthersMayReplaceEntries(const QString& folder, QString* why)
+{
+    struct stat st { };
+    if (stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        *why = QStringLiteral("cannot be examined (%1)").arg(systemError(errno));
+        return true;
+    }
+    if (st.st_uid != geteuid() && st.st_uid != 0) {
+        *why = QStringLiteral("belongs to another user (%1)").arg(accountName(st.st_uid));
+        return true;
+    }
+    if ((st.st_mode & (S_IWOTH | S_IWGRP)) && !(st.st_mode & S_ISVTX)) {
+        *why = QStringLiteral("can be written by others");
+        return true;
+    }
+    return false;
 }

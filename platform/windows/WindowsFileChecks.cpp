@@ -2,6 +2,8 @@
 
 #include "WindowsFileSupport.h"
 
+#include <QDir>
+
 EntryKind EntryKindOf(const QString& path)
 {
     const DWORD attributes = GetFileAttributesW(native(path).c_str());
@@ -37,4 +39,18 @@ bool OthersMayWrite(const QString&, QString*, bool)
 bool IsSharedFolder(const QString&)
 {
     return false; // sharing is a matter of the folder's access list there
+}
+
+bool MakePrivateFolder(const QString& folder, QString* why)
+{
+    // A folder made there takes the access list of the profile's folder it is made in.
+    if (QDir().mkpath(folder))
+        return true;
+    *why = QStringLiteral("the folder %1 cannot be made").arg(folder);
+    return false;
+}
+
+bool OthersMayReplaceEntries(const QString&, QString*)
+{
+    return false; // a matter of the folder's access list there, as for OthersMayWrite
 }
