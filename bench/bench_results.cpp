@@ -138,7 +138,7 @@ private slots:
         QString why;
         QBENCHMARK
         {
-            QVERIFY(ExportBytes(table, ExportFormat(format), &bytes, &why));
+            QVERIFY(ExportBytes(table, ExportFormat(format), QDir::tempPath(), &bytes, &why));
         }
         qInfo("%lld bytes", qlonglong(bytes.size()));
     }

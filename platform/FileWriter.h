@@ -44,6 +44,10 @@ public:
     virtual bool create(
         const QString& path, const QByteArray& contents, QString* error, bool* exists = nullptr);
 
+    // Whether `name` is that of a new file the writer makes beside a file before it takes
+    // the file's name (one a kill may leave behind); `target` gets the file's own name.
+    static bool IsTemporaryName(const QString& name, QString* target);
+
 private:
     QFileDevice::Permissions permissions_ = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 };

@@ -307,7 +307,13 @@ QString xlsxText(const QString& text)
     return escaped.replace(literal, QStringLiteral("_x005F_"));
 }
 
-bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
+// The scratch folders of the workbooks: made where the workbook goes, so that nothing
+// of the subjects' data is ever left outside the destination (not in /tmp), hidden, and
+// swept with the program's other leftovers (SweepLeftovers) when a kill left one.
+const QString ScratchPrefix = QStringLiteral(".velk-xlsx-");
+
+bool xlsxBytes(const QByteArray& table, const Scan& scanned, const QString& scratchIn,
+    QByteArray* bytes, QString* why)
 {
     if (!scanned.tooLongForXlsx.isEmpty()) {
         *why = scanned.tooLongForXlsx;
@@ -315,9 +321,15 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, 
     }
     if (!writerLoads(xlsx(), "libxlsxwriter", why))
         return false;
-    // The library writes a file of its own: a private folder, read back at once; rows
-    // go out as they are written (constant memory).
-    QTemporaryDir scratch;
+    // The library writes a file of its own: a private folder beside the destination, read
+    // back at once; rows go out as they are written (constant memory).
+    QTemporaryDir scratch(QDir(scratchIn).filePath(ScratchPrefix + QStringLiteral("XXXXXX")));
+    if (!scratch.isValid()) {
+        *why = QStringLiteral("книга Excel не построена: в папке %1 не удаётся создать "
+                              "рабочую папку (%2)")
+                   .arg(scratchIn, scratch.errorString());
+        return false;
+    }
     const QByteArray path = QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -427,13 +439,19 @@ bool ExportFormatOf(const QString& path, ExportFormat* format)
     return true;
 }
 
-bool ExportBytes(const QByteArray& table, ExportFormat format, QByteArray* bytes, QString* why)
+bool ExportBytes(const QByteArray& table, ExportFormat format, const QString& scratchIn,
+    QByteArray* bytes, QString* why)
 {
     Scan scanned;
     if (!scan(table, &scanned, why, false))
         return false;
     return format == ExportFormat::Sav ? savBytes(table, scanned, bytes, why)
-                                       : xlsxBytes(table, scanned, bytes, why);
+                                       : xlsxBytes(table, scanned, scratchIn, bytes, why);
+}
+
+bool IsExportScratch(const QString& name)
+{
+    return name.startsWith(ScratchPrefix) && name.size() == ScratchPrefix.size() + 6;
 }
 
 bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists,
@@ -448,8 +466,9 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
     Scan scanned;
     if (!readTable(table, &contents, &scanned, why))
         return false;
-    if (!(format == ExportFormat::Sav ? savBytes(contents, scanned, &bytes, why)
-                                      : xlsxBytes(contents, scanned, &bytes, why)))
+    if (!(format == ExportFormat::Sav
+                ? savBytes(contents, scanned, &bytes, why)
+                : xlsxBytes(contents, scanned, QFileInfo(out).absolutePath(), &bytes, why)))
         return false;
     if (skipped)
         *skipped = skippedText(table, scanned);
@@ -482,7 +501,8 @@ bool ExportFilesBeside(const QString& table, const QByteArray& contents, QList<E
         *skipped = skippedText(table, scanned);
     const QStringList paths = ExportPathsBeside(table);
     QByteArray sav, book;
-    if (!savBytes(contents, scanned, &sav, why) || !xlsxBytes(contents, scanned, &book, why))
+    if (!savBytes(contents, scanned, &sav, why)
+        || !xlsxBytes(contents, scanned, QFileInfo(table).absolutePath(), &book, why))
         return false;
     // The syntax that reads the table itself into the .sav's dictionary.
     *files = {{paths[0], sav}, {paths[1], book},

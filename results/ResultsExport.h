@@ -15,8 +15,12 @@ enum class ExportFormat { Sav, Xlsx };
 // The format an output file's name asks for; false when it names neither.
 bool ExportFormatOf(const QString& path, ExportFormat* format);
 
-// The file's bytes for a table's contents (its header first, as the table has it).
-bool ExportBytes(const QByteArray& table, ExportFormat format, QByteArray* bytes, QString* why);
+// The file's bytes for a table's contents (its header first, as the table has it); a
+// workbook is made in a scratch folder in `scratchIn` (where it will be written).
+bool ExportBytes(const QByteArray& table, ExportFormat format, const QString& scratchIn,
+    QByteArray* bytes, QString* why);
+// Whether a name is that of an export's scratch folder (one a kill may leave behind).
+bool IsExportScratch(const QString& name);
 
 // Reads the program's table `table` and writes it as `out` whole (never half a file;
 // an existing `out` only with `replace`). False with one line naming the file; nothing

@@ -2,6 +2,7 @@
 
 #include "ResultsDatabase.h"
 
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -106,6 +107,7 @@ KeepOutcome LocalResultsStore::keep(const TestRecord& given)
             }
         },
         exports_.get());
+    reportPending_ = outcome.saved && !outcome.reportError.isEmpty();
     return outcome;
 }
 
@@ -156,19 +158,25 @@ Leftovers LocalResultsStore::leftovers()
         left.notices << QStringLiteral(
             "Журнал прерванного теста не удаётся прочитать; он сохранён как %1.")
                             .arg(file);
-    // The records whose row is in a table already (an end came before their report):
-    // what is left is done quietly.
+    // The records whose row is in a table already (an end came before their report, or
+    // before the journal noted the row): what is left is done quietly, from the row.
     for (UnfinishedJournal& j : found) {
-        if (j.state.keptIn.isEmpty()) {
+        QString table = j.state.keptIn;
+        TestRecord kept = j.state.record();
+        const QString where = table.isEmpty() ? folder_ : QFileInfo(table).absolutePath();
+        const bool inTable = j.state.completed.isValid() && !where.isEmpty()
+            && FindKeptRecord(where, j.state.id, &table, &kept);
+        if (!inTable && table.isEmpty()) {
             left.journals.push_back(std::move(j));
             continue;
         }
-        const QString reportError = FinishKeptRecord(j.state.keptIn, j.state.record());
+        const QString reportError = FinishKeptRecord(table, kept);
         if (!reportError.isEmpty())
             left.notices << QStringLiteral(
-                "Результаты записаны в %1, но отчёт PDF не сохранён: %2.")
-                                .arg(j.state.keptIn, reportError);
-        j.file->close(true);
+                "Результаты записаны в %1, но отчёт PDF не сохранён: %2. Он будет создан "
+                "после следующего входа оператора.")
+                                .arg(table, reportError);
+        j.file->close(reportError.isEmpty()); // kept until its report is there
     }
     // The completed records first, then the unfinished tests, each oldest first.
     std::stable_partition(left.journals.begin(), left.journals.end(),

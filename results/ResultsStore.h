@@ -100,7 +100,16 @@ public:
     KeepOutcome keep(const TestRecord& record) override;
     KeepOutcome keepAs(const TestRecord& record, const QString& table) override;
     bool keepsTable() const override { return !folder_.isEmpty(); }
-    void done() override { journal_.remove(); }
+    // The journal goes, unless the record's report could not be written: then it stays
+    // (its row noted), and the report is made at the next sign-in's leftovers.
+    void done() override
+    {
+        if (reportPending_)
+            journal_.release();
+        else
+            journal_.remove();
+        reportPending_ = false;
+    }
     void leave() override { journal_.release(); }
     Leftovers leftovers() override;
     bool takeUp(UnfinishedJournal&& leftover, QString* why) override;
@@ -119,4 +128,5 @@ private:
     TestRecord stamped(const TestRecord& record) const;
     QString spool_, station_;
     SpoolSender* sender_ = nullptr;
+    bool reportPending_ = false; // the row is kept, its report not yet
 };

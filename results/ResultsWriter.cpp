@@ -5,10 +5,13 @@
 #include "ResultsExport.h"
 #include "ResultsTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QSysInfo>
 
 #include <utility>
@@ -35,6 +38,15 @@ bool readHead(const QString& file, ReadableFile* table, bool* missing, QString* 
 bool lockTable(QLockFile& lock, const QString& file, QString* error)
 {
     lock.setStaleLockTime(30000);
+    // A lock file that names no one (a kill between its making and its first line, which
+    // the writer puts there at once) is stale once it is a few seconds old, and so is
+    // the file QLockFile itself makes while it removes a stale lock, when a kill left it.
+    for (const QString& name : {lock.fileName(), lock.fileName() + QStringLiteral(".rmlock")}) {
+        const QFileInfo info(name);
+        if (info.isFile() && info.size() == 0
+            && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 2000)
+            QFile::remove(name);
+    }
     if (lock.tryLock(0))
         return true;
     qint64 pid = 0;
@@ -60,14 +72,25 @@ bool lockTable(QLockFile& lock, const QString& file, QString* error)
                      .arg(pid);
         return false;
     }
-    if (lock.error() == QLockFile::LockFailedError && lock.tryLock(20000))
+    // Another program adds its row in a fraction of a second: a short wait, never one that
+    // holds up the window.
+    if (lock.error() == QLockFile::LockFailedError && lock.tryLock(1000))
         return true;
+    const QString folder = QFileInfo(file).absolutePath();
+    const QStorageInfo disk(folder);
     if (lock.error() == QLockFile::LockFailedError)
-        *error = QStringLiteral("таблица %1 занята другой программой (пользователь %2, процесс %3 "
-                                "на компьютере %4)")
-                     .arg(file, owner)
-                     .arg(pid)
-                     .arg(host);
+        *error = known ? QStringLiteral("таблица %1 занята другой программой (пользователь %2, "
+                                        "процесс %3 на компьютере %4)")
+                             .arg(file, owner)
+                             .arg(pid)
+                             .arg(host)
+                       : QStringLiteral("таблица %1 занята другой программой").arg(file);
+    else if (disk.isValid() && disk.isReadOnly())
+        *error = QStringLiteral("папка %1 на диске, доступном только для чтения").arg(folder);
+    else if (lock.error() == QLockFile::PermissionError || !QFileInfo(folder).isWritable())
+        *error = QStringLiteral("в папку %1 нельзя записывать: нет прав на запись").arg(folder);
+    else if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+        *error = QStringLiteral("на диске с папкой %1 нет свободного места").arg(folder);
     else
         *error = QStringLiteral("нельзя создать файл блокировки рядом с %1").arg(file);
     return false;
@@ -333,6 +356,59 @@ SaveOutcome SaveRecordAs(
     return outcome;
 }
 
+QStringList SweepLeftovers(const QString& folder, std::chrono::seconds age)
+{
+    static const QRegularExpression ours(
+        QStringLiteral("\\.(csv|pdf|sav|xlsx|sps)$"), QRegularExpression::CaseInsensitiveOption);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+    QStringList removed;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(
+             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (info.lastModified().toUTC() > before)
+            continue;
+        const QString name = info.fileName();
+        QString target;
+        if (info.isFile() && FileWriter::IsTemporaryName(name, &target)
+            && ours.match(target).hasMatch() && QFile::remove(info.filePath())) {
+            removed << name;
+        } else if (info.isDir() && IsExportScratch(name)
+            && QDir(info.filePath()).removeRecursively()) {
+            removed << name;
+        }
+    }
+    return removed;
+}
+
+bool FindKeptRecord(const QString& folder, const QString& id, QString* table, TestRecord* record)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QFileInfo& info :
+        QDir(folder).entryInfoList({QStringLiteral("results*.csv")}, QDir::Files, QDir::Name)) {
+        ReadableFile f;
+        QByteArray contents;
+        QString error;
+        if (!f.open(info.filePath(), &error) || !f.readAll(qint64(1) << 31, &contents, &error)
+            || !ResultsTable::HasOurHeader(contents) || !contents.contains(id.toLatin1()))
+            continue;
+        bool found = false;
+        ResultsTable::ParseLines(
+            contents,
+            [&](qsizetype number, const QStringList& line) {
+                found = number > 0 && line.size() > ResultsTable::TestIdColumn
+                    && line[ResultsTable::TestIdColumn] == id
+                    && ResultsTable::RecordFromRow(line, record, &error);
+                return !found;
+            },
+            &error);
+        if (found) {
+            *table = info.filePath();
+            return true;
+        }
+    }
+    return false;
+}
+
 QString FinishKeptRecord(const QString& table, const TestRecord& record)
 {
     const QString folder = QFileInfo(table).absolutePath();
@@ -374,7 +450,8 @@ ExportsBeside::ExportsBeside()
                 folders.swap(catchUp_);
                 working_ = true;
             }
-            for (const QString& folder : folders)
+            for (const QString& folder : folders) {
+                SweepLeftovers(folder); // what kills left, before anything is made anew
                 for (const QString& table : staleTables(folder)) {
                     std::lock_guard lock(mutex_);
                     if (!due_.contains(table)) {
@@ -382,6 +459,7 @@ ExportsBeside::ExportsBeside()
                         quiet_.insert(table);
                     }
                 }
+            }
             for (;;) {
                 QString table;
                 bool quiet = false;

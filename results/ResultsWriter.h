@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,17 @@ SaveOutcome SaveRecordAs(const QString& file, const TestRecord& record,
 // came between the row and the rest): its report beside the table, where it is missing.
 // The reason when the report could not be written, else empty.
 QString FinishKeptRecord(const QString& table, const TestRecord& record);
+
+// Removes what writes cut short by a kill left in the results folder `folder`: the
+// writer's new files of the files the program keeps there (tables, reports, the files
+// beside the tables) and the workbooks' scratch folders, each only when it is older than
+// `age` (a program at another station may be writing it now). Only names the program
+// makes are touched. The names removed.
+QStringList SweepLeftovers(const QString& folder, std::chrono::seconds age = std::chrono::hours(1));
+
+// The table of `folder` (results*.csv) that holds a row of the test `id`, and the record
+// of that row as the table has it; false when none does.
+bool FindKeptRecord(const QString& folder, const QString& id, QString* table, TestRecord* record);
 
 // The report's file name for a record: completion time and the subject code, the
 // code cleaned for a file name (no "/", no control characters, bounded length).

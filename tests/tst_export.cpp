@@ -83,6 +83,7 @@ private slots:
     void eachRowKeepsItsClock();
     void spreadsheetKeepsEveryValue();
     void rowsNotTheProgramsAreLeftOut();
+    void workbookIsMadeWhereItGoes();
 
 private:
     QTemporaryDir dir;
@@ -490,6 +491,25 @@ void ExportTest::rowsNotTheProgramsAreLeftOut()
         QCOMPARE(cases.contains("GOOD-2"), sav == u"/results.sav"_s);
         QFile::remove(read.fileName());
     }
+}
+
+// A workbook is made where it is written, never in the system's temporary folder, so a
+// kill leaves no copy of the data outside its destination: with no temporary folder to
+// be had the export still works, and nothing of it is left beside the file.
+void ExportTest::workbookIsMadeWhereItGoes()
+{
+    const QString out = dir.filePath(u"where"_s);
+    QVERIFY(QDir().mkpath(out));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_s, dir.filePath(u"no-such-folder"_s));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELK_PROGRAM),
+        {u"--export"_s, folder + u"/results.csv"_s, u"--out"_s, out + u"/x.xlsx"_s});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{u"x.xlsx"_s});
 }
 
 QTEST_MAIN(ExportTest)

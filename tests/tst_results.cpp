@@ -6,12 +6,14 @@
 #include "ProfileReport.h"
 #include "ResultsDatabase.h"
 #include "ResultsExport.h"
+#include "ResultsStore.h"
 #include "ResultsTable.h"
 #include "ResultsWriter.h"
 #include "TestSession.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -24,6 +26,7 @@
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +146,10 @@ private slots:
     void reportOutReplacedOnlyWhenAsked();
     void clockSetDuringTheTest_data();
     void clockSetDuringTheTest();
+    void emptyLockLeftByAKillIsStale();
+    void leftoversOfKillsAreSwept();
+    void keptRecordsAreFinishedQuietly_data();
+    void keptRecordsAreFinishedQuietly();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -485,6 +492,7 @@ void ResultsTest::failuresLeaveTheOldTable_data()
     QTest::newRow("folder removed after start") << "removed";
     QTest::newRow("a file where the folder should be") << "file";
     QTest::newRow("full file system") << "full";
+    QTest::newRow("read-only file system") << "read-only";
 }
 
 void ResultsTest::failuresLeaveTheOldTable()
@@ -504,16 +512,24 @@ void ResultsTest::failuresLeaveTheOldTable()
         QFile f(folder());
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else {
-        // A small file system of its own, filled up, where the machine allows it;
-        // otherwise a writer that reports the full disk.
+        // A small file system of its own, filled up (or made read-only), where the
+        // machine allows it; otherwise a writer that reports the full disk.
         where = dir->filePath(u"small"_s);
         QVERIFY(QDir().mkpath(where));
         mounted = mount("tmpfs", where.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted && failure == u"read-only")
+            QSKIP("no file system can be mounted here");
         if (mounted) {
             QVERIFY(SaveRecord(where, SampleRecord(u"old"_s)).saved);
-            QFile filler(where + u"/filler"_s);
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) { }
+            if (failure == u"read-only") {
+                QCOMPARE(mount("tmpfs", where.toLocal8Bit().constData(), "tmpfs",
+                             MS_REMOUNT | MS_RDONLY, "size=64k"),
+                    0);
+            } else {
+                QFile filler(where + u"/filler"_s);
+                QVERIFY(filler.open(QIODevice::WriteOnly));
+                while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) { }
+            }
         } else {
             qInfo("no file system could be mounted here; a full disk is simulated");
             writer = &fullDisk;
@@ -525,8 +541,12 @@ void ResultsTest::failuresLeaveTheOldTable()
     const SaveOutcome out = SaveRecord(where, SampleRecord(u"new"_s), writer);
     QVERIFY(!out.saved);
     QVERIFY2(out.error.contains(where), qPrintable(out.error));
+    // The cause, not the lock file it showed first.
+    if (mounted)
+        QVERIFY2(out.error.contains(failure == u"full" ? u"места"_s : u"только для чтения"_s),
+            qPrintable(out.error));
     QCOMPARE(readAll(whereTable), old); // the old table, whole
-    if (failure == u"full")
+    if (failure != u"removed" && failure != u"file")
         QVERIFY(tableOf(whereTable).size() == 2);
     else
         QVERIFY(!before.isEmpty());
@@ -859,6 +879,137 @@ void ResultsTest::reportOutReplacedOnlyWhenAsked()
         QCOMPARE(readAll(victim), QByteArray("precious\n"));
         QVERIFY(QFileInfo(link).isSymLink());
     }
+}
+
+// A lock that a kill left empty (and the file QLockFile makes while it removes a stale
+// lock) names no living program: the next save takes the table at once, without a
+// wait; a lock held by a living program is named, after a short wait only.
+void ResultsTest::emptyLockLeftByAKillIsStale()
+{
+    const QString table = QDir(folder()).filePath(u"results.csv"_s);
+    QVERIFY(SaveRecord(folder(), SampleRecord(u"old"_s)).saved);
+    for (const QString& name : {table + u".lock"_s, table + u".lock.rmlock"_s}) {
+        writeFile(name, {});
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(
+            QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    const SaveOutcome out = SaveRecord(folder(), SampleRecord(u"new"_s));
+    QVERIFY2(out.saved, qPrintable(out.error));
+    QVERIFY(waited.elapsed() < 5000); // not the 20 s of a wait for a lock
+    QCOMPARE(tableOf(table).size(), 3);
+
+    QLockFile held(table + u".lock"_s);
+    QVERIFY(held.tryLock(0));
+    waited.restart();
+    const SaveOutcome busy = SaveRecord(folder(), SampleRecord(u"busy"_s));
+    QVERIFY(!busy.saved && waited.elapsed() < 5000);
+    QVERIFY2(busy.error.contains(u"занята другой программой"_s)
+            && busy.error.contains(QString::number(QCoreApplication::applicationPid())),
+        qPrintable(busy.error));
+}
+
+// What kills left in a results folder (the writer's new files of a table, a report or an
+// export, a workbook's scratch folder) is swept at the next start once it is an hour
+// old; what is newer (another station may be writing it) and what is not the program's
+// stays.
+void ResultsTest::leftoversOfKillsAreSwept()
+{
+    const QDir results(folder());
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    const QStringList swept{u".results.csv.k3j9x0a1b2c3d"_s, u".2026-12-22_10-25-41_17.pdf.zz81"_s,
+        u".results.sav.7"_s, u".velk-xlsx-AbC123"_s};
+    const QStringList kept{u".results.csv.fresh1"_s, u".notes.txt.abc"_s, u"results.csv.k3j9"_s,
+        u".velk-xlsx-short"_s};
+    for (const QString& name : swept + kept) {
+        if (name.startsWith(u".velk-xlsx-"_s)) {
+            QVERIFY(results.mkdir(name));
+            writeFile(results.filePath(name + u"/book.xlsx"_s), "PK subjects");
+        } else {
+            writeFile(results.filePath(name), "subjects' data");
+        }
+        if (name != u".results.csv.fresh1"_s) {
+            const timeval times[2]
+                = {{time_t(old.toSecsSinceEpoch()), 0}, {time_t(old.toSecsSinceEpoch()), 0}};
+            QCOMPARE(utimes(QFile::encodeName(results.filePath(name)).constData(), times), 0);
+        }
+    }
+    {
+        LocalResultsStore store(folder(), nullptr, dir->filePath(u"journal"_s));
+        store.exports()->waitIdle();
+    }
+    for (const QString& name : swept)
+        QVERIFY2(!QFileInfo::exists(results.filePath(name)), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFileInfo::exists(results.filePath(name)), qPrintable(name));
+}
+
+// A completed test whose row is in the table is finished quietly at the next sign-in,
+// never offered again as unsaved: after a kill between the row and the journal's note
+// of it, and after a report that did not fit on the disk, which is made then.
+void ResultsTest::keptRecordsAreFinishedQuietly_data()
+{
+    QTest::addColumn<bool>("noted"); // the journal noted the row before the end
+    QTest::newRow("a kill before the journal noted the row") << false;
+    QTest::newRow("the report did not fit on the disk") << true;
+}
+
+void ResultsTest::keptRecordsAreFinishedQuietly()
+{
+    QFETCH(bool, noted);
+    // The report cannot be written; everything else can.
+    class NoReports : public FileWriter {
+    public:
+        bool replace(const QString& path, const QByteArray& contents, QString* error,
+            ReadableFile* prefix) override
+        {
+            if (path.endsWith(u".pdf"_s)) {
+                *error = u"файл %1 не записан (No space left on device)"_s.arg(path);
+                return false;
+            }
+            return FileWriter::replace(path, contents, error, prefix);
+        }
+        bool create(const QString& path, const QByteArray& c, QString* error, bool* e) override
+        {
+            if (path.endsWith(u".pdf"_s))
+                return replace(path, c, error, nullptr);
+            return FileWriter::create(path, c, error, e);
+        }
+    } noReports;
+    const QString journals = dir->filePath(u"journal"_s);
+    TestRecord record = SampleRecord(u"K-1"_s);
+    {
+        LocalResultsStore store(folder(), &noReports, journals);
+        QString why;
+        QVERIFY2(store.begin(record, &why), qPrintable(why));
+        for (int item = 1; item <= Resource::ItemCount; ++item) {
+            store.noteRating(item, record.ratings[size_t(item - 1)], record.started);
+            store.noteConfirmed(item, record.started);
+        }
+        record = store.noteCompleted(record);
+        if (noted) {
+            const KeepOutcome kept = store.keep(record);
+            QVERIFY(kept.saved && !kept.reportError.isEmpty());
+            store.done();
+        } else {
+            QVERIFY(SaveRecord(folder(), record, &noReports).saved); // then the end
+            store.leave();
+        }
+        store.exports()->waitIdle();
+    }
+    QCOMPARE(QDir(journals).entryList(QDir::Files).size(), 1); // the journal stays
+    LocalResultsStore next(folder(), nullptr, journals);
+    const Leftovers left = next.leftovers();
+    QVERIFY(left.journals.empty());
+    QVERIFY2(left.notices.isEmpty(), qPrintable(left.notices.join(u'\n')));
+    QVERIFY(QDir(journals).entryList(QDir::Files).isEmpty());
+    QCOMPARE(tableOf(QDir(folder()).filePath(u"results.csv"_s)).size(), 2);
+    QVERIFY(
+        readAll(QDir(folder()).filePath(ReportFileName(record) + u".pdf"_s)).startsWith("%PDF"));
+    next.exports()->waitIdle();
 }
 
 // The station's clock set during a test (stepped back or ahead, or its zone changed):

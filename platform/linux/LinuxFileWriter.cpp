@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -183,5 +184,16 @@ bool FileWriter::create(
         return false;
     }
     fsync(entry.folder);
+    return true;
+}
+
+bool FileWriter::IsTemporaryName(const QString& name, QString* target)
+{
+    // "." + the name + "." + a random number in base 36 (writeTemporary).
+    static const QRegularExpression temporary(QStringLiteral("^\\.(.+)\\.[0-9a-z]{1,13}$"));
+    const QRegularExpressionMatch m = temporary.match(name);
+    if (!m.hasMatch())
+        return false;
+    *target = m.captured(1);
     return true;
 }

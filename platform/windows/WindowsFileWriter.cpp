@@ -3,6 +3,7 @@
 #include "WindowsFileSupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -120,5 +121,16 @@ bool FileWriter::create(
         *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
         return false;
     }
+    return true;
+}
+
+bool FileWriter::IsTemporaryName(const QString& name, QString* target)
+{
+    // The name + "." + a random number in base 36 + ".tmp" (writeTemporary).
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[0-9a-z]{1,13}\\.tmp$"));
+    const QRegularExpressionMatch m = temporary.match(name);
+    if (!m.hasMatch())
+        return false;
+    *target = m.captured(1);
     return true;
 }
