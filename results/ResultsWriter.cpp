@@ -72,9 +72,9 @@ bool lockTable(QLockFile& lock, const QString& file, QString* error)
                      .arg(pid);
         return false;
     }
-    // Another program adds its row in a fraction of a second: a short wait, never one that
-    // holds up the window.
-    if (lock.error() == QLockFile::LockFailedError && lock.tryLock(1000))
+    // Another program adds its row in a fraction of a second (a large table on a slow
+    // share in a second or two): a short wait, never one that holds up the window long.
+    if (lock.error() == QLockFile::LockFailedError && lock.tryLock(3000))
         return true;
     const QString folder = QFileInfo(file).absolutePath();
     const QStorageInfo disk(folder);

@@ -15,9 +15,11 @@ int main(int argc, char* argv[])
     const QStringList args = QGuiApplication::arguments();
     if (args.size() != 4)
         return 2;
+    // The files beside the table are made in the background, as the program makes them.
+    ExportsBeside exports;
     for (int i = 1; i <= args[3].toInt(); ++i) {
-        const SaveOutcome out
-            = SaveRecord(args[1], SampleRecord(QStringLiteral("%1-%2").arg(args[2]).arg(i)));
+        const SaveOutcome out = SaveRecord(args[1],
+            SampleRecord(QStringLiteral("%1-%2").arg(args[2]).arg(i)), nullptr, {}, &exports);
         if (!out.saved) {
             fprintf(stderr, "%s\n", out.error.toLocal8Bit().constData());
             return 1;
