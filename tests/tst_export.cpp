@@ -493,23 +493,35 @@ void ExportTest::rowsNotTheProgramsAreLeftOut()
     }
 }
 
-// A workbook is made where it is written, never in the system's temporary folder, so a
-// kill leaves no copy of the data outside its destination: with no temporary folder to
-// be had the export still works, and nothing of it is left beside the file.
+// A workbook is made where it is written, never in the system's temporary folder: an
+// export killed while it makes one leaves no copy of the data outside its destination.
 void ExportTest::workbookIsMadeWhereItGoes()
 {
-    const QString out = dir.filePath(u"where"_s);
-    QVERIFY(QDir().mkpath(out));
+    const QString out = dir.filePath(u"where"_s), temporary = dir.filePath(u"tmp"_s);
+    QVERIFY(QDir().mkpath(out) && QDir().mkpath(temporary));
+    QByteArray big = ResultsTable::NewFile();
+    for (int i = 0; i < 20000; ++i)
+        big += ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord(QString::number(i))));
+    const QString table = dir.filePath(u"big.csv"_s);
+    QFile f(table);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(big) == big.size());
+    f.close();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"TMPDIR"_s, dir.filePath(u"no-such-folder"_s));
+    env.insert(u"TMPDIR"_s, temporary);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELK_PROGRAM),
-        {u"--export"_s, folder + u"/results.csv"_s, u"--out"_s, out + u"/x.xlsx"_s});
-    QVERIFY(p.waitForFinished(60000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList{u"x.xlsx"_s});
+    p.setWorkingDirectory(temporary);
+    p.start(QStringLiteral(VELK_PROGRAM), {u"--export"_s, table, u"--out"_s, out + u"/x.xlsx"_s});
+    const auto entries = [](const QString& inside) {
+        return QDir(inside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    // Killed while the workbook is being made, wherever that is.
+    QTRY_VERIFY_WITH_TIMEOUT(!entries(temporary).isEmpty() || !entries(out).isEmpty(), 30000);
+    p.kill();
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(entries(temporary), QStringList());
+    // Left beside the destination, to be swept with the results folder's leftovers.
+    QVERIFY(entries(out).value(0).startsWith(u".velk-xlsx-"_s));
 }
 
 QTEST_MAIN(ExportTest)
