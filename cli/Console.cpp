@@ -2,8 +2,6 @@
 
 #include "Terminal.h"
 
-#include <cstdio>
-
 void Console::tell(const QString& what)
 {
     err(QStringLiteral("VELKTarlen: %1\n").arg(what));
@@ -17,13 +15,12 @@ int Console::fail(const QString& why)
 
 void ProcessConsole::out(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    WriteStandardText(false, text);
 }
 
 void ProcessConsole::err(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stderr);
+    WriteStandardText(true, text);
 }
 
 bool ProcessConsole::inputIsTerminal()

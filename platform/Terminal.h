@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 
-// Reading a secret from the terminal, for the command line.
+// Reading a secret from the terminal, and writing the command line's text, for the
+// command line.
+
+// Writes `text` to standard output (or standard error) so that it reads right there: on
+// Linux in the locale's encoding; on Windows a console gets it as UTF-16, whatever its
+// code page, and a file or a pipe as UTF-8 after a byte-order mark.
+void WriteStandardText(bool toError, const QString& text);
 
 // Whether standard input is a terminal.
 bool StandardInputIsTerminal();

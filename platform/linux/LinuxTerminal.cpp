@@ -69,3 +69,11 @@ bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::siz
     }
     return ok;
 }
+
+void WriteStandardText(bool toError, const QString& text)
+{
+    std::FILE* stream = toError ? stderr : stdout;
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    if (!toError)
+        std::fflush(stream);
+}

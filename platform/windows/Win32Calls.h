@@ -28,6 +28,22 @@ HMENU SystemMenu(HWND window, bool revert);
 // Inserts a text item or a separator (MF_SEPARATOR) as InsertMenuA does.
 bool InsertMenuItem(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text);
 
+// Inserts a text item whose text is UTF-8 (as the program keeps its texts), given to the
+// menu as UTF-16 (InsertMenuW), so that the menu shows it right whatever the system's
+// 8-bit code page is; flags and position as InsertMenuA takes them.
+bool InsertMenuItemUtf8(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* utf8);
+
+// The text of the item at `position` as the menu shows it (GetMenuStringW), in UTF-8.
+std::string MenuItemShown(HMENU menu, UINT position);
+
+// Writes UTF-8 text to a standard handle so that it reads right there: a console gets it
+// as UTF-16 (WriteConsoleW, whatever the console's code page), a file or a pipe as UTF-8,
+// after a byte-order mark when `byteOrderMark` (the first text written to it).
+bool WriteText(HANDLE out, const std::string& utf8, bool byteOrderMark);
+
+// Whether `handle` is a console (not a file or a pipe).
+bool IsConsole(HANDLE handle);
+
 struct MenuItem {
     UINT id = 0;
     std::string text; // as the menu holds it (ANSI, code page 1251 for Russian)

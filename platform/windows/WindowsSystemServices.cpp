@@ -77,7 +77,10 @@ public:
     bool InsertMenuA(
         WindowMenu* menu, quint32 position, quint32 flags, quintptr id, const char* text) override
     {
-        return menu && win32::InsertMenuItem(menuOf(menu), position, flags, id, text);
+        // The program's texts are UTF-8: the menu gets them as UTF-16, so that they show
+        // right whatever the system's 8-bit code page (the bytes given to InsertMenuA
+        // itself would be read in it).
+        return menu && win32::InsertMenuItemUtf8(menuOf(menu), position, flags, id, text);
     }
 
 private:

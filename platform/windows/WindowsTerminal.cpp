@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include "Win32Calls.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -35,4 +37,17 @@ bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::siz
         std::fputs("\n", stderr);
     }
     return ok;
+}
+
+void WriteStandardText(bool toError, const QString& text)
+{
+    // A file or a pipe gets its byte-order mark with the first text written to it.
+    static bool marked[2] = {false, false};
+    HANDLE out = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (!out || out == INVALID_HANDLE_VALUE)
+        return;
+    bool& mark = marked[toError ? 1 : 0];
+    const bool console = win32::IsConsole(out);
+    win32::WriteText(out, text.toUtf8().toStdString(), !console && !mark);
+    mark = mark || !console;
 }

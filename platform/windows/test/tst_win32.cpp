@@ -96,6 +96,31 @@ int main()
     check(!items.empty() && items.back().id == 1025 && items.back().text == about,
         "the last item is 1025, \"О программе\"");
 
+    // The program's own text, UTF-8, shown as itself whatever the system's code page
+    // (the bytes of UTF-8 given to InsertMenuA came out as mojibake).
+    const char* aboutUtf8 = "\xD0\x9E \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0"
+                            "\xD0\xBC\xD0\xBC\xD0\xB5"; // "О программе"
+    check(win32::InsertMenuItemUtf8(menu, 0xFFFF, MF_BYPOSITION, 1026, aboutUtf8),
+        "InsertMenuW with the program's UTF-8 text");
+    const UINT last = UINT(GetMenuItemCount(menu) - 1);
+    std::printf("  shown: %s\n", win32::MenuItemShown(menu, last).c_str());
+    check(
+        win32::MenuItemShown(menu, last) == aboutUtf8, "GetMenuStringW reads \"О программе\" back");
+
+    // Text for a file or a pipe: UTF-8 after a byte-order mark, the first time only.
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    check(CreatePipe(&readEnd, &writeEnd, nullptr, 0) != FALSE, "a pipe");
+    check(!win32::IsConsole(writeEnd), "a pipe is no console");
+    check(win32::WriteText(writeEnd, aboutUtf8, true) && win32::WriteText(writeEnd, "\n", false),
+        "text written to a pipe");
+    CloseHandle(writeEnd);
+    char got[64] = {};
+    DWORD n = 0;
+    ReadFile(readEnd, got, sizeof got - 1, &n, nullptr);
+    CloseHandle(readEnd);
+    check(std::string(got, n) == std::string("\xEF\xBB\xBF") + aboutUtf8 + "\n",
+        "a pipe gets UTF-8 after one byte-order mark");
+
     PostMessageA(window, WM_SYSCOMMAND, 1025, 0);
     check(pumpUntil([] { return !sysCommands.empty(); }), "WM_SYSCOMMAND 1025 arrives");
 
