@@ -4,7 +4,9 @@
 # (warnings as errors) and "asan" (AddressSanitizer and UndefinedBehaviorSanitizer);
 # then runs each fuzz target briefly (preset "fuzz", scripts/run-fuzzers.sh); then builds
 # the Debian package and checks it (scripts/test-package.sh); last, builds the Windows
-# platform layer with MinGW-w64 and runs its test under Wine (scripts/test-win32.sh).
+# platform layer with MinGW-w64 and runs its test under Wine (scripts/test-win32.sh); last,
+# builds Qt for Windows once per machine (cached) and the whole program against it, and
+# drives it under Wine (scripts/test-windows.sh).
 # Needs no display: the tests start their own X and sound servers where they need them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,5 +47,9 @@ echo "== windows layer (MinGW-w64, Wine)"
 scripts/test-win32.sh
 win32=$?
 
+echo "== windows program (Qt for Windows, Wine)"
+scripts/test-windows.sh
+windows=$?
+
 [ $plain -eq 0 ] && [ $sanitized -eq 0 ] && [ $fuzzed -eq 0 ] && [ $packaged -eq 0 ] \
-    && [ $win32 -eq 0 ]
+    && [ $win32 -eq 0 ] && [ $windows -eq 0 ]

@@ -11,6 +11,7 @@
 #include "WindowPlacement.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -364,6 +365,15 @@ bool TForm1::event(QEvent* event)
         // Every command then goes on to the default processing.
     }
     return QWidget::event(event);
+}
+
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (quint32 command = 0; SysCommandOfNativeMessage(eventType, message, &command)) {
+        SysCommandEvent sysCommand(command);
+        QCoreApplication::sendEvent(this, &sysCommand);
+    }
+    return QWidget::nativeEvent(eventType, message, result); // then the system's own
 }
 
 void TForm1::hideSignInPanel()

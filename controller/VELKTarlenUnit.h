@@ -129,6 +129,9 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // The window system's messages for this window: a window-menu command among them
+    // (where the system's own window menu sends it) comes to event() as SysCommandEvent.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

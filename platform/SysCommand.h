@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QEvent>
 #include <QtGlobal>
 
@@ -17,6 +18,13 @@ public:
 private:
     quint32 command_;
 };
+
+// The window-menu command that a message of the window system carries, as a window's
+// nativeEvent() gets it: on Windows WM_SYSCOMMAND, sent or posted (the system sends it
+// when an item of the window's own menu is chosen, which no application-wide filter
+// sees). False for every other message, and where the window menu is the program's own
+// (it gives SysCommandEvent itself).
+bool SysCommandOfNativeMessage(const QByteArray& type, void* message, quint32* command);
 
 // What a window does with a command nobody else handled: restore, move, size,
 // minimise, maximise or close; every other command is ignored.

@@ -1,5 +1,6 @@
 // The window-menu services where windows have no menu a program can add to: the
 // program's own window menu (WindowMenu).
+#include "SysCommand.h"
 #include "SystemServices.h"
 #include "WindowMenu.h"
 
@@ -15,4 +16,9 @@ bool SystemServices::InsertMenuA(
         return false;
     menu->insert(position, flags, static_cast<quint32>(id), QString::fromUtf8(text ? text : ""));
     return true;
+}
+
+bool SysCommandOfNativeMessage(const QByteArray&, void*, quint32*)
+{
+    return false; // the program's own window menu sends its SysCommandEvent itself
 }

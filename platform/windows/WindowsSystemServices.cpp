@@ -1,13 +1,12 @@
 // The system services on Windows: each call forwarded to the real Win32 call
-// (Win32Calls), the system menu of the window's own handle, and WM_SYSCOMMAND handed to
-// the window as a SysCommandEvent before the system's default processing.
+// (Win32Calls), the system menu of the window's own handle, and WM_SYSCOMMAND read out
+// of the window's own messages (SysCommandOfNativeMessage), before the system's default
+// processing.
 // SystemServices.h before <windows.h>, whose macros bear the same names as its constants.
 #include "SysCommand.h"
 #include "SystemServices.h"
 #include "Win32Calls.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QWidget>
 
 namespace sys {
@@ -26,34 +25,8 @@ HMENU menuOf(WindowMenu* menu)
     return reinterpret_cast<HMENU>(menu);
 }
 
-// Every WM_SYSCOMMAND goes to its window first (the window's own handling), then on
-// to the default processing of the system, which carries out its own commands.
-class SysCommandFilter : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "windows_generic_MSG")
-            return false;
-        const auto* msg = static_cast<const MSG*>(message);
-        if (msg->message != WM_SYSCOMMAND)
-            return false;
-        if (QWidget* window = QWidget::find(WId(msg->hwnd))) {
-            SysCommandEvent event(quint32(msg->wParam));
-            QCoreApplication::sendEvent(window, &event);
-        }
-        return false;
-    }
-};
-
 class WindowsSystemServices : public SystemServices {
 public:
-    WindowsSystemServices() { QCoreApplication::instance()->installNativeEventFilter(&filter_); }
-    ~WindowsSystemServices() override
-    {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeNativeEventFilter(&filter_);
-    }
-
     bool PlaySoundA(const char* name, sys::ModuleHandle module, quint32 flags) override
     {
         // <windows.h> names the flags as macros of the same values as sys::SND_*.
@@ -82,12 +55,20 @@ public:
         // itself would be read in it).
         return menu && win32::InsertMenuItemUtf8(menuOf(menu), position, flags, id, text);
     }
-
-private:
-    SysCommandFilter filter_;
 };
 
 } // namespace
+
+bool SysCommandOfNativeMessage(const QByteArray& type, void* message, quint32* command)
+{
+    if (type != "windows_generic_MSG")
+        return false;
+    const auto* msg = static_cast<const MSG*>(message);
+    if (msg->message != WM_SYSCOMMAND)
+        return false;
+    *command = quint32(msg->wParam);
+    return true;
+}
 
 std::unique_ptr<SystemServices> CreateSystemServices()
 {

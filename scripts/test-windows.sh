@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The whole program built for Windows and run under Wine:
+#   1. Qt and libsodium for Windows (scripts/build-windows-deps.sh, cached per machine);
+#   2. the program cross-compiled with MinGW-w64 (the top-level project, Release), and a
+#      folder to run it from: VELKTarlen.exe, the Qt libraries and plugins, the compiler's
+#      runtime (build/windows/VELK-Q12);
+#   3. under wine64 on an X server of its own, driven by real X events: the command line
+#      (--version, the help in English and in Russian), the window, its window menu by
+#      Alt+Space with "О программе" chosen by keys, and the About box opening and closing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+prefix=$(scripts/build-windows-deps.sh | tail -n 1)
+build=build/windows
+PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DVELK_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DBUILD_TESTING=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DVELK_WERROR=ON >/dev/null
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}"
+
+dist="$build/VELK-Q12"
+rm -rf "$dist"
+mkdir -p "$dist/platforms" "$dist/styles"
+cp "$build/app/VELKTarlen.exe" "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$dist/"
+cp "$prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
+cp "$prefix"/plugins/styles/*.dll "$dist/styles/"
+for f in libstdc++-6.dll libgcc_s_seh-1.dll; do
+    cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$f)" "$dist/"
+done
+cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$dist/"
+echo "-- $dist: $(du -sh "$dist" | cut -f1)"
+
+export WINEPREFIX="$here/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64)
+tests/with-servers.sh --x 1024x768 -- bash -c '
+    set -u
+    wine=$1 exe=$2
+    fail() { echo "windows check failed: $*"; wineserver -k 2>/dev/null; exit 1; }
+    "$wine" wineboot --init >/dev/null 2>&1
+    # Waits up to $1 seconds for the command after it to succeed.
+    waitFor() {
+        local end=$((SECONDS + $1)); shift
+        until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.2; done
+    }
+    out=$(LANG=C.UTF-8 "$wine" "$exe" --version 2>/dev/null | tr -d "\r")
+    [ "$out" = $'"'"'\xEF\xBB\xBFVELK-Q12 v.1.00'"'"' ] || fail "--version gave: $out"
+    LANG=C.UTF-8 "$wine" "$exe" --help 2>/dev/null | grep -q -- "--results-dir DIR" \
+        || fail "--help"
+    LANG=ru_RU.UTF-8 "$wine" "$exe" --help 2>/dev/null | grep -q "Использование: VELKTarlen" \
+        || fail "--help in Russian"
+    echo "command line: PASS"
+
+    export HOME=$(mktemp -d)
+    "$wine" "$exe" >/dev/null 2>&1 &
+    window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+    shown() { [ -n "$(window "$1")" ]; }
+    gone() { [ -z "$(window "$1")" ]; }
+    waitFor 60 shown "^VELK - " || fail "the main window"
+    main=$(window "^VELK - ")
+    xdotool mousemove 500 400
+    xdotool windowfocus "$main" 2>/dev/null || true
+    sleep 0.5
+    # The window menu by keys: its last item, "О программе", opens the About box.
+    xdotool key alt+space
+    sleep 1
+    xdotool key Up Return
+    waitFor 15 shown "^О программе$" || fail "the About box by the window menu"
+    echo "window menu by keys, About box: PASS"
+    xdotool key Return
+    waitFor 15 gone "^О программе$" || fail "the About box closes on OK"
+    echo "About box OK: PASS"
+    wineserver -k 2>/dev/null || /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    ' _ "$wine" "$dist/VELKTarlen.exe"
+echo "windows program checks passed"
