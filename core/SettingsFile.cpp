@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -455,13 +456,18 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
             owner | QFile::ExeOwner
                 | (forAll ? readers | QFile::ExeGroup | QFile::ExeOther : QFile::Permissions()));
 
-    // QSettings writes the INI text into a private temporary file (0600); that text
-    // then replaces the file as a whole, never half written and never through a link.
-    QTemporaryFile text(folder + QStringLiteral("/.VELK-Q12-XXXXXX.conf"));
-    if (!text.open())
-        return fail(text.errorString());
+    // QSettings writes the INI text into a file of its own, of a name nobody uses, in the
+    // file's folder (made by QSettings, which Windows lets replace only a file no one
+    // holds open); that text then replaces the file as a whole, never half written and
+    // never through a link. The file goes whatever happens.
+    const QString textName = folder
+        + QStringLiteral("/.VELK-Q12-%1.conf").arg(QRandomGenerator::system()->generate64(), 0, 36);
+    struct Removed {
+        QString name;
+        ~Removed() { QFile::remove(name); }
+    } removed{textName};
     {
-        QSettings s(text.fileName(), QSettings::IniFormat);
+        QSettings s(textName, QSettings::IniFormat);
         for (const auto& [key, value] : kept)
             s.setValue(key, value);
         // An empty value is the default and is left out.
@@ -472,11 +478,15 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
         if (s.status() != QSettings::NoError)
             return fail(Words::tr("the settings could not be written out"));
     }
+    QFile::setPermissions(textName, owner);
     // QSettings may have replaced the temporary file rather than written into it.
+    // Settings that are all defaults leave QSettings nothing to write: an empty file.
     ReadableFile written;
     QByteArray contents;
-    if (!written.open(text.fileName(), &reason)
-        || !written.readAll(MaxSettingsSize, &contents, &reason))
+    bool nothing = false;
+    if (!written.open(textName, &reason, &nothing)
+            ? !nothing
+            : !written.readAll(MaxSettingsSize, &contents, &reason))
         return fail(reason);
 
     FileWriter out;

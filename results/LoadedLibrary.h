@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OptionalLibraries.h"
+
 #include <QLibrary>
 #include <QString>
 
@@ -9,18 +11,28 @@
 // named after them, and binds each in its constructor:
 //     #define PQ_FUNCTIONS(F) F(PQconnectdb) F(PQfinish)
 //     struct Pq : LoadedLibrary {
-//         Pq() : LoadedLibrary(QStringLiteral("pq"), 5) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
+//         Pq() : LoadedLibrary(OptionalLibrary::PostgreSql) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
 //         PQ_FUNCTIONS(VELK_DECLARE_FUNCTION)
 //     };
 // and calls them as Loaded<Pq>().PQconnectdb(...) once error() is empty. The library stays
 // open.
 class LoadedLibrary {
 public:
-    LoadedLibrary(const QString& name, int majorVersion)
-        : library_(name, majorVersion)
+    // Opens the first of the library's file names on this system that loads.
+    explicit LoadedLibrary(OptionalLibrary which)
     {
-        if (!library_.load())
-            error_ = library_.errorString();
+        for (const LibraryFileName& file : LibraryFileNames(which)) {
+            if (file.version >= 0)
+                library_.setFileNameAndVersion(file.name, file.version);
+            else
+                library_.setFileName(file.name);
+            if (library_.load()) {
+                error_.clear();
+                return;
+            }
+            if (error_.isEmpty())
+                error_ = library_.errorString();
+        }
     }
 
     // Why the library cannot be used (it or one of its functions is missing); empty

@@ -54,7 +54,7 @@ namespace {
     F(PQsocket) \
     F(PQstatus)
 struct Pq : LoadedLibrary {
-    Pq() : LoadedLibrary(QStringLiteral("pq"), 5) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
+    Pq() : LoadedLibrary(OptionalLibrary::PostgreSql) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
     PQ_FUNCTIONS(VELK_DECLARE_FUNCTION)
 };
 // clang-format on

@@ -53,7 +53,7 @@ namespace {
     F(readstat_writer_set_compression) \
     F(readstat_writer_set_file_label)
 struct Readstat : LoadedLibrary {
-    Readstat() : LoadedLibrary(QStringLiteral("readstat"), 1) { READSTAT_FUNCTIONS(VELK_BIND_FUNCTION) }
+    Readstat() : LoadedLibrary(OptionalLibrary::ReadStat) { READSTAT_FUNCTIONS(VELK_BIND_FUNCTION) }
     READSTAT_FUNCTIONS(VELK_DECLARE_FUNCTION)
 };
 // clang-format on
@@ -78,7 +78,7 @@ const Readstat& readstat()
     F(worksheet_write_number) \
     F(worksheet_write_string)
 struct XlsxWriter : LoadedLibrary {
-    XlsxWriter() : LoadedLibrary(QStringLiteral("xlsxwriter"), 4) { XLSXWRITER_FUNCTIONS(VELK_BIND_FUNCTION) }
+    XlsxWriter() : LoadedLibrary(OptionalLibrary::XlsxWriter) { XLSXWRITER_FUNCTIONS(VELK_BIND_FUNCTION) }
     XLSXWRITER_FUNCTIONS(VELK_DECLARE_FUNCTION)
 };
 // clang-format on

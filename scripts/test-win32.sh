@@ -32,7 +32,7 @@ for f in platform/windows/WindowsSystemServices.cpp platform/windows/WindowsKeyC
     platform/windows/WindowsReadableFile.cpp platform/windows/WindowsFileChecks.cpp \
     platform/windows/WindowsJournalFile.cpp platform/windows/WindowsSocketWait.cpp platform/windows/WindowsStateFolder.cpp \
     platform/windows/WindowsProcessHardening.cpp platform/windows/WindowsTerminationRequest.cpp \
-    platform/windows/WindowsScreenAwake.cpp; do
+    platform/windows/WindowsScreenAwake.cpp platform/windows/WindowsOptionalLibraries.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
         -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -Iplatform -Iplatform/windows \
         -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" "$f"

@@ -51,6 +51,18 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
     LANG=ru_RU.UTF-8 "$wine" "$exe" --help 2>/dev/null | grep -q "Использование: VELKTarlen" \
         || fail "--help in Russian"
     echo "command line: PASS"
+    # The optional libraries are looked for under their Windows names.
+    out=$(LANG=C.UTF-8 HOME=$(mktemp -d) "$wine" "$exe" --database "dbname=velk" 2>&1 | tr -d "\r")
+    case "$out" in *"cannot be loaded"*libpq*) ;; *) fail "libpq under its Windows name: $out" ;; esac
+    echo "optional libraries by their Windows names: PASS"
+    # The settings are written where Windows keeps them (the local application data).
+    settings=$(mktemp -d)
+    HOME=$settings "$wine" "$exe" --results-dir "C:\\velk-results" >/dev/null 2>&1 \
+        || fail "--results-dir C:\\velk-results"
+    HOME=$settings "$wine" "$exe" --show-settings 2>/dev/null | tr -d "\r" \
+        | grep -q "^Results/Directory: C:/velk-results$" || fail "the results folder kept"
+    HOME=$settings "$wine" "$exe" --results-dir "" >/dev/null 2>&1 || fail "--results-dir \"\""
+    echo "settings written: PASS"
 
     export HOME=$(mktemp -d)
     "$wine" "$exe" >/dev/null 2>&1 &

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # platform/  Qt and itself: nothing of ui/ or controller/
 # results/   Qt Core and Gui, content/ and platform's file layer (FileWriter.h,
 #            ReadableFile.h, FileChecks.h, JournalFile.h, SocketWait.h, StateFolder.h,
-#            Terminal.h): no widgets,
+#            Terminal.h, OptionalLibraries.h): no widgets,
 #            nothing else
 # core/      Qt Core, results/, content/, platform's Qt Core part: no widgets, nothing of
 #            ui/, controller/ or cli/
@@ -34,7 +34,7 @@ headers_of(cli cli_headers)
 headers_of(core core_headers)
 # platform's Qt Core part (velk_platform_core) serves results/, core/ and cli/ too.
 set(files_headers FileWriter.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
-    StateFolder.h Terminal.h)
+    StateFolder.h Terminal.h OptionalLibraries.h)
 set(platform_headers_but_files ${platform_headers})
 list(REMOVE_ITEM platform_headers_but_files ${files_headers})
 # Qt's widget headers (the ones a layer without widgets may not include).
