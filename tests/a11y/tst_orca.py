@@ -83,8 +83,15 @@ class Orca:
         return spoken
 
     def stop(self):
-        self.proc.kill()
-        self.proc.wait()
+        """Ends the reader as a user's session would (SIGTERM), so that it takes its
+        keyboard listeners away from the accessibility bus before it goes; killed only
+        when it does not end."""
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
 
 
 orca = None
@@ -208,7 +215,21 @@ def run():
     subprocess.run(["xdotool", "key", "--delay", "15"] + rest[:-2], check=True)
     orca = Orca(os.path.dirname(orca.log), 2)
     listen(said("Screen reader on"), 60, settle=1.0)
-    step("completion", ["3", "Return"], "Анкета заполнена. Спасибо за работу.")
+    # The keys sent while no reader ran are not what is tested here: where the bus lost
+    # one of them as the reader went (the window then shows the item before the last),
+    # that item is answered again first, and said so.
+    subprocess.run(["xdotool", "key", "--delay", "60", "3", "Return"], check=True)
+    spoken = listen(lambda s: any("112-й ответ из 112" in u or "Анкета заполнена" in u
+                                  for u in s), 15.0)
+    if any("112-й ответ из 112" in u for u in spoken):
+        print("note: a key sent while the reader was stopped did not arrive; item 112 "
+              "is answered now", flush=True)
+        step("completion", ["3", "Return"], "Анкета заполнена. Спасибо за работу.")
+    else:
+        transcript.append("## completion (3 Return)\n%s\n" % "\n".join("  " + u for u in spoken))
+        check(any("Анкета заполнена. Спасибо за работу." in u for u in spoken),
+              "completion: Orca speaks 'Анкета заполнена. Спасибо за работу.' (spoke %r)"
+              % spoken)
     leaked = [u for u in heard if "pw-" in u or "123" in u or "wrong" in u]
     check(not leaked, "no password typed is ever spoken (%r)" % leaked[:3])
 
