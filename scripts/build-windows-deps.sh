@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds what the Windows program is built against, once per machine: Qt (qtbase, from
-# Debian's own source package, Debian's patches applied) and libsodium, cross-compiled
-# with MinGW-w64, and the headers of the libraries the program opens at run time. The
+# Debian's own source package, Debian's patches applied), libsodium and libxlsxwriter
+# (with Debian's zlib for MinGW), cross-compiled with MinGW-w64, and the headers of the
+# other libraries the program opens at run time (libpq, ReadStat: not built yet). The
 # result is kept in a cache folder named after the sources' versions and the configure
 # line, always at the same absolute path (Qt's CMake files name it), so that a second
 # run takes seconds. Prints the folder (the prefix to build against) on its last line.
@@ -23,8 +24,9 @@ qt_configure=(-release -opensource -confirm-license -xplatform win32-g++ -qt-hos
 sodium_configure=(--host=x86_64-w64-mingw32 --disable-shared --enable-static)
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 sodium_version=$(dpkg-query -W -f='${source:Version}' libsodium-dev)
+xlsx_version=$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$qt_version" "$sodium_version" "$compiler" "${qt_configure[*]}" \
+key=$(printf '%s\n' "$qt_version" "$sodium_version" "$xlsx_version" "$compiler" "${qt_configure[*]}" \
     "${sodium_configure[*]}" "$(cat "$here/cmake/mingw-w64-x86_64.cmake")" | sha256sum | cut -c1-16)
 prefix="$base/$key"
 if [ -f "$prefix/.complete" ]; then
@@ -48,9 +50,11 @@ apt=(apt-get -q -o Dir::Etc::sourcelist="$work/sources.list" -o Dir::Etc::source
     -o Dir::State::Lists="$work/lists" -o APT::Sandbox::User=root)
 "${apt[@]}" update >&2
 cd "$work/src"
-"${apt[@]}" source --download-only "qt6-base=$qt_version" "libsodium=$sodium_version" >&2
+"${apt[@]}" source --download-only "qt6-base=$qt_version" "libsodium=$sodium_version" \
+    "libxlsxwriter=$xlsx_version" >&2
 dpkg-source -x qt6-base_*.dsc qtbase >&2
 dpkg-source -x libsodium_*.dsc sodium >&2
+dpkg-source -x libxlsxwriter_*.dsc xlsxwriter >&2
 
 mkdir -p "$work/qt"
 (cd "$work/qt" && "$work/src/qtbase/configure" -prefix "$prefix" "${qt_configure[@]}" -- \
@@ -66,10 +70,22 @@ cmake --install "$work/qt" >/dev/null
         >"$work/sodium.log" 2>&1 && make -j "$jobs" >>"$work/sodium.log" 2>&1 \
     && make install >>"$work/sodium.log" 2>&1) || { tail -40 "$work/sodium.log" >&2; exit 1; }
 
-# The libraries the program opens when a feature first needs them (the database, the
-# exports): their headers, the same on every system.
+# libxlsxwriter, a DLL the program opens for the .xlsx exports, with zlib's beside it.
+cmake -S "$work/src/xlsxwriter" -B "$work/xlsxwriter" -G Ninja -DBUILD_SHARED_LIBS=ON \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/xlsxwriter.log" 2>&1 \
+    && cmake --build "$work/xlsxwriter" >>"$work/xlsxwriter.log" 2>&1 \
+    && cmake --install "$work/xlsxwriter" >>"$work/xlsxwriter.log" 2>&1 \
+    || { tail -40 "$work/xlsxwriter.log" >&2; exit 1; }
+cp /usr/x86_64-w64-mingw32/lib/zlib1.dll "$prefix/bin/"
+
+# The libraries the program opens when a feature first needs them that are not built
+# for Windows yet (the database, the .sav export): their headers, the same on every
+# system, so that the program is built; it says there that they cannot be loaded.
 cp /usr/include/postgresql/libpq-fe.h /usr/include/postgresql/postgres_ext.h \
     /usr/include/postgresql/pg_config_ext.h /usr/include/readstat.h "$prefix/include/"
-cp -r /usr/include/xlsxwriter.h /usr/include/xlsxwriter "$prefix/include/"
 touch "$prefix/.complete"
+# Builds of other versions are of no more use.
+find "$base" -mindepth 1 -maxdepth 1 -type d -name '????????????????' ! -name "$key" \
+    -exec rm -rf {} +
 echo "$prefix"

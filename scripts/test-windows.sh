@@ -5,7 +5,8 @@
 #      folder to run it from: VELKTarlen.exe, the Qt libraries and plugins, the compiler's
 #      runtime (build/windows/VELK-Q12);
 #   3. under wine64 on an X server of its own, driven by real X events: the command line
-#      (--version, the help in English and in Russian), the window, its window menu by
+#      (--version, the help in English and in Russian, the settings written, libpq looked
+#      for by its Windows name, a table exported to .xlsx), the window, its window menu by
 #      Alt+Space with "О программе" chosen by keys, and the About box opening and closing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,8 @@ cmake --build "$build" --parallel "${JOBS:-$(nproc)}"
 dist="$build/VELK-Q12"
 rm -rf "$dist"
 mkdir -p "$dist/platforms" "$dist/styles"
-cp "$build/app/VELKTarlen.exe" "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$dist/"
+cp "$build/app/VELKTarlen.exe" "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll \
+    "$prefix/bin/libxlsxwriter.dll" "$prefix/bin/zlib1.dll" "$dist/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$prefix"/plugins/styles/*.dll "$dist/styles/"
 for f in libstdc++-6.dll libgcc_s_seh-1.dll; do
@@ -63,6 +65,14 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
         | grep -q "^Results/Directory: C:/velk-results$" || fail "the results folder kept"
     HOME=$settings "$wine" "$exe" --results-dir "" >/dev/null 2>&1 || fail "--results-dir \"\""
     echo "settings written: PASS"
+    # A results table exported to a workbook through the Windows libxlsxwriter.
+    scratch=$(mktemp -d)
+    cp tests/fuzz/corpus/results_table/results.csv "$scratch/results.csv"
+    LANG=C.UTF-8 "$wine" "$exe" --export "$scratch/results.csv" --out "$scratch/results.xlsx" \
+        >/dev/null 2>&1 || fail "--export to .xlsx"
+    unzip -p "$scratch/results.xlsx" xl/worksheets/sheet1.xml | grep -q "A-17" \
+        || fail "the workbook holds the table"
+    echo ".xlsx export: PASS"
 
     export HOME=$(mktemp -d)
     "$wine" "$exe" >/dev/null 2>&1 &
