@@ -49,8 +49,10 @@ bool TestSession::confirm()
     TestRecord r = record();
     const qint64 sitting = sittingMilliseconds();
     if (resumed_.isValid()) {
-        // The sitting's own times against the monotonic clock; the sittings before are
-        // the journal's to add (SettleDurations with them, when the record is kept).
+        // The sitting's two written instants (taken up, completed) against what the
+        // monotonic clock measured between them: a difference says the wall clock was
+        // set. The sittings before are the journal's to add (SettleDurations with them,
+        // when the record is kept).
         r.interrupted = true;
         r.clockJumped = std::abs(resumed_.msecsTo(r.completed) - sitting) > ClockJumpMilliseconds;
         SettleDurations(&r, -1, sitting / 1000);

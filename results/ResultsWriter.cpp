@@ -14,6 +14,7 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -41,10 +42,12 @@ bool lockTable(QLockFile& lock, const QString& file, QString* error)
     // A lock file that names no one (a kill between its making and its first line, which
     // the writer puts there at once) is stale once it is a few seconds old, and so is
     // the file QLockFile itself makes while it removes a stale lock, when a kill left it.
+    // A file's age has no other measure than its time on the wall clock; as QLockFile
+    // itself does, an age either way counts (a clock set back makes it negative).
     for (const QString& name : {lock.fileName(), lock.fileName() + QStringLiteral(".rmlock")}) {
         const QFileInfo info(name);
         if (info.isFile() && info.size() == 0
-            && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 2000)
+            && std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > 2000)
             QFile::remove(name);
     }
     if (lock.tryLock(0))
@@ -358,8 +361,12 @@ SaveOutcome SaveRecordAs(
 
 QStringList SweepLeftovers(const QString& folder, std::chrono::seconds age)
 {
+    // The files the program keeps in a results folder: its tables and the files beside
+    // them, and the reports and unfinished tests named after their times. A file of
+    // anyone else's, hidden or not, is never one of these.
     static const QRegularExpression ours(
-        QStringLiteral("\\.(csv|pdf|sav|xlsx|sps)$"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^(results(-[0-9]+)?\\.(csv|sav|xlsx|sps)"
+                       "|[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_.+\\.(pdf|csv))$"));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
     QStringList removed;
     for (const QFileInfo& info : QDir(folder).entryInfoList(

@@ -920,10 +920,11 @@ void ResultsTest::leftoversOfKillsAreSwept()
 {
     const QDir results(folder());
     const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * 3600);
-    const QStringList swept{u".results.csv.k3j9x0a1b2c3d"_s, u".2026-12-22_10-25-41_17.pdf.zz81"_s,
-        u".results.sav.7"_s, u".velk-xlsx-AbC123"_s};
+    const QStringList swept{u".results.csv.k3j9x0a1b2c3d"_s,
+        u".2026-12-22_10-25-41_17.pdf.2nq8z0v1kq7bz"_s, u".results-2.sav.1h9c0r2a5dw3k"_s,
+        u".velk-xlsx-AbC123"_s};
     const QStringList kept{u".results.csv.fresh1"_s, u".notes.txt.abc"_s, u"results.csv.k3j9"_s,
-        u".velk-xlsx-short"_s};
+        u".velk-xlsx-short"_s, u".my-notes.csv.bak"_s, u".subjects.pdf.old"_s};
     for (const QString& name : swept + kept) {
         if (name.startsWith(u".velk-xlsx-"_s)) {
             QVERIFY(results.mkdir(name));
