@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds what the Windows program is built against, once per machine: Qt (qtbase, from
-# Debian's own source package, Debian's patches applied), libsodium and libxlsxwriter
-# (with Debian's zlib for MinGW), cross-compiled with MinGW-w64, and the headers of the
-# other libraries the program opens at run time (libpq, ReadStat: not built yet). The
-# result is kept in a cache folder named after the sources' versions and the configure
+# Debian's own source package, Debian's patches applied), libsodium, and the libraries the
+# program opens when a feature first needs them: libxlsxwriter (with Debian's zlib for
+# MinGW), libpq with OpenSSL 3, ReadStat (with the iconv calls it makes over Windows' code
+# pages, platform/windows/iconv), all cross-compiled with MinGW-w64. The result is kept in a cache folder named after the sources' versions and the configure
 # line, always at the same absolute path (Qt's CMake files name it), so that a second
 # run takes seconds. Prints the folder (the prefix to build against) on its last line.
 #
@@ -25,16 +25,26 @@ sodium_configure=(--host=x86_64-w64-mingw32 --disable-shared --enable-static)
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 sodium_version=$(dpkg-query -W -f='${source:Version}' libsodium-dev)
 xlsx_version=$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)
+ssl_version=$(dpkg-query -W -f='${source:Version}' libssl-dev)
+pq_source=$(dpkg-query -W -f='${source:Package}' libpq-dev)
+pq_version=$(dpkg-query -W -f='${source:Version}' libpq-dev)
+readstat_version=$(dpkg-query -W -f='${source:Version}' libreadstat-dev)
+ssl_configure=(mingw64 shared no-tests --cross-compile-prefix=x86_64-w64-mingw32- --libdir=lib
+    CC=gcc-posix)
+pq_configure=(--host=x86_64-w64-mingw32 --with-ssl=openssl --without-readline --without-icu
+    --without-zlib --without-llvm CC=x86_64-w64-mingw32-gcc-posix)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$qt_version" "$sodium_version" "$xlsx_version" "$compiler" "${qt_configure[*]}" \
-    "${sodium_configure[*]}" "$(cat "$here/cmake/mingw-w64-x86_64.cmake")" | sha256sum | cut -c1-16)
+key=$(printf '%s\n' "$qt_version" "$sodium_version" "$xlsx_version" "$ssl_version" "$pq_version" \
+    "$readstat_version" "$compiler" "${qt_configure[*]}" "${sodium_configure[*]}" \
+    "${ssl_configure[*]}" "${pq_configure[*]}" "$(cat "$here/cmake/mingw-w64-x86_64.cmake")" \
+    "$(cat "$here"/platform/windows/iconv/iconv.[ch])" | sha256sum | cut -c1-16)
 prefix="$base/$key"
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
 fi
 
-echo "-- building Qt $qt_version and libsodium $sodium_version for Windows into $prefix" >&2
+echo "-- building Qt $qt_version and the libraries for Windows into $prefix" >&2
 work="$base/work-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/lists/partial" "$work/src"
@@ -50,11 +60,20 @@ apt=(apt-get -q -o Dir::Etc::sourcelist="$work/sources.list" -o Dir::Etc::source
     -o Dir::State::Lists="$work/lists" -o APT::Sandbox::User=root)
 "${apt[@]}" update >&2
 cd "$work/src"
-"${apt[@]}" source --download-only "qt6-base=$qt_version" "libsodium=$sodium_version" \
-    "libxlsxwriter=$xlsx_version" >&2
-dpkg-source -x qt6-base_*.dsc qtbase >&2
-dpkg-source -x libsodium_*.dsc sodium >&2
-dpkg-source -x libxlsxwriter_*.dsc xlsxwriter >&2
+# The host's own version of each source; where the archive has moved on (a security
+# update replaces the last one), its newest version: what is built is written down in
+# VERSIONS in the prefix.
+fetch() { # package version folder
+    "${apt[@]}" source --download-only "$1=$2" >&2 || "${apt[@]}" source --download-only "$1" >&2
+    dpkg-source -x "$(ls -t "$1"_*.dsc | head -n 1)" "$3" >&2
+    echo "$1 $(sed -n 's/^Version: //p' "$(ls -t "$1"_*.dsc | head -n 1)")" >>"$work/VERSIONS"
+}
+fetch qt6-base "$qt_version" qtbase
+fetch libsodium "$sodium_version" sodium
+fetch libxlsxwriter "$xlsx_version" xlsxwriter
+fetch openssl "$ssl_version" openssl
+fetch "$pq_source" "$pq_version" postgresql
+fetch readstat "$readstat_version" readstat
 
 mkdir -p "$work/qt"
 (cd "$work/qt" && "$work/src/qtbase/configure" -prefix "$prefix" "${qt_configure[@]}" -- \
@@ -79,11 +98,35 @@ cmake -S "$work/src/xlsxwriter" -B "$work/xlsxwriter" -G Ninja -DBUILD_SHARED_LI
     || { tail -40 "$work/xlsxwriter.log" >&2; exit 1; }
 cp /usr/x86_64-w64-mingw32/lib/zlib1.dll "$prefix/bin/"
 
-# The libraries the program opens when a feature first needs them that are not built
-# for Windows yet (the database, the .sav export): their headers, the same on every
-# system, so that the program is built; it says there that they cannot be loaded.
-cp /usr/include/postgresql/libpq-fe.h /usr/include/postgresql/postgres_ext.h \
-    /usr/include/postgresql/pg_config_ext.h /usr/include/readstat.h "$prefix/include/"
+# OpenSSL 3 and libpq with it: the database's TLS.
+(cd "$work/src/openssl" && ./Configure "${ssl_configure[@]}" --prefix="$prefix" >"$work/ssl.log" 2>&1 \
+    && make -j "$jobs" build_sw >>"$work/ssl.log" 2>&1 && make install_sw >>"$work/ssl.log" 2>&1) \
+    || { tail -40 "$work/ssl.log" >&2; exit 1; }
+(cd "$work/src/postgresql" && ./configure --prefix="$prefix" "${pq_configure[@]}" \
+    CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >"$work/pq.log" 2>&1 \
+    && make -C src/interfaces/libpq -j "$jobs" >>"$work/pq.log" 2>&1 \
+    && make -C src/interfaces/libpq install >>"$work/pq.log" 2>&1 \
+    && cp src/include/postgres_ext.h src/include/pg_config_ext.h "$prefix/include/") \
+    || { tail -40 "$work/pq.log" >&2; exit 1; }
+
+# ReadStat, for the .sav export: its objects and the iconv calls over Windows' code
+# pages linked into one DLL under the name libtool would give it (libtool itself builds
+# no DLL over a static library).
+mkdir -p "$work/iconv/include" "$work/iconv/lib"
+cp "$here/platform/windows/iconv/iconv.h" "$work/iconv/include/"
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -c "$here/platform/windows/iconv/iconv.c" -o "$work/iconv/iconv.o"
+x86_64-w64-mingw32-ar rcs "$work/iconv/lib/libiconv.a" "$work/iconv/iconv.o"
+(cd "$work/src/readstat" && autoreconf -fi >"$work/readstat.log" 2>&1 \
+    && ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-static --disable-shared \
+        CC=x86_64-w64-mingw32-gcc-posix CPPFLAGS="-I$work/iconv/include" \
+        LIBS="-L$work/iconv/lib -liconv" >>"$work/readstat.log" 2>&1 \
+    && make -j "$jobs" libreadstat.la >>"$work/readstat.log" 2>&1 \
+    && x86_64-w64-mingw32-gcc-posix -shared -s -o "$prefix/bin/libreadstat-1.dll" \
+        -Wl,--whole-archive .libs/libreadstat.a -Wl,--no-whole-archive "$work/iconv/iconv.o" \
+        -lz -lm -Wl,--out-implib,"$prefix/lib/libreadstat.dll.a" >>"$work/readstat.log" 2>&1) \
+    || { tail -40 "$work/readstat.log" >&2; exit 1; }
+cp "$work/src/readstat/src/readstat.h" "$prefix/include/"
+cp "$work/VERSIONS" "$prefix/VERSIONS"
 touch "$prefix/.complete"
 # Builds of other versions are of no more use.
 find "$base" -mindepth 1 -maxdepth 1 -type d -name '????????????????' ! -name "$key" \

@@ -24,6 +24,10 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
     wineserver -k 2>/dev/null || /usr/lib/wine/wineserver64 -k 2>/dev/null || true
     exit $rc' "$wine" "$build/tst_win32.exe"
 
+echo "-- tst_iconv.exe under Wine (the iconv calls the Windows ReadStat is built with)"
+WINEDEBUG=-all "$wine" "$build/tst_iconv.exe" 2>/dev/null | tr -d '\r' | grep -v '^PASS'
+[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+
 echo "-- the Qt glue: syntax with the Windows compiler"
 qt=$(pkg-config --variable=includedir Qt6Core 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
 for f in platform/windows/WindowsSystemServices.cpp platform/windows/WindowsKeyCodes.cpp \
@@ -32,9 +36,10 @@ for f in platform/windows/WindowsSystemServices.cpp platform/windows/WindowsKeyC
     platform/windows/WindowsReadableFile.cpp platform/windows/WindowsFileChecks.cpp \
     platform/windows/WindowsJournalFile.cpp platform/windows/WindowsSocketWait.cpp platform/windows/WindowsStateFolder.cpp \
     platform/windows/WindowsProcessHardening.cpp platform/windows/WindowsTerminationRequest.cpp \
-    platform/windows/WindowsScreenAwake.cpp platform/windows/WindowsOptionalLibraries.cpp; do
+    platform/windows/WindowsScreenAwake.cpp platform/windows/WindowsOptionalLibraries.cpp \
+    platform/windows/WindowsKeyboardGroups.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
-        -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -Iplatform -Iplatform/windows \
+        -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -Iplatform -Iplatform/windows -Iplatform/standins \
         -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" "$f"
     echo "$f: syntax checked"
 done
