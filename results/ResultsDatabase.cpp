@@ -619,10 +619,10 @@ bool EffectiveConnection(
                              "client certificate");
         return false;
     }
-    const QString cert = used.value(
-        QStringLiteral("sslcert"), homeFile(QStringLiteral(".postgresql/postgresql.crt")));
-    const QString passfile
-        = used.value(QStringLiteral("passfile"), homeFile(QStringLiteral(".pgpass")));
+    const QString cert = QDir::toNativeSeparators(used.value(
+        QStringLiteral("sslcert"), homeFile(QStringLiteral(".postgresql/postgresql.crt"))));
+    const QString passfile = QDir::toNativeSeparators(
+        used.value(QStringLiteral("passfile"), homeFile(QStringLiteral(".pgpass"))));
     facts->passwordFrom = QFileInfo::exists(passfile)
         ? ResultsWords::tr("the password file %1").arg(passfile)
         : QFileInfo::exists(cert)

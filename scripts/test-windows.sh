@@ -24,7 +24,7 @@ dist="$build/VELK-Q12"
 rm -rf "$dist"
 mkdir -p "$dist/platforms" "$dist/styles"
 cp "$build/app/VELKTarlen.exe" "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll \
-    "$prefix/bin/libxlsxwriter.dll" "$prefix/bin/zlib1.dll" "$dist/"
+    "$prefix"/bin/{libxlsxwriter,zlib1,libpq,libssl-3-x64,libcrypto-3-x64,libreadstat-1}.dll "$dist/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$prefix"/plugins/styles/*.dll "$dist/styles/"
 for f in libstdc++-6.dll libgcc_s_seh-1.dll; do
@@ -53,10 +53,11 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
     LANG=ru_RU.UTF-8 "$wine" "$exe" --help 2>/dev/null | grep -q "Использование: VELKTarlen" \
         || fail "--help in Russian"
     echo "command line: PASS"
-    # The optional libraries are looked for under their Windows names.
+    # libpq, under its Windows name, with OpenSSL beside it: it resolves the connection
+    # and tries the server (none listens here).
     out=$(LANG=C.UTF-8 HOME=$(mktemp -d) "$wine" "$exe" --database "dbname=velk" 2>&1 | tr -d "\r")
-    case "$out" in *"cannot be loaded"*libpq*) ;; *) fail "libpq under its Windows name: $out" ;; esac
-    echo "optional libraries by their Windows names: PASS"
+    case "$out" in *"did not accept the connection"*) ;; *) fail "libpq for Windows: $out" ;; esac
+    echo "libpq loaded: PASS"
     # The settings are written where Windows keeps them (the local application data).
     settings=$(mktemp -d)
     HOME=$settings "$wine" "$exe" --results-dir "C:\\velk-results" >/dev/null 2>&1 \
@@ -73,6 +74,13 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
     unzip -p "$scratch/results.xlsx" xl/worksheets/sheet1.xml | grep -q "A-17" \
         || fail "the workbook holds the table"
     echo ".xlsx export: PASS"
+    # The same table as an SPSS file through the Windows ReadStat (its text conversions
+    # over the code pages of Windows), read by PSPP on this side.
+    LANG=C.UTF-8 "$wine" "$exe" --export "$scratch/results.csv" --out "$scratch/results.sav" \
+        >/dev/null 2>&1 || fail "--export to .sav"
+    pspp-convert "$scratch/results.sav" "$scratch/back.csv" >/dev/null 2>&1 \
+        && grep -q "A-17" "$scratch/back.csv" || fail "PSPP reads the .sav made on Windows"
+    echo ".sav export: PASS"
 
     export HOME=$(mktemp -d)
     "$wine" "$exe" >/dev/null 2>&1 &
