@@ -120,28 +120,6 @@ KeyboardLayoutFilter::KeyboardLayoutFilter(QObject* parent)
 {
 }
 
-namespace {
-
-// Caps Lock as the platform reports it: the X11 lock bit where the event carries
-// the native state; otherwise an upper-case letter typed without Shift.
-bool capsLockOf(const QKeyEvent* event, bool shift)
-{
-    if (event->nativeScanCode() != 0)
-        return (event->nativeModifiers() & 0x2) != 0;
-    const QString text = event->text();
-    return !shift && text.size() == 1 && text[0].isLetter() && text[0].isUpper();
-}
-
-} // namespace
-
-int DesktopLayoutGroupOf(const QKeyEvent& event)
-{
-    // X11's key state carries the XKB group in bits 13 and 14.
-    if (event.nativeScanCode() == 0)
-        return -1;
-    return int((event.nativeModifiers() >> 13) & 0x3);
-}
-
 void KeyboardLayoutFilter::followToggle(const QKeyEvent& key)
 {
     const int k = key.key();
@@ -194,7 +172,7 @@ bool KeyboardLayoutFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool shift = mods & Qt::ShiftModifier;
     const QString c = CharacterForKey(
-        layout_, key->nativeScanCode(), key->text(), shift, capsLockOf(key, shift));
+        layout_, PhysicalKeyOf(*key), key->text(), shift, CapsLockOf(*key, shift));
     if (c.isEmpty() || c == key->text())
         return false;
     edit->insert(c);

@@ -5,7 +5,9 @@
 
 class QKeyEvent;
 
-// The program's own keyboard layout for text typed into its edit fields. The
+// The program's own keyboard layout for text typed into its edit fields (where the
+// system has no layouts a program can activate, and on Windows where activating one
+// did not take: Wine keeps the X server's). The
 // character comes from the physical key, so the result does not depend on the
 // layout the desktop has active; the desktop's configuration is never changed.
 enum class TextLayout { Native, UnitedStates, Russian };
@@ -20,12 +22,19 @@ TextLayout LayoutForId(const char* layoutId);
 QString CharacterForKey(
     TextLayout layout, quint32 scanCode, const QString& text, bool shift, bool capsLock);
 
-// The desktop's layout group (XKB group 0..3) that a key press was typed in, where
-// the platform reports it (X11); -1 elsewhere.
+// What the system tells of a key press, in the system's own files (LinuxKeyboardGroups,
+// WindowsKeyboardGroups):
+// the physical key as the table of layouts numbers it (X11's key code: evdev code + 8,
+// which is the PC scan code + 8), 0 when the platform reports none;
+quint32 PhysicalKeyOf(const QKeyEvent& event);
+// whether Caps Lock is on (`shift`: the key was typed with Shift);
+bool CapsLockOf(const QKeyEvent& event, bool shift);
+// the desktop's layout group (XKB group 0..3) the key was typed in, where the platform
+// reports it (X11); -1 elsewhere.
 int DesktopLayoutGroupOf(const QKeyEvent& event);
 
-// How many layouts (XKB groups) the desktop's keyboard has, where the platform tells
-// (X11); -1 elsewhere.
+// How many layouts the desktop's keyboard has (XKB groups; Windows' loaded layouts),
+// -1 where the platform does not tell.
 int DesktopLayoutCount();
 
 // Rewrites the text of key presses into the line edits of the program's main window,

@@ -1,5 +1,7 @@
 #include "Win32Calls.h"
 
+#include <cstdlib>
+
 #include <mmsystem.h>
 
 namespace win32 {
@@ -24,6 +26,16 @@ std::string ActiveKeyboardLayout()
     if (!GetKeyboardLayoutNameA(name))
         return {};
     return name;
+}
+
+bool KeyboardLayoutActive(const char* layoutId)
+{
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(layoutId, &end, 16);
+    if (!end || *end)
+        return false;
+    const auto active = reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0));
+    return LOWORD(active) == LOWORD(id);
 }
 
 bool PlacePointer(int x, int y)

@@ -18,6 +18,9 @@ HKL ActivateKeyboardLayout(const char* layoutId);
 
 // The active keyboard layout's identifier, as LoadKeyboardLayoutA takes it ("00000419").
 std::string ActiveKeyboardLayout();
+// Whether the thread's active layout is of the language a layout identifier names
+// ("00000419": Russian), as GetKeyboardLayout tells.
+bool KeyboardLayoutActive(const char* layoutId);
 
 // Places the pointer at screen pixel (x, y).
 bool PlacePointer(int x, int y);

@@ -3,11 +3,15 @@
 // of the window's own messages (SysCommandOfNativeMessage), before the system's default
 // processing.
 // SystemServices.h before <windows.h>, whose macros bear the same names as its constants.
+#include "KeyboardLayouts.h"
 #include "SysCommand.h"
 #include "SystemServices.h"
 #include "Win32Calls.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+
+#include <memory>
 
 namespace sys {
 
@@ -36,7 +40,24 @@ public:
     }
     quintptr LoadKeyboardLayoutA(const char* layoutId, quint32) override
     {
-        return reinterpret_cast<quintptr>(win32::ActivateKeyboardLayout(layoutId));
+        const TextLayout wanted = LayoutForId(layoutId);
+        if (wanted == TextLayout::Native)
+            return 0;
+        const HKL layout = win32::ActivateKeyboardLayout(layoutId);
+        // Where the layout is not active after the call (Wine keeps the X server's; a
+        // system without the Russian layout installed), the program's own typing gives
+        // the fields that layout's characters, as on a desktop with one layout.
+        const bool took = layout && win32::KeyboardLayoutActive(layoutId);
+        if (!took && !ownTyping_) {
+            ownTyping_ = std::make_unique<KeyboardLayoutFilter>();
+            if (auto* app = QCoreApplication::instance())
+                app->installEventFilter(ownTyping_.get());
+        }
+        if (ownTyping_)
+            ownTyping_->setLayout(took ? TextLayout::Native : wanted);
+        if (layout)
+            return reinterpret_cast<quintptr>(layout);
+        return wanted == TextLayout::UnitedStates ? 0x04090409 : 0x04190419;
     }
     void MovePointerTo(quint16 x, quint16 y) override { win32::PlacePointer(x, y); }
     WindowMenu* GetSystemMenu(QWidget* window, bool revert) override
@@ -55,6 +76,9 @@ public:
         // itself would be read in it).
         return menu && win32::InsertMenuItemUtf8(menuOf(menu), position, flags, id, text);
     }
+
+private:
+    std::unique_ptr<KeyboardLayoutFilter> ownTyping_;
 };
 
 } // namespace

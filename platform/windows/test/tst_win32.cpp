@@ -132,6 +132,8 @@ int main()
         std::printf(
             "  layout %s: HKL %p, active %s\n", id, static_cast<void*>(hkl), active.c_str());
         check(hkl != nullptr, "LoadKeyboardLayoutA with KLF_ACTIVATE gives a layout");
+        check(win32::KeyboardLayoutActive(id) == (active.size() == 8 && active.substr(4) == id + 4),
+            "GetKeyboardLayout tells whether the layout's language is active");
         if (underWine())
             std::printf("SKIP: the active layout read back (Wine keeps the X server's)\n");
         else
