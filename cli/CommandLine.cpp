@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -172,7 +173,8 @@ const QList<CommandLineOption>& CommandLineOptions()
             QT_TRANSLATE_NOOP("VELKTarlen",
                 "read (or write) this settings file instead of the\n"
                 "user's (%1)\n"
-                "or the system-wide one (/etc/xdg/VELK/VELK-Q12.conf)"),
+                "or the system-wide one\n"
+                "(%2)"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.config = v;
                 return needsValue(QStringLiteral("config"), v, why);
@@ -304,7 +306,10 @@ QString UsageText()
         if (!option.valueName.isEmpty())
             usage += u' ' + option.valueName;
         const QStringList lines
-            = Words::tr(option.description).replace(u"%1"_s, UserSettingsPath()).split(u'\n');
+            = Words::tr(option.description)
+                  .replace(u"%1"_s, QDir::toNativeSeparators(UserSettingsPath()))
+                  .replace(u"%2"_s, QDir::toNativeSeparators(SystemSettingsPath()))
+                  .split(u'\n');
         if (usage.size() >= Column - 1)
             usage += u'\n' + QString(Column, u' ');
         else

@@ -323,6 +323,17 @@ QString UserSettingsPath()
         + RelativePath;
 }
 
+QString SystemSettingsPath()
+{
+    const QStringList dirs
+        = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const QString& dir : dirs)
+        if (QDir::cleanPath(dir) != QDir::cleanPath(user))
+            return dir + u'/' + RelativePath;
+    return {};
+}
+
 QString SettingsFileInUse(const QString& configOption)
 {
     if (!configOption.isEmpty())

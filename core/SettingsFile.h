@@ -70,6 +70,9 @@ const QList<SettingKey>& KnownSettings();
 
 // The user's settings file, where the program writes unless told otherwise.
 QString UserSettingsPath();
+// The system-wide file, for every account (/etc/xdg/VELK/VELK-Q12.conf on Linux,
+// C:/ProgramData/VELK/VELK-Q12.conf on Windows).
+QString SystemSettingsPath();
 
 // The file in use: `configOption` when given, else the first of the user's and the
 // system-wide files that exists; empty when there is none.

@@ -117,6 +117,8 @@ int main(int argc, char* argv[])
                                   + roff(Words::tr(o.description).replace(u'\n', u' '))
                                         .replace(QStringLiteral("%1"),
                                             QStringLiteral("~/.config/VELK/VELK\\-Q12.conf"))
+                                        .replace(QStringLiteral("%2"),
+                                            QStringLiteral("/etc/xdg/VELK/VELK\\-Q12.conf"))
                                        : block);
     }
     QStringList keyText;

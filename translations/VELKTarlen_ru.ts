@@ -293,10 +293,12 @@
     <message>
         <source>read (or write) this settings file instead of the
 user&apos;s (%1)
-or the system-wide one (/etc/xdg/VELK/VELK-Q12.conf)</source>
+or the system-wide one
+(%2)</source>
         <translation>читать (или записывать) этот файл настроек вместо
 файла пользователя (%1)
-или общего (/etc/xdg/VELK/VELK-Q12.conf)</translation>
+или общего
+(%2)</translation>
     </message>
     <message>
         <source>set the operator&apos;s name and password; the password is
