@@ -17,6 +17,7 @@
 #include "StartupFailure.h"
 #include "StateFolder.h"
 #include "SystemServices.h"
+#include "Terminal.h"
 #include "TerminationRequest.h"
 #include "VELKTarlenUnit.h"
 #include "WindowPlacement.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     if (!commandLine.startsProgram()) {
+        UseCallersConsole();
         if (commandLine.error.isEmpty() && !commandLine.report.isEmpty()) {
             qputenv("QT_QPA_PLATFORM", "offscreen"); // a report needs fonts, not a display
             // The toolkit's notes (no runtime folder, the offscreen platform) are not

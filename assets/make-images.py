@@ -4,6 +4,7 @@
   VELKTarlen.bmp              32 x 32, 24-bit: the application icon, as the window shows it
   icons/VELKTarlen-N.png      the same icon at N = 32, 48, 64, 128, 256 px, with alpha,
   icons/VELKTarlen.svg        and drawn as a vector: for the desktop's icon theme
+  icons/VELKTarlen.ico        the PNGs in one icon file: the Windows program's icon
 All of the icon's forms come from the one description in icon_colour() below.
 """
 import math
@@ -190,3 +191,27 @@ os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
 for n in (32, 48, 64, 128, 256):
     write_png(os.path.join(HERE, "icons", "VELKTarlen-%d.png" % n), icon_rgba(n))
 open(os.path.join(HERE, "icons", "VELKTarlen.svg"), "w").write(icon_svg())
+
+
+def write_ico(path, pngs):
+    """An icon file of PNG images (as Windows reads them since Vista), 16 px made too."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    entries, data = b"", b""
+    offset = 6 + 16 * len(pngs)
+    for size, png in pngs:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(png), offset)
+        data += png
+        offset += len(png)
+    open(path, "wb").write(header + entries + data)
+
+
+def png_bytes(size):
+    scratch = os.path.join(HERE, "icons", ".ico-%d.png" % size)
+    write_png(scratch, icon_rgba(size))
+    data = open(scratch, "rb").read()
+    os.remove(scratch)
+    return data
+
+
+write_ico(os.path.join(HERE, "icons", "VELKTarlen.ico"),
+          [(n, png_bytes(n)) for n in (16, 32, 48, 64, 256)])

@@ -12,6 +12,10 @@
 // code page, and a file or a pipe as UTF-8 after a byte-order mark.
 void WriteStandardText(bool toError, const QString& text);
 
+// Connects the command line's text to the console the program was started from, where
+// the system gives a windowed program none (Windows); nothing elsewhere.
+void UseCallersConsole();
+
 // Whether standard input is a terminal.
 bool StandardInputIsTerminal();
 

@@ -37,6 +37,11 @@ void catchEndingSignals(bool on)
 
 } // namespace
 
+void UseCallersConsole()
+{
+    // A program started from a terminal has it as its standard streams already.
+}
+
 bool StandardInputIsTerminal()
 {
     return isatty(STDIN_FILENO) == 1;

@@ -7,9 +7,35 @@
 #include <cstdio>
 #include <io.h>
 
+void UseCallersConsole()
+{
+    // A program of the GUI subsystem gets no console of its own: started from one (by
+    // VELKTarlen.com, or by cmd.exe itself), it takes its caller's, and the standard
+    // handles it has no other of (none inherited, no redirection) become the console's.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    const struct {
+        DWORD which;
+        const wchar_t* device;
+        DWORD access;
+    } handles[] = {{STD_INPUT_HANDLE, L"CONIN$", GENERIC_READ | GENERIC_WRITE},
+        {STD_OUTPUT_HANDLE, L"CONOUT$", GENERIC_READ | GENERIC_WRITE},
+        {STD_ERROR_HANDLE, L"CONOUT$", GENERIC_READ | GENERIC_WRITE}};
+    for (const auto& h : handles) {
+        HANDLE current = GetStdHandle(h.which);
+        if (current && current != INVALID_HANDLE_VALUE && GetFileType(current) != FILE_TYPE_UNKNOWN)
+            continue;
+        HANDLE device = CreateFileW(h.device, h.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+            nullptr, OPEN_EXISTING, 0, nullptr);
+        if (device != INVALID_HANDLE_VALUE)
+            SetStdHandle(h.which, device);
+    }
+}
+
 bool StandardInputIsTerminal()
 {
-    return _isatty(_fileno(stdin)) != 0;
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
 }
 
 bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::size_t* length)
@@ -18,8 +44,7 @@ bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::siz
     const bool terminal = StandardInputIsTerminal();
     DWORD saved = 0;
     if (terminal) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
+        WriteStandardText(true, QString::fromUtf8(prompt));
         GetConsoleMode(input, &saved);
         SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
     }
@@ -34,7 +59,7 @@ bool ReadSecretLine(const char* prompt, char* buffer, std::size_t size, std::siz
         buffer, size, length);
     if (terminal) {
         SetConsoleMode(input, saved);
-        std::fputs("\n", stderr);
+        WriteStandardText(true, QStringLiteral("\n"));
     }
     return ok;
 }
