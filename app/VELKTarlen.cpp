@@ -70,10 +70,7 @@ int main(int argc, char* argv[])
     // The command line speaks the locale's language; the results' reasons too, until the
     // window runs (its boxes are Russian).
     SpeakRussian(LocaleIsRussian(), LocaleIsRussian());
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine = ParseCommandLine(arguments);
+    const CommandLine commandLine = ParseCommandLine(CommandLineArguments(argc, argv));
     ProcessConsole console;
     // Qt reads its own options (-style, -reverse, -platform, ...) from the arguments it
     // is given; it gets the program name alone, so that none of them acts.

@@ -12,6 +12,13 @@
 // code page, and a file or a pipe as UTF-8 after a byte-order mark.
 void WriteStandardText(bool toError, const QString& text);
 
+#include <QStringList>
+
+// The program's arguments as the user typed them: on Linux argv in the locale's
+// encoding; on Windows the wide command line (argv there holds only what the 8-bit code
+// page can, a Cyrillic name typed on a Latin system comes as question marks).
+QStringList CommandLineArguments(int argc, char* argv[]);
+
 // Connects the command line's text to the console the program was started from, where
 // the system gives a windowed program none (Windows); nothing elsewhere.
 void UseCallersConsole();

@@ -4,10 +4,10 @@
 ; settings alone. Built with:
 ;   makensis -DDIST=<the folder> -DFILES=<its uninstall list> -DOUT=<setup.exe> -DICON=<icon>
 ;            VELK-Q12.nsi
-Unicode true
+; A 64-bit installer, as the program is (and as Wine without its 32-bit half runs).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "VELK-Q12"
 !define VERSION "1.00"

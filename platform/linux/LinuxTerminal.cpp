@@ -37,6 +37,14 @@ void catchEndingSignals(bool on)
 
 } // namespace
 
+QStringList CommandLineArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 void UseCallersConsole()
 {
     // A program started from a terminal has it as its standard streams already.
