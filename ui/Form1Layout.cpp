@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -89,18 +90,62 @@ bool InstallRussianTranslations()
     return QCoreApplication::installTranslator(&qtTexts);
 }
 
+namespace {
+
+const char* const DesignFamilies[] = {
+    "MS Sans Serif", "Arial", "Times New Roman", "Courier New", "MS Shell Dlg", "MS Shell Dlg 2"};
+
+} // namespace
+
+QStringList UsableFamilies()
+{
+    // A design family that is listed but not there as itself counts as missing, so that
+    // its stand-in applies: a bitmap font only (Windows' MS Sans Serif: a few sizes, the
+    // others drawn in whatever the system picks), or a name the system maps to a face it
+    // lacks (Wine's MS Shell Dlg, for a Tahoma it does not have: a serif).
+    QStringList families = QFontDatabase::families();
+    for (const char* design : DesignFamilies) {
+        const QString family = QString::fromLatin1(design);
+        if (families.contains(family, Qt::CaseInsensitive)
+            && (!QFontDatabase::isSmoothlyScalable(family)
+                || QFontInfo(QFont(family)).family().compare(family, Qt::CaseInsensitive) != 0))
+            families.removeIf([&family](const QString& f) {
+                return f.compare(family, Qt::CaseInsensitive) == 0;
+            });
+    }
+    return families;
+}
+
 void InstallFontStandIns()
 {
-    const std::pair<const char*, const char*> standIns[] = {
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
+    // The system's own equivalent first (Windows' TrueType face of MS Sans Serif), then
+    // the metric-compatible Liberation faces.
+    const std::pair<const char*, QStringList> standIns[] = {
+        {"MS Sans Serif",
+            {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")}},
+        {"Arial", {QStringLiteral("Liberation Sans")}},
+        {"Times New Roman", {QStringLiteral("Liberation Serif")}},
+        {"Courier New", {QStringLiteral("Liberation Mono")}},
+        // Windows' names for its dialog font, the application font there (the status
+        // bar's): aliases the system resolves itself where it has the faces, Wine not.
+        {"MS Shell Dlg",
+            {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")}},
+        {"MS Shell Dlg 2", {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")}},
     };
-    const QStringList installed = QFontDatabase::families();
+    const QStringList installed = UsableFamilies();
     for (const auto& [family, standIn] : standIns) {
         if (!installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive))
-            QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(standIn));
+            QFont::insertSubstitutions(QString::fromLatin1(family), standIn);
+    }
+    // The application font has been matched already (the toolkit's start, the fonts'
+    // warm-up): one of the families above is named anew by the face that stands in.
+    if (QGuiApplication::instance()) {
+        QFont font = QGuiApplication::font();
+        if (const QString family = DesignFamily(font.family(), installed);
+            family != font.family()) {
+            font.setFamily(family);
+            QGuiApplication::setFont(font);
+        }
     }
 }
 
@@ -123,7 +168,7 @@ void UseDesignLook()
 
 QString DesignFamily(const QString& family)
 {
-    return DesignFamily(family, QFontDatabase::families());
+    return DesignFamily(family, UsableFamilies());
 }
 
 QString DesignFamily(const QString& family, const QStringList& installed)
@@ -148,7 +193,7 @@ QString DesignFamily(const QString& family, const QStringList& installed)
 
 void ApplySignInDesign(QWidget& form, Ui::TForm1& f)
 {
-    form.setFont(designFont("MS Sans Serif", 11, false, QFontDatabase::families()));
+    form.setFont(designFont("MS Sans Serif", 11, false, UsableFamilies()));
     // Both panels paint their button-face background, so the one in front hides the other.
     f.paTest->setAutoFillBackground(true);
     f.PaPassword->setAutoFillBackground(true);
@@ -158,7 +203,7 @@ void ApplySignInDesign(QWidget& form, Ui::TForm1& f)
 void ApplySignInControlsDesign(Ui::SignInPanel& f)
 {
     const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    const QStringList installed = QFontDatabase::families();
+    const QStringList installed = UsableFamilies();
     const ControlDesign designs[] = {
         {f.GroupBoxUser, "MS Sans Serif", 16, false, clMaroon},
         {f.EditUser, "MS Sans Serif", 16, false, clBlack},
@@ -179,7 +224,7 @@ void ApplySignInControlsDesign(Ui::SignInPanel& f)
 void ApplyTestPanelDesign(QWidget& form, Ui::TestPanel& f)
 {
     const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    const QStringList installed = QFontDatabase::families();
+    const QStringList installed = UsableFamilies();
     const ControlDesign designs[] = {
         {f.bbTest, "Times New Roman", 24, true, {}},
         {f.gbQuestions, "Arial", 16, false, clMaroon},

@@ -43,6 +43,10 @@ bool InstallRussianTranslations();
 
 void InstallFontStandIns();
 
+// The font families the design may use as they are: those installed, less a design
+// family installed only as a bitmap font.
+QStringList UsableFamilies();
+
 // The design's own colours, whatever palette, style or theme the desktop sets (a dark
 // mode blanked the instruction, white on white): the toolkit's Fusion style with its
 // standard palette, every colour of it set for the whole application. Called once
