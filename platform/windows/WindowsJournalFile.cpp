@@ -12,7 +12,8 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
     close();
     if (busy)
         *busy = false;
-    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    // DELETE: the journal goes through its own handle once the record is safe.
+    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, create ? CREATE_NEW : OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -120,10 +121,14 @@ void JournalFile::close(bool remove)
     if (handle_ == Closed)
         return;
     HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    bool marked = false;
     if (remove) {
         FILE_DISPOSITION_INFO disposition{TRUE};
-        SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+        marked = SetFileInformationByHandle(
+            file, FileDispositionInfo, &disposition, sizeof disposition);
     }
     CloseHandle(file);
     handle_ = Closed;
+    if (remove && !marked)
+        DeleteFileW(native(path_).c_str()); // by its name, now that it is closed
 }
