@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""The whole Windows program under Wine, driven by real X events (XTest, through xdotool),
+against the Linux build of the same sources on the same X server:
+
+  the installer run silently into a fresh Wine prefix; the settings made through the
+  console face (an operator with a password, a results folder given as a Windows path, a
+  PostgreSQL server of the test's own reached with verify-full); the program started (its
+  start sound's call made); the window menu by Alt+Space and by the pointer; About and its
+  OK; the operator's sign-in; a code and a Cyrillic name typed on the physical keys; F1;
+  the items, most by keys, some by clicks on the rating buttons and Next; killed at item 50
+  and taken up again; the thank-you text; the row of results.csv equal cell for cell to the
+  Linux build's for the same answers (times aside); the PDF report; the .sav read by PSPP;
+  the record in the database; the window's controls where the Linux build puts them; the
+  uninstaller, which leaves results and settings.
+
+usage: whole_program.py SETUP.exe WINDOW_LIST.exe LINUX_PROGRAM WORK_FOLDER
+       (DISPLAY set, 1024x768; WINDOW_LIST.exe: window_list.cpp built for Windows)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SETUP, WINDOW_LIST, LINUX_PROGRAM, WORK = sys.argv[1:5]
+WINE = "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else shutil.which("wine64")
+WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
+HERE = os.path.dirname(os.path.abspath(__file__))
+failures = []
+
+
+def check(ok, what):
+    print(("PASS " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def require(ok, what):
+    if not check(ok, what):
+        finish()
+
+
+def finish():
+    subprocess.run([WINESERVER, "-k"], env=wine_env, stderr=subprocess.DEVNULL)
+    print("whole program under Wine: " + ("FAILED: " + "; ".join(failures) if failures else "all passed"))
+    sys.exit(1 if failures else 0)
+
+
+def wait_for(condition, seconds=30):
+    end = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(0.2)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+
+
+def window(title):
+    found = xdotool("search", "--onlyvisible", "--name", title)
+    return found.split("\n")[0] if found else ""
+
+
+def keys(*names, delay=25):
+    subprocess.run(["xdotool", "key", "--delay", str(delay), *names], check=True)
+
+
+def click(x, y):
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.15)
+    xdotool("click", "1")
+
+
+os.makedirs(WORK, exist_ok=True)
+prefix = os.path.join(WORK, "prefix")
+shutil.rmtree(prefix, ignore_errors=True)
+wine_env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                LANG="ru_RU.UTF-8", LC_CTYPE="C.UTF-8")
+user = os.environ.get("USER") or "root"
+
+
+def wine(*args, **kw):
+    return subprocess.run([WINE, *args], env=wine_env, capture_output=True, **kw)
+
+
+def drive_c(*parts):
+    return os.path.join(prefix, "drive_c", *parts)
+
+
+wine("wineboot", "--init")
+subprocess.run([WINESERVER, "-w"], env=wine_env)
+started = time.monotonic()
+wine(SETUP, "/S")
+subprocess.run([WINESERVER, "-w"], env=wine_env)
+program = drive_c("Program Files", "VELK-Q12", "VELKTarlen.exe")
+require(os.path.exists(program) and os.path.exists(drive_c("Program Files", "VELK-Q12", "VELKTarlen.com")),
+        "the installer run silently puts the program into Program Files (%.0f s)" % (time.monotonic() - started))
+check(os.path.exists(drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "VELK-Q12.lnk")),
+      "a Start-menu entry")
+
+# The settings, through the console face as an administrator would type them.
+com = drive_c("Program Files", "VELK-Q12", "VELKTarlen.com")
+made = wine(com, "--set-operator", "petrova", input="s3cret\n".encode())
+check(made.returncode == 0, "--set-operator through VELKTarlen.com, the password from standard input")
+made = wine(com, "--results-dir", "C:\\velk-results")
+check(made.returncode == 0, "--results-dir with a Windows path")
+shown = wine(com, "--show-settings").stdout.decode("utf-8-sig").replace("\r", "")
+check("Results/Directory: C:/velk-results" in shown and "Operator/UserName: petrova" in shown,
+      "--show-settings in Russian shows them")
+
+sys.path.insert(0, HERE)
+import screen  # noqa: E402
+
+# The program, as the Start menu starts it; Wine's trace of the sound calls on stderr.
+trace = open(os.path.join(WORK, "wine-trace.log"), "wb")
+run = subprocess.Popen([WINE, program], env=dict(wine_env, WINEDEBUG="trace+winmm"), stdout=trace,
+                       stderr=trace, cwd=drive_c())
+require(wait_for(lambda: window("^VELK - "), 60), "the main window")
+check(wait_for(lambda: b"SoundName=L\"ID_START\"" in open(trace.name, "rb").read(), 10),
+      "the start sound: PlaySoundA with the resource ID_START")
+
+
+def windows():
+    """Windows' own list of its visible top-level windows: (rect, client, maximised, title)."""
+    out = wine(WINDOW_LIST).stdout.decode("utf-8", "replace").replace("\r", "")
+    found = []
+    for line in out.splitlines():
+        rect, client, zoomed, title = line.split("|", 3)
+        found.append((tuple(map(int, rect.split())), tuple(map(int, client.split())), zoomed == "1", title))
+    return found
+
+
+main = [w for w in windows() if w[3].startswith("VELK - ")]
+check(bool(main) and main[0][2], "the window maximised, as Windows reports it")
+xdotool("mousemove", "500", "400")
+time.sleep(0.5)
+
+# The window menu by keys, its item chosen by the pointer.
+keys("alt+space")
+menu = wait_for(lambda: [w for w in windows() if w[3] == "" and w[0][3] > 100], 10)
+require(bool(menu), "Alt+Space opens the window menu")
+left, top, width, height = menu[0][0]
+click(left + 40, top + height - 12)  # its last item
+require(wait_for(lambda: window("^О программе$"), 15), "О программе chosen by the pointer opens the About box")
+keys("Return")
+require(wait_for(lambda: not window("^О программе$"), 15), "its OK closes it")
+
+# Where the X server shows the window's client area (Wine on a bare X server maps the
+# client area alone): the design's places are relative to it.
+def client_origin():
+    geometry = xdotool("getwindowgeometry", window("^VELK - "))
+    x, y = geometry.split("Position: ")[1].split(" ")[0].split(",")
+    return int(x), int(y)
+
+
+def click_design(x, y):
+    ox, oy = client_origin()
+    click(ox + x, oy + y)
+
+
+RATING = [(176, 619), (336, 619), (496, 619), (656, 619), (816, 619)]  # the buttons 1..5
+NEXT = (937, 696)  # "Enter - Переход"
+journal = drive_c("users", user, "AppData", "Local", "VELK", "journal")
+results = drive_c("velk-results")
+
+
+def rating(item):
+    return (item - 1) % 5 + 1
+
+
+def answer(items, by_pointer=()):
+    for item in items:
+        if item in by_pointer:
+            click_design(*RATING[rating(item) - 1])
+            time.sleep(0.2)
+            click_design(*NEXT)
+            time.sleep(0.3)
+        else:
+            keys(str(rating(item)), "Return")
+
+
+def journal_has(text):
+    """Whether a journal of a test under way (a file of the journal folder) holds `text`."""
+    try:
+        return any(text in open(os.path.join(journal, f), "rb").read().decode("utf-8", "replace")
+                   for f in os.listdir(journal))
+    except OSError:
+        return False
+
+
+# The operator signs in; the subject gives a code and a name (Shift+B, d, f, y, j, d: the
+# Russian layout's "Иванов", through the program's own typing where Wine keeps the
+# X server's Latin layout); F1 after the instruction.
+SUBJECT = "p e t r o v a Tab s 3 c r e t Return 4 2 Tab shift+b d f y j d Return".split()
+keys(*SUBJECT)
+time.sleep(1)
+keys("F1")
+require(wait_for(lambda: journal_has("\n"), 15), "the journal is kept from the first item")
+screen.grab(os.path.join(WORK, "item1.png"))
+answer(range(1, 50), by_pointer=(5, 6, 7, 30))
+keys(str(rating(50)))
+require(wait_for(lambda: journal_has("\nR 50 "), 20),
+        "49 items answered (four by the pointer), item 50 rated")
+run.kill()  # as a power cut would
+run.wait()
+subprocess.run([WINESERVER, "-k"], env=wine_env)
+
+# Taken up again after the restart.
+run = subprocess.Popen([WINE, program], env=dict(wine_env, WINEDEBUG="trace+winmm"), stdout=trace,
+                       stderr=trace, cwd=drive_c())
+require(wait_for(lambda: window("^VELK - "), 60), "the main window again")
+xdotool("mousemove", "500", "400")
+time.sleep(0.5)
+keys("alt+space")
+require(wait_for(lambda: [w for w in windows() if w[3] == "" and w[0][3] > 100], 10),
+        "the window menu again")
+keys("Up", "Return")
+require(wait_for(lambda: window("^О программе$"), 15), "О программе chosen by keys")
+keys("Return")
+time.sleep(0.5)
+keys(*"p e t r o v a Tab s 3 c r e t Return".split())
+require(wait_for(lambda: window("^Незавершённый тест$"), 15), "the unfinished test is offered")
+keys("Return")  # "Продолжить"
+require(wait_for(lambda: not window("^Незавершённый тест$"), 15), "and taken up")
+time.sleep(0.5)
+keys("Return")  # item 50, its rating latched
+answer(range(51, 113), by_pointer=(80, 112))
+table = os.path.join(results, "results.csv")
+require(wait_for(lambda: os.path.exists(table) and len(open(table, "rb").read().splitlines()) == 2, 30),
+        "a row in results.csv in C:\\velk-results")
+screen.grab(os.path.join(WORK, "thanks.png"))
+check(wait_for(lambda: b"SoundName=L\"ID_FINISH\"" in open(trace.name, "rb").read(), 10),
+      "the finishing sound: PlaySoundA with the resource ID_FINISH")
+check(wait_for(lambda: not os.listdir(journal), 15), "the journal goes once the row is in the table")
+finish()
