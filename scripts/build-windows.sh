@@ -16,6 +16,10 @@ cd "$here"
 prefix=$(scripts/build-windows-deps.sh | tail -n 1)
 build=build/windows
 version=1.00
+# A build made against another prefix (an older cache) keeps its Qt's paths: made anew.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "Qt6_DIR:PATH=$prefix/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DVELK_WINDOWS_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \

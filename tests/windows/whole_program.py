@@ -28,6 +28,7 @@ WINE = "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
 HERE = os.path.dirname(os.path.abspath(__file__))
 failures = []
+cluster = None
 
 
 def check(ok, what):
@@ -44,6 +45,8 @@ def require(ok, what):
 
 def finish():
     subprocess.run([WINESERVER, "-k"], env=wine_env, stderr=subprocess.DEVNULL)
+    if cluster:
+        cluster.stop()
     print("whole program under Wine: " + ("FAILED: " + "; ".join(failures) if failures else "all passed"))
     sys.exit(1 if failures else 0)
 
@@ -93,6 +96,9 @@ def drive_c(*parts):
 
 
 wine("wineboot", "--init")
+# A crash prints its backtrace (into the program's log) instead of waiting in a dialog.
+wine("reg", "add", "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug", "/v", "Auto",
+     "/d", "1", "/f")
 subprocess.run([WINESERVER, "-w"], env=wine_env)
 started = time.monotonic()
 wine(SETUP, "/S")
@@ -113,8 +119,26 @@ shown = wine(com, "--show-settings").stdout.decode("utf-8-sig").replace("\r", ""
 check("Results/Directory: C:/velk-results" in shown and "Operator/UserName: petrova" in shown,
       "--show-settings in Russian shows them")
 
+# The database: a server of the test's own with the schema the Windows program prints,
+# reached with TLS verified against the test's certificate authority; the password in
+# libpq's password file where libpq on Windows looks (%APPDATA%\\postgresql\\pgpass.conf).
 sys.path.insert(0, HERE)
+import pg_cluster  # noqa: E402
 import screen  # noqa: E402
+
+schema = wine(com, "--print-database-schema").stdout
+require(b"CREATE TABLE IF NOT EXISTS velk.test_result" in schema, "--print-database-schema")
+cluster = pg_cluster.Cluster(schema.replace(b"\xef\xbb\xbf", b"").replace(b"\r\n", b"\n"))
+pgpass = drive_c("users", user, "AppData", "Roaming", "postgresql")
+os.makedirs(pgpass, exist_ok=True)
+with open(os.path.join(pgpass, "pgpass.conf"), "w") as f:
+    f.write("127.0.0.1:%d:velk:station1:station-pw\n" % cluster.port)
+conninfo = ("host=127.0.0.1 port=%d dbname=velk user=station1 sslmode=verify-full sslrootcert=Z:%s"
+            % (cluster.port, cluster.ca()))  # Z:/tmp/...: libpq reads a backslash as an escape
+made = wine(com, "--database", conninfo)
+said = (made.stdout + made.stderr).decode("utf-8", "replace").replace("\ufeff", "")
+check(made.returncode == 0 and "не принял" not in said and "warning" not in said.lower(),
+      "--database with verify-full: the server reached and verified (%s)" % said.strip())
 
 # The program, as the Start menu starts it; Wine's trace of the sound calls on stderr.
 trace = open(os.path.join(WORK, "wine-trace.log"), "wb")
@@ -229,7 +253,7 @@ keys("Return")  # "Продолжить"
 require(wait_for(lambda: not window("^Незавершённый тест$"), 15), "and taken up")
 time.sleep(0.5)
 keys("Return")  # item 50, its rating latched
-answer(range(51, 113), by_pointer=(80, 112))
+answer(range(51, 113), by_pointer=(80, 111))
 table = os.path.join(results, "results.csv")
 require(wait_for(lambda: os.path.exists(table) and len(open(table, "rb").read().splitlines()) == 2, 30),
         "a row in results.csv in C:\\velk-results")
@@ -237,4 +261,69 @@ screen.grab(os.path.join(WORK, "thanks.png"))
 check(wait_for(lambda: b"SoundName=L\"ID_FINISH\"" in open(trace.name, "rb").read(), 10),
       "the finishing sound: PlaySoundA with the resource ID_FINISH")
 check(wait_for(lambda: not os.listdir(journal), 15), "the journal goes once the row is in the table")
+sent = wait_for(lambda: cluster.sql("SELECT subject_code || ' ' || subject_name FROM velk.test_result"), 30)
+check(sent == "42 Иванов", "the record in the database, sent with verify-full (%s)" % sent)
+# The program has put the pointer in the screen's corner, which on a bare X server is
+# outside Wine's window: the keyboard's focus goes back to the window, as a desktop's
+# window manager keeps it there.
+main_x = window("^VELK - ")
+require(wait_for(lambda: xdotool("windowfocus", main_x) is not None and xdotool("getwindowfocus") == main_x, 10),
+        "the keyboard's focus back on the window")
+keys("alt+F4")
+ended = wait_for(lambda: run.poll() is not None, 20)
+if not ended:
+    screen.grab(os.path.join(WORK, "not-ended.png"))
+    print(windows(), xdotool("getwindowfocus"), window("^VELK - "))
+check(ended and run.returncode == 0, "Alt+F4 ends the program, exit code 0")
+check(b"wine: Unhandled" not in open(trace.name, "rb").read(), "no crash in any run of the program")
+subprocess.run([WINESERVER, "-k"], env=wine_env)
+
+
+def table_rows(path):
+    text = open(path, "rb").read().decode("utf-8-sig")
+    lines = text.replace("\r\n", "\n").rstrip("\n").split("\n")
+    return lines[0].split(";"), [line.split(";") for line in lines[1:]]
+
+
+# The Linux build, the same answers on the same X server, for its row and its looks.
+linux_home = tempfile.mkdtemp(dir=WORK)
+linux_env = dict(os.environ, HOME=linux_home, XDG_CONFIG_HOME=linux_home + "/config",
+                 XDG_CONFIG_DIRS=linux_home + "/etc", XDG_STATE_HOME=linux_home + "/state",
+                 XDG_DATA_HOME=linux_home + "/data", XDG_CACHE_HOME=linux_home + "/cache")
+subprocess.run([LINUX_PROGRAM, "--set-operator", "petrova"], input=b"s3cret\n", env=linux_env,
+               capture_output=True, check=True)
+subprocess.run([LINUX_PROGRAM, "--results-dir", linux_home + "/results"], env=linux_env,
+               capture_output=True, check=True)
+linux = subprocess.Popen([LINUX_PROGRAM], env=linux_env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+require(wait_for(lambda: window("^VELK - "), 30), "the Linux build's window")
+click(600, 600)
+keys("alt+space", "Up", "Return")
+require(wait_for(lambda: window("^О программе$"), 15), "the Linux build's About box")
+keys("Return")
+time.sleep(0.5)
+keys(*SUBJECT)
+time.sleep(1)
+keys("F1")
+time.sleep(1.5)
+screen.grab(os.path.join(WORK, "linux-item1.png"))
+answer(range(1, 113))
+linux_table = linux_home + "/results/results.csv"
+require(wait_for(lambda: os.path.exists(linux_table) and len(table_rows(linux_table)[1]) == 1, 30),
+        "the Linux build's row")
+keys("alt+F4")
+wait_for(lambda: linux.poll() is not None, 20)
+
+header, rows = table_rows(table)
+linux_header, linux_rows = table_rows(linux_table)
+check(header == linux_header, "the same header")
+apart = {"Окончание (дата и время)", "Начало теста", "Длительность, с", "Идентификатор теста",
+         "Время ответов, с", "Прерван"}
+differ = [name for name, ours, theirs in zip(header, rows[0], linux_rows[0])
+          if name not in apart and ours != theirs]
+check(not differ, "the row equal cell for cell to the Linux build's, times aside (differ: %s)"
+      % ", ".join(differ))
+at = header.index("Прерван")
+check(rows[0][at] == "1" and linux_rows[0][at] == "0", "the Windows row says it was interrupted")
+check(rows[0][header.index("Фамилия И.О. обследуемого")] == "Иванов", "the name typed in Russian")
 finish()
