@@ -19,6 +19,7 @@
 #include "SystemServices.h"
 #include "Terminal.h"
 #include "TerminationRequest.h"
+#include "ToolkitWorkarounds.h"
 #include "VELKTarlenUnit.h"
 #include "WindowPlacement.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
 {
     // Passwords pass through this process: no core dump, no debugger of the same user.
     HardenProcess();
+    ApplyToolkitWorkarounds();
     // The command line speaks the locale's language; the results' reasons too, until the
     // window runs (its boxes are Russian).
     SpeakRussian(LocaleIsRussian(), LocaleIsRussian());

@@ -1,0 +1,3 @@
+#include "ToolkitWorkarounds.h"
+
+void ApplyToolkitWorkarounds() { }
