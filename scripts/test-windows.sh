@@ -1,37 +1,28 @@
 #!/usr/bin/env bash
 # The whole program built for Windows and run under Wine:
-#   1. Qt and libsodium for Windows (scripts/build-windows-deps.sh, cached per machine);
-#   2. the program cross-compiled with MinGW-w64 (the top-level project, Release), and a
-#      folder to run it from: VELKTarlen.exe, the Qt libraries and plugins, the compiler's
-#      runtime (build/windows/VELK-Q12);
-#   3. under wine64 on an X server of its own, driven by real X events: the command line
-#      (--version, the help in English and in Russian, the settings written, libpq looked
-#      for by its Windows name, a table exported to .xlsx), the window, its window menu by
-#      Alt+Space with "О программе" chosen by keys, and the About box opening and closing.
+#   1. scripts/build-windows.sh: Qt and the libraries for Windows (cached per machine),
+#      the program cross-compiled with MinGW-w64, its folder, the installer and the
+#      portable zip;
+#   2. under wine64 on an X server of its own: the command line (--version, the help in
+#      English and in Russian, a Cyrillic argument, the settings written, libpq with
+#      OpenSSL, tables exported to .xlsx and .sav), the window menu by Alt+Space and the
+#      About box;
+#   3. tests/windows/whole_program.py: the installer run silently into a fresh Wine
+#      prefix and a whole test driven by real X events, compared with the Linux build
+#      (build/dev, made here if missing) on the same X server, then the uninstaller.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-prefix=$(scripts/build-windows-deps.sh | tail -n 1)
+scripts/build-windows.sh
 build=build/windows
-PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DVELK_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DBUILD_TESTING=OFF \
-    -DCMAKE_BUILD_TYPE=Release -DVELK_WERROR=ON >/dev/null
-cmake --build "$build" --parallel "${JOBS:-$(nproc)}"
-
 dist="$build/VELK-Q12"
-rm -rf "$dist"
-mkdir -p "$dist/platforms" "$dist/styles"
-cp "$build/app/VELKTarlen.exe" "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll \
-    "$prefix"/bin/{libxlsxwriter,zlib1,libpq,libssl-3-x64,libcrypto-3-x64,libreadstat-1}.dll "$dist/"
-cp "$prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
-cp "$prefix"/plugins/styles/*.dll "$dist/styles/"
-for f in libstdc++-6.dll libgcc_s_seh-1.dll; do
-    cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$f)" "$dist/"
-done
-cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$dist/"
-echo "-- $dist: $(du -sh "$dist" | cut -f1)"
+x86_64-w64-mingw32-g++-posix -O2 -static -municode tests/windows/window_list.cpp \
+    -o "$build/window_list.exe"
+linux_program=build/dev/app/VELKTarlen
+if [ ! -x "$linux_program" ]; then
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev --target VELKTarlen >/dev/null
+fi
 
 export WINEPREFIX="$here/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
@@ -66,6 +57,13 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
         | grep -q "^Results/Directory: C:/velk-results$" || fail "the results folder kept"
     HOME=$settings "$wine" "$exe" --results-dir "" >/dev/null 2>&1 || fail "--results-dir \"\""
     echo "settings written: PASS"
+    # A Cyrillic argument on a system whose 8-bit code page has no Cyrillic (C.UTF-8:
+    # Windows-1252): taken from the wide command line.
+    HOME=$settings LANG=C.UTF-8 "$wine" "$exe" --station-name "Кабинет 3" >/dev/null 2>&1 \
+        || fail "--station-name in Cyrillic"
+    HOME=$settings "$wine" "$exe" --show-settings 2>/dev/null | tr -d "\r" \
+        | grep -q "^Database/Station: Кабинет 3$" || fail "the Cyrillic argument kept as typed"
+    echo "Cyrillic arguments: PASS"
     # A results table exported to a workbook through the Windows libxlsxwriter.
     scratch=$(mktemp -d)
     cp tests/fuzz/corpus/results_table/results.csv "$scratch/results.csv"
@@ -103,4 +101,12 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
     echo "About box OK: PASS"
     wineserver -k 2>/dev/null || /usr/lib/wine/wineserver64 -k 2>/dev/null || true
     ' _ "$wine" "$dist/VELKTarlen.exe"
+
+echo "-- the whole program from its installer (tests/windows/whole_program.py)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tests/with-servers.sh --x 1024x768 -- /usr/bin/python3 tests/windows/whole_program.py \
+    "$build/VELK-Q12-1.00-setup.exe" "$build/window_list.exe" "$linux_program" "$work/run" \
+    || { mkdir -p "$build/whole-program" && cp "$work"/run/*.png "$work"/run/*.log "$build/whole-program/" 2>/dev/null; \
+         echo "(screenshots and logs kept in $build/whole-program)"; exit 1; }
 echo "windows program checks passed"
