@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release build and makes the Debian package
-# build/release/velk-q12_<version>_<arch>.deb. Install it with:
+# build/release/velk-q12_<version>_<arch>.deb, then the Windows installer and portable zip
+# (build/windows/VELK-Q12-1.00-setup.exe, -portable.zip; scripts/build-windows.sh). Install
+# the Debian package with:
 #   sudo apt install ./build/release/velk-q12_*.deb
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,3 +12,4 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 (cd build/release && rm -f velk-q12_*.deb && cpack -G DEB >/dev/null)
 ls build/release/velk-q12_*.deb
+scripts/build-windows.sh | tail -n 2
