@@ -17,6 +17,7 @@ usage: whole_program.py SETUP.exe WINDOW_LIST.exe LINUX_PROGRAM WORK_FOLDER
        (DISPLAY set, 1024x768; WINDOW_LIST.exe: window_list.cpp built for Windows)
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -160,6 +161,7 @@ def windows():
 
 
 main = [w for w in windows() if w[3].startswith("VELK - ")]
+windows_at_item1 = main
 check(bool(main) and main[0][2], "the window maximised, as Windows reports it")
 xdotool("mousemove", "500", "400")
 time.sleep(0.5)
@@ -225,7 +227,8 @@ keys(*SUBJECT)
 time.sleep(1)
 keys("F1")
 require(wait_for(lambda: journal_has("\n"), 15), "the journal is kept from the first item")
-screen.grab(os.path.join(WORK, "item1.png"))
+windows_item1 = screen.grab(os.path.join(WORK, "item1.png"))
+windows_origin = client_origin()
 answer(range(1, 50), by_pointer=(5, 6, 7, 30))
 keys(str(rating(50)))
 require(wait_for(lambda: journal_has("\nR 50 "), 20),
@@ -273,7 +276,6 @@ keys("alt+F4")
 ended = wait_for(lambda: run.poll() is not None, 20)
 if not ended:
     screen.grab(os.path.join(WORK, "not-ended.png"))
-    print(windows(), xdotool("getwindowfocus"), window("^VELK - "))
 check(ended and run.returncode == 0, "Alt+F4 ends the program, exit code 0")
 check(b"wine: Unhandled" not in open(trace.name, "rb").read(), "no crash in any run of the program")
 subprocess.run([WINESERVER, "-k"], env=wine_env)
@@ -306,7 +308,7 @@ keys(*SUBJECT)
 time.sleep(1)
 keys("F1")
 time.sleep(1.5)
-screen.grab(os.path.join(WORK, "linux-item1.png"))
+linux_item1 = screen.grab(os.path.join(WORK, "linux-item1.png"))
 answer(range(1, 113))
 linux_table = linux_home + "/results/results.csv"
 require(wait_for(lambda: os.path.exists(linux_table) and len(table_rows(linux_table)[1]) == 1, 30),
@@ -326,4 +328,69 @@ check(not differ, "the row equal cell for cell to the Linux build's, times aside
 at = header.index("Прерван")
 check(rows[0][at] == "1" and linux_rows[0][at] == "0", "the Windows row says it was interrupted")
 check(rows[0][header.index("Фамилия И.О. обследуемого")] == "Иванов", "the name typed in Russian")
+
+
+def pdf_text(folder):
+    reports = [f for f in os.listdir(folder) if f.endswith(".pdf")]
+    if len(reports) != 1:
+        return ""
+    return subprocess.run(["pdftotext", "-layout", os.path.join(folder, reports[0]), "-"],
+                          capture_output=True).stdout.decode("utf-8", "replace")
+
+
+report, linux_report = pdf_text(results), pdf_text(linux_home + "/results")
+check("Иванов" in report and "Шкала" in report, "the PDF report, read on Linux")
+
+
+def words(text):
+    """The report's words, line by line, less the line of its times and the one that
+    says the test was resumed (the Linux build's test went through at once)."""
+    text = re.sub(r"Тест был прерван и продолжен \S+ в \S+", "", text)
+    return [line.split() for line in text.splitlines()
+            if line.strip() and not line.startswith(("Дата:", "Начало:"))]
+
+
+check("Тест был прерван и продолжен" in report, "the report says the test was interrupted and resumed")
+check(words(report) == words(linux_report), "the report's words as the Linux build's, times aside")
+
+
+def sav_rows(folder):
+    out = os.path.join(WORK, "sav-%d.csv" % abs(hash(folder)))
+    done = subprocess.run(["pspp-convert", os.path.join(folder, "results.sav"), out], capture_output=True)
+    return open(out, encoding="utf-8").read().splitlines() if done.returncode == 0 else []
+
+
+sav, linux_sav = sav_rows(results), sav_rows(linux_home + "/results")
+check(len(sav) == 2 and "Иванов" in sav[1], "results.sav read by PSPP")
+check(len(sav) == 2 and len(linux_sav) == 2 and sav[0] == linux_sav[0], "its variables as the Linux build's")
+shutil.rmtree(linux_home, ignore_errors=True)
+
+# The first item's screen of both builds: the rating buttons, Next, the memos' boxes
+# (top-left anchored) and the status bar (anchored to the client area's bottom) where the
+# Linux build draws them, relative to each window's client area.
+import layout_compare  # noqa: E402
+
+client = [w for w in windows_at_item1 if w[3].startswith("VELK - ")][0][1]
+height = client[3]
+areas = {
+    "the memos' boxes": (0, 0, 1024, 560),
+    "the rating buttons and Next": (60, 560, 1024, 730),
+}
+for name, area in areas.items():
+    total, missing = layout_compare.compare(linux_item1, (0, 0), windows_item1, windows_origin, area)
+    check(total >= 6 and not missing, "%s where the Linux build has them (%d edges; missing %s)"
+          % (name, total, missing[:4]))
+total, missing = layout_compare.compare(
+    linux_item1, (0, 768 - height), windows_item1, windows_origin, (0, height - 24, 1024, height))
+check(total > 2 and not missing, "the status bar at the window's foot (%d edges; missing %s)"
+      % (total, missing[:4]))
+
+# The uninstaller takes the program and leaves what it made: results, settings, spool.
+wine(drive_c("Program Files", "VELK-Q12", "uninstall.exe"), "/S")
+subprocess.run([WINESERVER, "-w"], env=wine_env)
+check(wait_for(lambda: not os.path.exists(program), 30)
+      and not os.path.exists(drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "VELK-Q12.lnk")),
+      "the uninstaller removes the program and its Start-menu entry")
+check(os.path.exists(table) and os.path.exists(drive_c("users", user, "AppData", "Local", "VELK", "VELK-Q12.conf")),
+      "and leaves the results and the settings")
 finish()
