@@ -13,9 +13,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-scripts/build-windows.sh
+BUILD_TESTING=ON scripts/build-windows.sh
 build=build/windows
 dist="$build/VELK-Q12"
+prefix=$(scripts/build-windows-deps.sh | tail -n 1)
 x86_64-w64-mingw32-g++-posix -O2 -static -municode tests/windows/window_list.cpp \
     -o "$build/window_list.exe"
 linux_program=build/dev/app/VELKTarlen
@@ -101,6 +102,30 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
     echo "About box OK: PASS"
     wineserver -k 2>/dev/null || /usr/lib/wine/wineserver64 -k 2>/dev/null || true
     ' _ "$wine" "$dist/VELKTarlen.exe"
+
+echo "-- the program's own tests that need nothing of Linux, under Wine"
+units="$build/unit-tests"
+rm -rf "$units"
+mkdir -p "$units/platforms"
+cp -r "$dist"/. "$units/"
+cp "$prefix/bin/Qt6Test.dll" "$build"/tests/tst_*.exe "$units/"
+cp "$prefix/plugins/platforms/qoffscreen.dll" "$units/platforms/"
+failed=0
+for t in "$units"/tst_*.exe; do
+    name=$(basename "$t" .exe)
+    # Qt Test's own output goes to a file: its standard output does not reach a pipe there.
+    QT_QPA_PLATFORM=offscreen "$wine" "$t" -o "Z:$here/$units/$name.txt,txt" \
+        >/dev/null 2>&1
+    rc=$?
+    totals=$(tr -d '\r' <"$units/$name.txt" 2>/dev/null | grep '^Totals' || echo "no result")
+    echo "$name: $totals"
+    if [ $rc -ne 0 ]; then
+        tr -d '\r' <"$units/$name.txt" | grep -A4 '^FAIL' | head -40
+        failed=1
+    fi
+done
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+[ $failed -eq 0 ] || { echo "windows unit tests failed"; exit 1; }
 
 echo "-- the whole program from its installer (tests/windows/whole_program.py)"
 work=$(mktemp -d)
