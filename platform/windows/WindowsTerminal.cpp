@@ -43,8 +43,8 @@ void UseCallersConsole()
         HANDLE current = GetStdHandle(h.which);
         if (current && current != INVALID_HANDLE_VALUE && GetFileType(current) != FILE_TYPE_UNKNOWN)
             continue;
-        HANDLE device = CreateFileW(h.device, h.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-            nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE device = CreateFileW(h.device, h.access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, 0, nullptr);
         if (device != INVALID_HANDLE_VALUE)
             SetStdHandle(h.which, device);
     }
