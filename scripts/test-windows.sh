@@ -65,6 +65,21 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
     HOME=$settings "$wine" "$exe" --show-settings 2>/dev/null | tr -d "\r" \
         | grep -q "^Database/Station: Кабинет 3$" || fail "the Cyrillic argument kept as typed"
     echo "Cyrillic arguments: PASS"
+    # The help names the Windows places of the settings.
+    LANG=C.UTF-8 "$wine" "$exe" --help 2>/dev/null | tr -d "\r" \
+        | grep -qF "(C:\ProgramData\VELK\VELK-Q12.conf)" || fail "--help names C:\ProgramData"
+    echo "settings places in --help: PASS"
+    # A settings file in a folder every account may write (its access list, as Wine makes
+    # it from the mode bits) is refused.
+    open=$(mktemp -d)
+    chmod 0777 "$open"
+    printf "[Results]\r\nDirectory=C:/velk-results\r\n" >"$open/VELK-Q12.conf"
+    out=$(LANG=C.UTF-8 "$wine" "$exe" --config "Z:$open/VELK-Q12.conf" --show-settings 2>&1 | tr -d "\r")
+    case "$out" in *"is not protected"*) ;; *) fail "a settings folder others may write: $out" ;; esac
+    chmod 0755 "$open"
+    LANG=C.UTF-8 "$wine" "$exe" --config "Z:$open/VELK-Q12.conf" --show-settings >/dev/null 2>&1 \
+        || fail "the same file in a folder only its owner may write"
+    echo "settings that others may change refused: PASS"
     # A results table exported to a workbook through the Windows libxlsxwriter.
     scratch=$(mktemp -d)
     cp tests/fuzz/corpus/results_table/results.csv "$scratch/results.csv"
