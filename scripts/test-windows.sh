@@ -121,16 +121,17 @@ tests/with-servers.sh --x 1024x768 -- bash -c '
 echo "-- the program's own tests that need nothing of Linux, under Wine"
 units="$build/unit-tests"
 rm -rf "$units"
-mkdir -p "$units/platforms"
+mkdir -p "$units"
 cp -r "$dist"/. "$units/"
 cp "$prefix/bin/Qt6Test.dll" "$build"/tests/tst_*.exe "$units/"
-cp "$prefix/plugins/platforms/qoffscreen.dll" "$units/platforms/"
 failed=0
 for t in "$units"/tst_*.exe; do
     name=$(basename "$t" .exe)
     # Qt Test's own output goes to a file: its standard output does not reach a pipe there.
-    QT_QPA_PLATFORM=offscreen "$wine" "$t" -o "Z:$here/$units/$name.txt,txt" \
-        >/dev/null 2>&1
+    # On an X server of its own, with the windows platform: the fonts' test asks the
+    # system's font mapping, which only that platform uses.
+    tests/with-servers.sh --x 1024x768 -- bash -c '"$0" "$1" -o "$2" >/dev/null 2>&1; rc=$?
+        /usr/lib/wine/wineserver -k 2>/dev/null; exit $rc' "$wine" "$t" "Z:$here/$units/$name.txt,txt"
     rc=$?
     totals=$(tr -d '\r' <"$units/$name.txt" 2>/dev/null | grep '^Totals' || echo "no result")
     echo "$name: $totals"
