@@ -25,6 +25,13 @@ if [ ! -x "$linux_program" ]; then
     cmake --build --preset dev --target VELKTarlen >/dev/null
 fi
 
+# The executable's version, as Explorer shows it (its VERSIONINFO, in UTF-16).
+for text in ProductName VELK-Q12 ProductVersion 1.00; do
+    strings -el "$dist/VELKTarlen.exe" | grep -qx -- "$text" \
+        || { echo "windows check failed: the version resource lacks $text"; exit 1; }
+done
+echo "version resource: PASS"
+
 export WINEPREFIX="$here/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64)
