@@ -11,9 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -77,7 +79,9 @@ void JournalTest::givesBackWhereTheTestStopped()
         // Held by this program: never offered to another.
         QCOMPARE(FindUnfinishedJournals(folder, nullptr).size(), size_t(0));
     } // the program ends without completing: the journal stays
+#ifndef Q_OS_WIN // mode bits (Windows: the access list, the state folder's own)
     QCOMPARE(QFileInfo(folder).permissions() & QFile::Permissions(0x0077), QFile::Permissions());
+#endif
     std::vector<UnfinishedJournal> found = FindUnfinishedJournals(folder, nullptr);
     QCOMPARE(found.size(), size_t(1));
     const JournalState& s = found[0].state;
@@ -91,8 +95,10 @@ void JournalTest::givesBackWhereTheTestStopped()
     QCOMPARE(partial.ratings[0], 1);
     QCOMPARE(partial.ratings[2], 3);
     QCOMPARE(partial.ratings[3], 0); // not confirmed: not in the record
+#ifndef Q_OS_WIN
     QCOMPARE(QFileInfo(found[0].file->path()).permissions() & QFile::Permissions(0x0077),
         QFile::Permissions());
+#endif
 
     // Taken over and completed; removed once the record is safe.
     TestJournal again;
@@ -105,10 +111,12 @@ void JournalTest::givesBackWhereTheTestStopped()
     }
     again.complete(head().started.addSecs(900));
     again.flush();
+#ifndef Q_OS_WIN // Windows keeps a held journal locked against reading by others
     JournalState done;
     QVERIFY(ParseJournal(bytesOf(path), &done, &why));
     QVERIFY(done.completed.isValid());
     QCOMPARE(done.record().ratings[111], 3);
+#endif
     again.remove();
     QVERIFY(!QFileInfo::exists(path));
 }
@@ -235,6 +243,9 @@ void JournalTest::unreadableJournalIsSetAside()
 // is still this account's alone.
 void JournalTest::ownFoldersWhateverTheUmask()
 {
+#ifdef Q_OS_WIN
+    QSKIP("no umask on Windows: a folder made there gets an access list of its own");
+#else
     const mode_t before = umask(0);
     QString why;
     TestJournal journal;
@@ -248,12 +259,16 @@ void JournalTest::ownFoldersWhateverTheUmask()
         {u"state"_s, u"state/VELK"_s, u"state/VELK/journal"_s, u"state/VELK/spool"_s})
         QCOMPARE(QFileInfo(dir->filePath(folder)).permissions() & QFile::Permissions(0x0777),
             QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+#endif
 }
 
 // A state folder, a journal or a spooled record that another account owns or may write
 // is not taken: another user could have put it there for this account's login to send.
 void JournalTest::whatOthersCouldChangeIsNotTaken()
 {
+#ifdef Q_OS_WIN
+    QSKIP("accounts and mode bits of Linux (Windows: the settings' access-list check)");
+#else
     if (geteuid() != 0)
         QSKIP("needs root, to give files to another account");
     const passwd* nobody = getpwnam("nobody");
@@ -293,6 +308,7 @@ void JournalTest::whatOthersCouldChangeIsNotTaken()
     TestJournal next;
     QVERIFY(!next.begin(journals, head(), &why));
     QVERIFY2(why.contains(u"может изменить другой пользователь"_s), qPrintable(why));
+#endif
 }
 
 QTEST_GUILESS_MAIN(JournalTest)
