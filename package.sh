@@ -11,5 +11,5 @@ scripts/install-packages.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 (cd build/release && rm -f velk-q12_*.deb && cpack -G DEB >/dev/null)
-ls build/release/velk-q12_*.deb
 scripts/build-windows.sh | tail -n 2
+ls build/release/velk-q12_*.deb # the last line: the package (scripts/test-package.sh reads it)

@@ -26,8 +26,9 @@ if [ ! -x "$linux_program" ]; then
 fi
 
 # The executable's version, as Explorer shows it (its VERSIONINFO, in UTF-16).
+texts=$(strings -el "$dist/VELKTarlen.exe")
 for text in ProductName VELK-Q12 ProductVersion 1.00; do
-    strings -el "$dist/VELKTarlen.exe" | grep -qx -- "$text" \
+    grep -qx -- "$text" <<<"$texts" \
         || { echo "windows check failed: the version resource lacks $text"; exit 1; }
 done
 echo "version resource: PASS"
