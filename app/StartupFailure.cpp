@@ -1,5 +1,5 @@
-#include "StartupFailure.h"
-#include "Language.h"
+#include "app/StartupFailure.h"
+#include "record/Language.h"
 
 #include <QRegularExpression>
 

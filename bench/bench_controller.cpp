@@ -1,9 +1,9 @@
-#include "About.h"
-#include "OperatorSettings.h"
-#include "SystemServices.h"
-#include "VELKTarlenUnit.h"
-#include "WindowMenu.h"
+#include "controller/VELKTarlenUnit.h"
+#include "platform/SystemServices.h"
+#include "platform/standins/WindowMenu.h"
+#include "settings/OperatorSettings.h"
 #include "support/RecordingSystemServices.h"
+#include "ui/About.h"
 
 #include <QApplication>
 #include <QTest>

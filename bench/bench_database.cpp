@@ -5,7 +5,7 @@
 // straight to the server and through a connection pooler (PgBouncer, transaction mode):
 // commits per second, spooled to committed (p50, p99), the server's connections and
 // CPU. Prints its figures; not part of the test run.
-#include "ResultsDatabase.h"
+#include "database/ResultsDatabase.h"
 #include "support/PgCluster.h"
 #include "support/SampleRecord.h"
 

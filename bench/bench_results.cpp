@@ -2,10 +2,10 @@
 // written whole, with results.sav and results.xlsx rewritten beside it), and its report
 // rendered; the export of 10,000 rows; and the memory that adding one row to a
 // table of 100,000 rows takes beyond the program's own.
-#include "ProfileReport.h"
-#include "ResultsExport.h"
-#include "ResultsTable.h"
-#include "ResultsWriter.h"
+#include "formats/ProfileReport.h"
+#include "formats/ResultsExport.h"
+#include "formats/ResultsTable.h"
+#include "storage/ResultsWriter.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Scoring.h"
+#include "content/Scoring.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 // plays one embedded WAVE at start through the program's own sound path (the sound
 // server's client library), as the program does: the floor for its memory.
 #ifdef VELK_FLOOR_SOUND
-#include "LinuxSystemServices.h"
+#include "platform/linux/LinuxSystemServices.h"
 #endif
 
 #include <QApplication>

@@ -1,14 +1,14 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "FileWriter.h"
-#include "Language.h"
-#include "OperatorSettings.h"
-#include "ProfileReport.h"
-#include "ResultsDatabase.h"
-#include "ResultsExport.h"
-#include "ResultsTable.h"
-#include "ResultsWriter.h"
-#include "SettingsFile.h"
+#include "database/ResultsDatabase.h"
+#include "formats/ProfileReport.h"
+#include "formats/ResultsExport.h"
+#include "formats/ResultsTable.h"
+#include "platform/FileWriter.h"
+#include "record/Language.h"
+#include "settings/OperatorSettings.h"
+#include "settings/SettingsFile.h"
+#include "storage/ResultsWriter.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
-#include "Console.h"
+#include "cli/Console.h"
 
-#include "Terminal.h"
+#include "platform/Terminal.h"
 
 void Console::tell(const QString& what)
 {

@@ -1,4 +1,4 @@
-#include "Resource.h"
+#include "content/Resource.h"
 
 #include <cassert>
 

@@ -1,6 +1,6 @@
 // Questionnaire wording: the 14 statements and their 112 answer variants (the variants
 // as content/variants.tsv gives them; tst_content checks that the two agree).
-#include "Resource.h"
+#include "content/Resource.h"
 
 namespace Resource::detail {
 

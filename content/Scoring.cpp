@@ -1,4 +1,4 @@
-#include "Scoring.h"
+#include "content/Scoring.h"
 
 std::optional<AnswerCode> AnswerCodeFor(std::int32_t rating)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OneBased.h"
-#include "Resource.h"
+#include "content/OneBased.h"
+#include "content/Resource.h"
 
 #include <cstdint>
 #include <optional>

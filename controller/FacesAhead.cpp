@@ -1,8 +1,8 @@
-#include "FacesAhead.h"
+#include "controller/FacesAhead.h"
 
-#include "Form1Layout.h"
-#include "Resource.h"
-#include "StatusTexts.h"
+#include "content/Resource.h"
+#include "controller/StatusTexts.h"
+#include "ui/Form1Layout.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form1Layout.h"
-#include "RatingButtons.h"
+#include "ui/Form1Layout.h"
+#include "ui/RatingButtons.h"
 
 #include <functional>
 #include <vector>

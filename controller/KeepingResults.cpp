@@ -1,7 +1,7 @@
-#include "KeepingResults.h"
+#include "controller/KeepingResults.h"
 
-#include "ResultsKeeper.h"
-#include "VELKTarlenUnit.h"
+#include "controller/ResultsKeeper.h"
+#include "controller/VELKTarlenUnit.h"
 
 void KeepResultsOf(TForm1& form, ResultsKeeper& keeper)
 {

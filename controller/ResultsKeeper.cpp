@@ -1,7 +1,8 @@
-#include "ResultsKeeper.h"
+#include "controller/ResultsKeeper.h"
 
-#include "ResultsDialogs.h"
-#include "TestSession.h"
+#include "database/ResultsDatabase.h"
+#include "session/TestSession.h"
+#include "ui/ResultsDialogs.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -55,7 +56,8 @@ void ResultsKeeper::follow(TestSession& session)
 void ResultsKeeper::sendTo(QString spoolFolder, QString station, SpoolSender* sender)
 {
     if (local_)
-        local_->sendTo(std::move(spoolFolder), std::move(station), sender);
+        local_->sendTo(std::move(spoolFolder), std::move(station),
+            sender ? std::function<void()>([sender] { sender->wake(); }) : nullptr);
 }
 
 void ResultsKeeper::begin(const TestRecord& head)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultsStore.h"
+#include "storage/ResultsStore.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "SignInStages.h"
+#include "controller/SignInStages.h"
 
-#include "Accessibility.h"
-#include "ReaderNotice.h"
-#include "TestRecord.h"
+#include "record/TestRecord.h"
+#include "ui/Accessibility.h"
+#include "ui/ReaderNotice.h"
 
 namespace {
 

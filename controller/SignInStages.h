@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Form1Layout.h"
-#include "OperatorSettings.h"
-#include "SignInThrottle.h"
+#include "session/SignInThrottle.h"
+#include "settings/OperatorSettings.h"
+#include "ui/Form1Layout.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,14 +1,14 @@
-#include "VELKTarlenUnit.h"
+#include "controller/VELKTarlenUnit.h"
 
-#include "About.h"
-#include "Accessibility.h"
-#include "KeyCodes.h"
-#include "ReaderLine.h"
-#include "ReaderNotice.h"
-#include "StatusTexts.h"
-#include "SysCommand.h"
-#include "SystemServices.h"
-#include "WindowPlacement.h"
+#include "controller/StatusTexts.h"
+#include "platform/KeyCodes.h"
+#include "platform/SysCommand.h"
+#include "platform/SystemServices.h"
+#include "platform/WindowPlacement.h"
+#include "ui/About.h"
+#include "ui/Accessibility.h"
+#include "ui/ReaderLine.h"
+#include "ui/ReaderNotice.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FacesAhead.h"
-#include "Form1Design.h"
-#include "OperatorSettings.h"
-#include "RatingButtons.h"
-#include "SignInStages.h"
-#include "TestSession.h"
+#include "controller/FacesAhead.h"
+#include "controller/SignInStages.h"
+#include "session/TestSession.h"
+#include "settings/OperatorSettings.h"
+#include "ui/Form1Design.h"
+#include "ui/RatingButtons.h"
 
 #include <QWidget>
 

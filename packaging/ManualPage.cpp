@@ -5,9 +5,9 @@
 // the tables lack stops the build.
 //
 // usage: velk_manpage TEMPLATE OUTPUT [ru]   (ru: the --help lines in Russian)
-#include "CommandLine.h"
-#include "Language.h"
-#include "SettingsFile.h"
+#include "cli/CommandLine.h"
+#include "record/Language.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QMap>

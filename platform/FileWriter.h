@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileChecks.h"
-#include "ReadableFile.h"
+#include "platform/FileChecks.h"
+#include "platform/ReadableFile.h"
 
 #include <QByteArray>
 #include <QFileDevice>

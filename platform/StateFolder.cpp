@@ -1,6 +1,6 @@
-#include "StateFolder.h"
+#include "platform/StateFolder.h"
 
-#include "FileChecks.h"
+#include "platform/FileChecks.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "SysCommand.h"
+#include "platform/SysCommand.h"
 
-#include "SystemServices.h"
+#include "platform/SystemServices.h"
 
 #include <QWidget>
 #include <QWindow>

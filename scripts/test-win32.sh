@@ -39,7 +39,7 @@ for f in platform/windows/WindowsSystemServices.cpp platform/windows/WindowsKeyC
     platform/windows/WindowsScreenAwake.cpp platform/windows/WindowsOptionalLibraries.cpp \
     platform/windows/WindowsKeyboardGroups.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
-        -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -Iplatform -Iplatform/windows -Iplatform/standins \
+        -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -I. \
         -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" "$f"
     echo "$f: syntax checked"
 done

@@ -1,63 +1,68 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks which layer may include which: run as
 #   cmake -DSOURCE_DIR=<tree> -P check-layers.cmake
-# content/   plain C++: no Qt, nothing of the other layers
-# platform/  Qt and itself: nothing of ui/ or controller/
-# results/   Qt Core and Gui, content/ and platform's file layer (FileWriter.h,
-#            ReadableFile.h, FileChecks.h, JournalFile.h, SocketWait.h, StateFolder.h,
-#            Terminal.h, OptionalLibraries.h): no widgets,
-#            nothing else
-# core/      Qt Core, results/, content/, platform's Qt Core part: no widgets, nothing of
-#            ui/, controller/ or cli/
-# ui/        Qt, content/ and platform/: nothing of core/, controller/ or results/
-# cli/       core/, results/, platform's Qt Core part, content/: no widgets, nothing of
-#            ui/ or controller/; and it links no widget library (CLI_LINKS, when given,
-#            names the file that lists what velk_cli links)
-# controller/, app/  anything below them
+# Every include of the program's own headers names its folder ("record/TestRecord.h"),
+# so that the layer of a header shows where it is included. From the bottom up:
+# content/    plain C++: no Qt, nothing of the other layers
+# platform/   Qt and content/: nothing above it
+# record/     content/, platform's Qt Core part: no widgets
+# formats/    record/ and below: no widgets
+# storage/    formats/ and below: no widgets
+# database/   storage/ and below: no widgets
+# session/    record/ and below: no widgets
+# settings/   database/ and below: no widgets
+# ui/         platform/, content/: nothing of the layers of results or the test
+# cli/        settings/, session/ and below, platform's Qt Core part: no widgets, nothing
+#             of ui/ or controller/; and it links no widget library (CLI_LINKS, when
+#             given, names the file that lists what velk_cli links)
+# controller/ anything below it but cli/; app/ anything
+# platform's Qt Core part (velk_platform_core) is the part of platform/ that the layers
+# without widgets may include.
 # Fails listing every include that breaks the rule.
 
-function(headers_of layer out)
-    file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}/${layer} ${SOURCE_DIR}/${layer}/*.h)
-    set(names)
-    foreach(h IN LISTS found)
-        get_filename_component(name ${h} NAME)
-        list(APPEND names ${name})
-    endforeach()
-    set(${out} ${names} PARENT_SCOPE)
-endfunction()
-
-headers_of(ui ui_headers)
-headers_of(controller controller_headers)
-headers_of(platform platform_headers)
-headers_of(results results_headers)
-headers_of(cli cli_headers)
-headers_of(core core_headers)
-# platform's Qt Core part (velk_platform_core) serves results/, core/ and cli/ too.
-set(files_headers FileWriter.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
-    StateFolder.h Terminal.h OptionalLibraries.h)
-set(platform_headers_but_files ${platform_headers})
-list(REMOVE_ITEM platform_headers_but_files ${files_headers})
+set(layers content platform record formats storage database session settings ui cli controller
+    app)
+set(platform_core FileWriter.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
+    StateFolder.h Terminal.h OptionalLibraries.h LoadedLibrary.h)
 # Qt's widget headers (the ones a layer without widgets may not include).
 set(widget_headers QWidget QApplication QtWidgets QDialog QMessageBox QLabel QLineEdit
     QPushButton QFileDialog QTextEdit QGroupBox QStyle QMainWindow QMenu QAction)
-# The forms' generated headers belong to ui/.
-list(APPEND ui_headers ui_VELKTarlenUnit.h ui_About.h)
 
 set(problems)
+# `allowed`: the folders a layer may include from (platform/ whole or its Qt Core part).
 function(check layer)
-    cmake_parse_arguments(ARG "NO_QT" "" "FORBIDDEN" ${ARGN})
+    cmake_parse_arguments(ARG "NO_QT;NO_WIDGETS;PLATFORM_CORE" "" "ALLOWED" ${ARGN})
     file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
     foreach(src IN LISTS sources)
+        # The Win32 layer and its test are plain C++ built on their own, as is the iconv
+        # shim.
+        if(src MATCHES "/platform/windows/(Win32Calls\\.cpp|test/|iconv/)")
+            continue()
+        endif()
         file(STRINGS ${src} includes REGEX "^[ \t]*#[ \t]*include")
         foreach(line IN LISTS includes)
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*" "\\1\\2"
+                inc "${line}")
+            string(SUBSTRING "${inc}" 0 1 quote)
+            string(SUBSTRING "${inc}" 1 -1 inc)
             get_filename_component(name "${inc}" NAME)
+            string(REGEX MATCH "^[^/]+" folder "${inc}")
             set(bad "")
             if(ARG_NO_QT AND (inc MATCHES "^Q" OR inc MATCHES "^qt"))
                 set(bad "Qt")
             endif()
-            if(name IN_LIST ARG_FORBIDDEN)
-                set(bad "a header of another layer")
+            if(ARG_NO_WIDGETS AND name IN_LIST widget_headers)
+                set(bad "widgets")
+            endif()
+            if(quote STREQUAL "\"" AND NOT inc MATCHES "/" AND NOT name MATCHES "^ui_")
+                set(bad "names no folder")
+            elseif(folder IN_LIST layers AND inc MATCHES "/")
+                if(NOT folder IN_LIST ARG_ALLOWED AND NOT folder STREQUAL layer)
+                    set(bad "a header of another layer")
+                elseif(folder STREQUAL "platform" AND ARG_PLATFORM_CORE
+                    AND NOT name IN_LIST platform_core)
+                    set(bad "platform/ beyond its Qt Core part")
+                endif()
             endif()
             if(bad)
                 file(RELATIVE_PATH rel ${SOURCE_DIR} ${src})
@@ -68,18 +73,19 @@ function(check layer)
     set(problems ${problems} PARENT_SCOPE)
 endfunction()
 
-check(content NO_QT FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers}
-    ${results_headers} ${cli_headers})
-check(platform FORBIDDEN ${ui_headers} ${controller_headers} ${results_headers} ${cli_headers}
-    ${core_headers})
-check(results FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files} QWidget
-    QApplication QtWidgets ${cli_headers} ${core_headers})
-check(core FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files}
-    ${cli_headers} ${widget_headers})
-check(ui FORBIDDEN ${controller_headers} ${results_headers} ${cli_headers} ${core_headers})
-check(controller FORBIDDEN ${cli_headers})
-check(cli FORBIDDEN ${ui_headers} ${controller_headers} ${platform_headers_but_files}
-    ${widget_headers})
+set(results_layers record formats storage database)
+check(content NO_QT)
+check(platform ALLOWED content)
+check(record NO_WIDGETS PLATFORM_CORE ALLOWED content platform)
+check(formats NO_WIDGETS PLATFORM_CORE ALLOWED record content platform)
+check(storage NO_WIDGETS PLATFORM_CORE ALLOWED formats record content platform)
+check(database NO_WIDGETS PLATFORM_CORE ALLOWED storage formats record content platform)
+check(session NO_WIDGETS PLATFORM_CORE ALLOWED record content platform)
+check(settings NO_WIDGETS PLATFORM_CORE ALLOWED database storage formats record content platform)
+check(ui ALLOWED platform content)
+check(cli NO_WIDGETS PLATFORM_CORE ALLOWED settings session ${results_layers} content platform)
+check(controller ALLOWED ui settings session ${results_layers} content platform)
+check(app ALLOWED controller cli ui settings session ${results_layers} content platform)
 
 if(CLI_LINKS)
     file(READ ${CLI_LINKS} links)

@@ -1,7 +1,7 @@
 // The About box, the window-menu entry that shows it and the way its OK leads into
 // the sign-in.
-#include "TShadowLabel.h"
 #include "support/AppFixture.h"
+#include "ui/TShadowLabel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

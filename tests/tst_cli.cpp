@@ -1,8 +1,8 @@
 // The command line in-process: what each set of arguments parses to (or the first
 // error), the help built from the table of options, and the commands that write and
 // show the settings, with a console of the test's own for what a person would type.
-#include "CommandLine.h"
-#include "SettingsFile.h"
+#include "cli/CommandLine.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

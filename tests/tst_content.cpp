@@ -1,5 +1,5 @@
 #include "Cp1251.h"
-#include "Resource.h"
+#include "content/Resource.h"
 
 #include <QFile>
 #include <QString>

@@ -1,13 +1,13 @@
 // The test controller driven through the main window's controls, as a mouse user
 // drives it, from start to completion, including the About box's re-entry paths.
-#include "KeepingResults.h"
-#include "ReaderLine.h"
-#include "ResultsDialogs.h"
-#include "ResultsKeeper.h"
+#include "controller/KeepingResults.h"
+#include "controller/ResultsKeeper.h"
 #include "support/AppFixture.h"
 #include "support/RecordingResultsStore.h"
 #include "support/SampleRecord.h"
 #include "support/ScoreList.h"
+#include "ui/ReaderLine.h"
+#include "ui/ResultsDialogs.h"
 
 #include <QAccessible>
 #include <QLabel>

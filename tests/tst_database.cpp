@@ -2,8 +2,8 @@
 // commands, a record sent exactly once whatever goes wrong on the way (server away,
 // acknowledgement lost, wrong credentials, a first host down), what a station's login
 // may do, and eight stations sending at once.
-#include "ResultsDatabase.h"
-#include "ResultsTable.h"
+#include "database/ResultsDatabase.h"
+#include "formats/ResultsTable.h"
 #include "support/PgCluster.h"
 #include "support/SampleRecord.h"
 

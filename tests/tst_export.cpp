@@ -1,11 +1,11 @@
 // The results table for statistics programs and spreadsheets, read back by the real
 // clients: the .sav by PSPP (values, labels, types), the .xlsx by LibreOffice Calc
 // (codes stay text, times are dates); and the export command's refusals.
-#include "Resource.h"
-#include "ResultsCodebook.h"
-#include "ResultsExport.h"
-#include "ResultsTable.h"
-#include "ResultsWriter.h"
+#include "content/Resource.h"
+#include "formats/ResultsCodebook.h"
+#include "formats/ResultsExport.h"
+#include "formats/ResultsTable.h"
+#include "storage/ResultsWriter.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // scripts, for the same records byte for byte the same as the fixtures kept in
 // tests/fixtures/files (written by an earlier build). A change to any of them shows here
 // first; one meant to be made is a new fixture (VELK_WRITE_FIXTURES=1 writes them anew).
-#include "ResultsDatabase.h"
-#include "ResultsWriter.h"
-#include "TestJournal.h"
+#include "database/ResultsDatabase.h"
+#include "storage/ResultsWriter.h"
+#include "storage/TestJournal.h"
 #include "support/SampleRecord.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // family is drawn in its own face, the system's TrueType one or the metric-compatible
 // Liberation one, never in whatever the font system falls back to (under Wine a serif
 // for the sans-serif faces). The application font (the status bar's) too.
-#include "Form1Layout.h"
+#include "ui/Form1Layout.h"
 
 #include <QApplication>
 #include <QFontInfo>

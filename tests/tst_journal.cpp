@@ -1,8 +1,8 @@
 // The journal of a test in progress, without a window: what it gives back after an
 // interruption, entries torn or damaged, a journal held by a running program, and one
 // that cannot be read at all.
-#include "ResultsDatabase.h"
-#include "TestJournal.h"
+#include "database/ResultsDatabase.h"
+#include "storage/TestJournal.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The keyboard map: virtual-key codes from key events, the map state by state, and
 // how keys reach it through the window past the focused control.
-#include "KeyCodes.h"
+#include "platform/KeyCodes.h"
 #include "support/AppFixture.h"
 
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 // own checks and one from Qt's parser, under the locale variables as the C library
 // reads them; every text has its translation; the reasons of the results' files in
 // Russian once the window's language is on.
-#include "Language.h"
-#include "ResultsTable.h"
+#include "formats/ResultsTable.h"
+#include "record/Language.h"
 #include "support/SampleRecord.h"
 
 #include <QFile>
@@ -75,7 +75,8 @@ void LanguageTest::everyTextIsTranslated()
     QProcess lupdate;
     lupdate.setWorkingDirectory(QStringLiteral(VELK_SOURCE_DIR));
     lupdate.start(QStringLiteral(VELK_LUPDATE),
-        {u"-locations"_s, u"none"_s, u"-no-obsolete"_s, u"cli"_s, u"app"_s, u"core"_s, u"results"_s,
+        {u"-locations"_s, u"none"_s, u"-no-obsolete"_s, u"-I"_s, u"."_s, u"cli"_s, u"app"_s,
+            u"record"_s, u"formats"_s, u"storage"_s, u"database"_s, u"session"_s, u"settings"_s,
             u"-ts"_s, ts});
     QVERIFY(lupdate.waitForFinished(60000));
     const QString said = QString::fromUtf8(lupdate.readAllStandardOutput());

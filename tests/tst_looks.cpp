@@ -1,11 +1,11 @@
 // Controls that keep the faces they have painted (the rating buttons, the status bar's
 // panels): after any change, a control that has painted before looks exactly as a
 // fresh one with the same settings, so a kept face never shows a stale look.
-#include "Form1Layout.h"
-#include "Resource.h"
-#include "TGroupBox.h"
-#include "TSpeedButton.h"
-#include "TStatusBar.h"
+#include "content/Resource.h"
+#include "ui/Form1Layout.h"
+#include "ui/TGroupBox.h"
+#include "ui/TSpeedButton.h"
+#include "ui/TStatusBar.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
-#include "KeyboardLayouts.h"
-#include "LinuxSystemServices.h"
-#include "PointerMath.h"
 #include "WaveHeader.h"
-#include "WaveSound.h"
-#include "WindowMenu.h"
+#include "platform/linux/LinuxSystemServices.h"
+#include "platform/standins/KeyboardLayouts.h"
+#include "platform/standins/PointerMath.h"
+#include "platform/standins/WaveSound.h"
+#include "platform/standins/WindowMenu.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // Platform services against a real X server (Xvfb started by with-servers.sh):
 // pointer placement, the program's keyboard layouts under real key events and the
 // window menu opened by real keys and clicks.
-#include "LinuxSystemServices.h"
-#include "WindowMenu.h"
+#include "platform/linux/LinuxSystemServices.h"
+#include "platform/standins/WindowMenu.h"
 #include "support/XTools.h"
 
 #include <QApplication>

@@ -3,13 +3,13 @@
 // old table whole, the report and the chart, the report from the command line, and
 // what a save or a report meets where others may write: links, pipes, stale locks,
 // edited tables.
-#include "ProfileReport.h"
-#include "ResultsDatabase.h"
-#include "ResultsExport.h"
-#include "ResultsStore.h"
-#include "ResultsTable.h"
-#include "ResultsWriter.h"
-#include "TestSession.h"
+#include "database/ResultsDatabase.h"
+#include "formats/ProfileReport.h"
+#include "formats/ResultsExport.h"
+#include "formats/ResultsTable.h"
+#include "session/TestSession.h"
+#include "storage/ResultsStore.h"
+#include "storage/ResultsWriter.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>

@@ -1,16 +1,16 @@
 // Keeping results on a real X server with real keys and clicks: two whole tests into
 // a results folder, and the operator's dialogs when the folder has gone.
-#include "KeepingResults.h"
-#include "ResultsDialogs.h"
-#include "ResultsExport.h"
-#include "ResultsKeeper.h"
-#include "ResultsStore.h"
-#include "ResultsTable.h"
-#include "ResultsWriter.h"
+#include "controller/KeepingResults.h"
+#include "controller/ResultsKeeper.h"
+#include "formats/ResultsExport.h"
+#include "formats/ResultsTable.h"
+#include "storage/ResultsStore.h"
+#include "storage/ResultsWriter.h"
 #include "support/AboutOkByKey.h"
 #include "support/SampleRecord.h"
 #include "support/ScoreList.h"
 #include "support/XTools.h"
+#include "ui/ResultsDialogs.h"
 
 #include <QAbstractItemView>
 #include <QDir>

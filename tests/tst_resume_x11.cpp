@@ -1,9 +1,9 @@
 // An interrupted test taken up again, with the real program and real keys: killed
 // after a digit, after Enter, or again during the About box of the next start, the
 // test resumed with Return gives the same row as an uninterrupted test.
-#include "ResultsDatabase.h"
-#include "ResultsTable.h"
-#include "TestJournal.h"
+#include "database/ResultsDatabase.h"
+#include "formats/ResultsTable.h"
+#include "storage/TestJournal.h"
 #include "support/PgCluster.h"
 #include "support/ProgramRun.h"
 #include "support/ScoreList.h"

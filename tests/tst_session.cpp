@@ -1,8 +1,8 @@
 // The test and the sign-in's wait without a window: how a test moves from item to item
 // and statement to statement, what it records and signals, an interrupted test taken up
 // again, and the wait after wrong passwords.
-#include "SignInThrottle.h"
-#include "TestSession.h"
+#include "session/SignInThrottle.h"
+#include "session/TestSession.h"
 #include "support/ScoreList.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // start on anything it cannot use), and the command-line options that write and show
 // it, run as the real program with settings folders of the test's own.
 #include "Cp1251.h"
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Real playback through a PulseAudio server with a null sink (started by
 // with-servers.sh), recorded from the sink's monitor with parec.
-#include "LinuxSystemServices.h"
-#include "WaveSound.h"
+#include "platform/linux/LinuxSystemServices.h"
+#include "platform/standins/WaveSound.h"
 #include "support/SoundRecording.h"
 
 #include <QElapsedTimer>

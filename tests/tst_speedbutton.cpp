@@ -1,7 +1,7 @@
 // The speed button's latching rules and the rating button group built from it.
-#include "Form1Layout.h"
-#include "RatingButtons.h"
-#include "TSpeedButton.h"
+#include "ui/Form1Layout.h"
+#include "ui/RatingButtons.h"
+#include "ui/TSpeedButton.h"
 
 #include <QApplication>
 #include <QTest>

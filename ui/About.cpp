@@ -1,8 +1,8 @@
-#include "About.h"
+#include "ui/About.h"
 
-#include "Accessibility.h"
-#include "Form1Layout.h"
-#include "ResourceBitmap.h"
+#include "ui/Accessibility.h"
+#include "ui/Form1Layout.h"
+#include "ui/ResourceBitmap.h"
 
 #include <QApplication>
 #include <QKeyEvent>

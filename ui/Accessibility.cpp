@@ -1,10 +1,10 @@
-#include "Accessibility.h"
+#include "ui/Accessibility.h"
 
-#include "ReaderLine.h"
-#include "ReaderNotice.h"
-#include "TBitBtn.h"
-#include "TSpeedButton.h"
-#include "TStatusBar.h"
+#include "ui/ReaderLine.h"
+#include "ui/ReaderNotice.h"
+#include "ui/TBitBtn.h"
+#include "ui/TSpeedButton.h"
+#include "ui/TStatusBar.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "DesignScale.h"
+#include "ui/DesignScale.h"
 
-#include "TBitBtn.h"
-#include "TStatusBar.h"
+#include "ui/TBitBtn.h"
+#include "ui/TStatusBar.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "DialogFrames.h"
+#include "ui/DialogFrames.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "Form1Design.h"
+#include "ui/Form1Design.h"
 
-#include "TStatusBar.h"
+#include "ui/TStatusBar.h"
 
 Form1Design::Form1Design(
     QWidget& form, Ui::TForm1& window, Ui::SignInPanel& signIn, Ui::TestPanel& test)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesignScale.h"
-#include "Form1Layout.h"
+#include "ui/DesignScale.h"
+#include "ui/Form1Layout.h"
 
 #include <QFont>
 

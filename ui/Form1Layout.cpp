@@ -1,10 +1,10 @@
-#include "Form1Layout.h"
+#include "ui/Form1Layout.h"
 
-#include "ResourceBitmap.h"
-#include "TBitBtn.h"
-#include "TMemo.h"
-#include "TSpeedButton.h"
-#include "TStatusBar.h"
+#include "ui/ResourceBitmap.h"
+#include "ui/TBitBtn.h"
+#include "ui/TMemo.h"
+#include "ui/TSpeedButton.h"
+#include "ui/TStatusBar.h"
 
 #include <QApplication>
 #include <QFontDatabase>

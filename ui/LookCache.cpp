@@ -1,4 +1,4 @@
-#include "LookCache.h"
+#include "ui/LookCache.h"
 
 #include <QEvent>
 #include <QPainter>

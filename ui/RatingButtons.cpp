@@ -1,6 +1,6 @@
-#include "RatingButtons.h"
+#include "ui/RatingButtons.h"
 
-#include "Form1Layout.h"
+#include "ui/Form1Layout.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OneBased.h"
-#include "TSpeedButton.h"
+#include "content/OneBased.h"
+#include "ui/TSpeedButton.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "ReaderLine.h"
+#include "ui/ReaderLine.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ReaderNotice.h"
+#include "ui/ReaderNotice.h"
 
 ReaderNotice::ReaderNotice(QWidget* parent)
     : QWidget(parent)

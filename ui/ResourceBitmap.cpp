@@ -1,4 +1,4 @@
-#include "ResourceBitmap.h"
+#include "ui/ResourceBitmap.h"
 
 #include <QImageReader>
 

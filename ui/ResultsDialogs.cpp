@@ -1,4 +1,4 @@
-#include "ResultsDialogs.h"
+#include "ui/ResultsDialogs.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "TBitBtn.h"
+#include "ui/TBitBtn.h"
 
 #include <QBitmap>
 

@@ -1,4 +1,4 @@
-#include "TGroupBox.h"
+#include "ui/TGroupBox.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookCache.h"
+#include "ui/LookCache.h"
 
 #include <QGroupBox>
 #include <QPixmap>

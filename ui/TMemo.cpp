@@ -1,4 +1,4 @@
-#include "TMemo.h"
+#include "ui/TMemo.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

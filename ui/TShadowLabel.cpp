@@ -1,4 +1,4 @@
-#include "TShadowLabel.h"
+#include "ui/TShadowLabel.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "TSpeedButton.h"
+#include "ui/TSpeedButton.h"
 
 #include <QAccessible>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "TStatusBar.h"
+#include "ui/TStatusBar.h"
 
-#include "LookCache.h"
+#include "ui/LookCache.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "FileChecks.h"
+#include "platform/FileChecks.h"
 
-#include "LinuxFileSupport.h"
+#include "platform/linux/LinuxFileSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FileWriter.h"
+#include "platform/FileWriter.h"
 
-#include "LinuxFileSupport.h"
+#include "platform/linux/LinuxFileSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

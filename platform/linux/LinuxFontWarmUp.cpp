@@ -1,4 +1,4 @@
-#include "FontWarmUp.h"
+#include "platform/FontWarmUp.h"
 
 #include <fontconfig/fontconfig.h>
 

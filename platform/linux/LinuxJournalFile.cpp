@@ -1,6 +1,6 @@
-#include "JournalFile.h"
+#include "platform/JournalFile.h"
 
-#include "LinuxFileSupport.h"
+#include "platform/linux/LinuxFileSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

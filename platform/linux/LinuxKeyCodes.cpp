@@ -1,7 +1,7 @@
 // Virtual-key codes from the key codes that X11 and Wayland report for a physical
 // key (the evdev code + 8), so that neither the modifiers nor the active layout
 // change them.
-#include "KeyCodes.h"
+#include "platform/KeyCodes.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "OptionalLibraries.h"
+#include "platform/OptionalLibraries.h"
 
 // Debian's packages: libpq5 (libpq.so.5), libxlsxwriter4, libreadstat1.
 QList<LibraryFileName> LibraryFileNames(OptionalLibrary library)

@@ -1,6 +1,6 @@
-#include "ReadableFile.h"
+#include "platform/ReadableFile.h"
 
-#include "LinuxFileSupport.h"
+#include "platform/linux/LinuxFileSupport.h"
 
 #include <QFile>
 

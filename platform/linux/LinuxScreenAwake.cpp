@@ -2,7 +2,7 @@
 // settings last as long as the server does, and an X server that resets when its last
 // client leaves (a bare Xvfb, a server without a display manager's connection) gets
 // them anew from each program that connects.
-#include "ScreenAwake.h"
+#include "platform/ScreenAwake.h"
 
 #include <QGuiApplication>
 

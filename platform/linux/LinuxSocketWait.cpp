@@ -1,4 +1,4 @@
-#include "SocketWait.h"
+#include "platform/SocketWait.h"
 
 #include <cerrno>
 

@@ -1,10 +1,10 @@
-#include "LinuxSystemServices.h"
+#include "platform/linux/LinuxSystemServices.h"
 
-#include "KeyboardLayouts.h"
-#include "PointerMath.h"
-#include "PulseSoundPlayer.h"
-#include "WaveSound.h"
-#include "WindowMenu.h"
+#include "platform/linux/PulseSoundPlayer.h"
+#include "platform/standins/KeyboardLayouts.h"
+#include "platform/standins/PointerMath.h"
+#include "platform/standins/WaveSound.h"
+#include "platform/standins/WindowMenu.h"
 
 #include <QCursor>
 #include <QGuiApplication>

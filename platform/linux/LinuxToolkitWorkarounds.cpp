@@ -1,3 +1,3 @@
-#include "ToolkitWorkarounds.h"
+#include "platform/ToolkitWorkarounds.h"
 
 void ApplyToolkitWorkarounds() { }

@@ -1,4 +1,4 @@
-#include "PulseSoundPlayer.h"
+#include "platform/linux/PulseSoundPlayer.h"
 
 #include <pulse/pulseaudio.h>
 

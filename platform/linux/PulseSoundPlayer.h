@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaveSound.h"
+#include "platform/standins/WaveSound.h"
 
 struct pa_context;
 struct pa_mainloop_api;

@@ -1,4 +1,4 @@
-#include "KeyboardLayouts.h"
+#include "platform/standins/KeyboardLayouts.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

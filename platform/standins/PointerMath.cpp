@@ -1,4 +1,4 @@
-#include "PointerMath.h"
+#include "platform/standins/PointerMath.h"
 
 #include <algorithm>
 #include <cfenv>

@@ -1,4 +1,4 @@
-#include "WaveSound.h"
+#include "platform/standins/WaveSound.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "WindowMenu.h"
+#include "platform/standins/WindowMenu.h"
 
-#include "SystemServices.h"
+#include "platform/SystemServices.h"
 
 #include <QApplication>
 #include <QKeyEvent>

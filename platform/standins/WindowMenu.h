@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SysCommand.h"
+#include "platform/SysCommand.h"
 
 #include <QEvent>
 #include <QList>

@@ -1,8 +1,8 @@
 // The window-menu services where windows have no menu a program can add to: the
 // program's own window menu (WindowMenu).
-#include "SysCommand.h"
-#include "SystemServices.h"
-#include "WindowMenu.h"
+#include "platform/SysCommand.h"
+#include "platform/SystemServices.h"
+#include "platform/standins/WindowMenu.h"
 
 WindowMenu* SystemServices::GetSystemMenu(QWidget* window, bool revert)
 {

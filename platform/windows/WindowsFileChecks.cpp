@@ -1,6 +1,6 @@
-#include "FileChecks.h"
+#include "platform/FileChecks.h"
 
-#include "WindowsFileSupport.h"
+#include "platform/windows/WindowsFileSupport.h"
 
 #include <QDir>
 

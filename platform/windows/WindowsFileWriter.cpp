@@ -1,6 +1,6 @@
-#include "FileWriter.h"
+#include "platform/FileWriter.h"
 
-#include "WindowsFileSupport.h"
+#include "platform/windows/WindowsFileSupport.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

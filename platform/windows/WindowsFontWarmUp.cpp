@@ -1,4 +1,4 @@
-#include "FontWarmUp.h"
+#include "platform/FontWarmUp.h"
 
 // The toolkit asks the system for its fonts directly; there is nothing to ready.
 struct FontWarmUp::Worker { };

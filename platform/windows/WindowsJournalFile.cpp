@@ -1,6 +1,6 @@
-#include "JournalFile.h"
+#include "platform/JournalFile.h"
 
-#include "WindowsFileSupport.h"
+#include "platform/windows/WindowsFileSupport.h"
 
 JournalFile::~JournalFile()
 {

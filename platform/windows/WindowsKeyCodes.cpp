@@ -1,5 +1,5 @@
 // On Windows every key press carries the virtual-key code of its physical key.
-#include "KeyCodes.h"
+#include "platform/KeyCodes.h"
 
 #include <QKeyEvent>
 

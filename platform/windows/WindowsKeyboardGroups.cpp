@@ -1,6 +1,6 @@
 // What Windows tells of a key press, for the program's own Russian typing where
 // activating the Russian layout did not take (WindowsSystemServices).
-#include "KeyboardLayouts.h"
+#include "platform/standins/KeyboardLayouts.h"
 
 #include <QKeyEvent>
 

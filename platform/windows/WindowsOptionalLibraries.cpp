@@ -1,4 +1,4 @@
-#include "OptionalLibraries.h"
+#include "platform/OptionalLibraries.h"
 
 // As their own builds for Windows name them (MinGW's "lib" prefix kept; libtool puts the
 // major version into ReadStat's name), beside the program.

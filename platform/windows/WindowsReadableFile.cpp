@@ -1,6 +1,6 @@
-#include "ReadableFile.h"
+#include "platform/ReadableFile.h"
 
-#include "WindowsFileSupport.h"
+#include "platform/windows/WindowsFileSupport.h"
 
 ReadableFile::~ReadableFile()
 {

@@ -1,5 +1,5 @@
 // The display stays on and no screen saver starts while the program's thread runs.
-#include "ScreenAwake.h"
+#include "platform/ScreenAwake.h"
 
 #include <windows.h>
 

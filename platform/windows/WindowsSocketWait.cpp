@@ -1,4 +1,4 @@
-#include "SocketWait.h"
+#include "platform/SocketWait.h"
 
 #include <winsock2.h>
 

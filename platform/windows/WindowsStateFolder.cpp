@@ -1,4 +1,4 @@
-#include "StateFolder.h"
+#include "platform/StateFolder.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -3,10 +3,10 @@
 // of the window's own messages (SysCommandOfNativeMessage), before the system's default
 // processing.
 // SystemServices.h before <windows.h>, whose macros bear the same names as its constants.
-#include "KeyboardLayouts.h"
-#include "SysCommand.h"
-#include "SystemServices.h"
-#include "Win32Calls.h"
+#include "platform/SysCommand.h"
+#include "platform/SystemServices.h"
+#include "platform/standins/KeyboardLayouts.h"
+#include "platform/windows/Win32Calls.h"
 
 #include <QCoreApplication>
 #include <QWidget>

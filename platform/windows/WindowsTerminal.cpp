@@ -1,6 +1,6 @@
-#include "Terminal.h"
+#include "platform/Terminal.h"
 
-#include "Win32Calls.h"
+#include "platform/windows/Win32Calls.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ToolkitWorkarounds.h"
+#include "platform/ToolkitWorkarounds.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,5 +1,5 @@
 // On Windows the system maximises a window as it shows it.
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QWidget>
 

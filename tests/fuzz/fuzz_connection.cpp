@@ -1,6 +1,6 @@
 // A database connection string as the settings give it (libpq parses it; the program
 // decides what it adds and refuses).
-#include "ResultsDatabase.h"
+#include "database/ResultsDatabase.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // A test's journal as the program reads it at sign-in: whatever the bytes, the parser
 // gives a state within its bounds or refuses the file.
-#include "TestJournal.h"
+#include "storage/TestJournal.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // A results table as the program reads it: to add a row, for a report, for the
 // exports, and to bring an older table to the present layout.
-#include "ResultsTable.h"
+#include "formats/ResultsTable.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The settings file as the program reads it at start (through a file of the fuzzer's
 // own, 0600 in a 0700 folder, as the program trusts it).
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

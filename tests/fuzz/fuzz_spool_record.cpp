@@ -1,6 +1,6 @@
 // A record of the database's spool as the sender reads it.
-#include "ResultsDatabase.h"
-#include "ResultsTable.h"
+#include "database/ResultsDatabase.h"
+#include "formats/ResultsTable.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "About.h"
-#include "OperatorSettings.h"
-#include "VELKTarlenUnit.h"
-#include "WindowMenu.h"
-#include "WindowPlacement.h"
+#include "controller/VELKTarlenUnit.h"
+#include "platform/WindowPlacement.h"
+#include "platform/standins/WindowMenu.h"
+#include "settings/OperatorSettings.h"
 #include "support/RecordingSystemServices.h"
+#include "ui/About.h"
 
 #include <QApplication>
 #include <QTest>

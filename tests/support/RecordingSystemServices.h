@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SystemServices.h"
-#include "WindowMenu.h"
+#include "platform/SystemServices.h"
+#include "platform/standins/WindowMenu.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scoring.h"
-#include "TestRecord.h"
+#include "content/Scoring.h"
+#include "record/TestRecord.h"
 #include "support/ScoreList.h"
 
 // A record of the worked example: item n rated (n - 1) mod 5 + 1, with its sums.

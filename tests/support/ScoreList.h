@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scoring.h"
+#include "content/Scoring.h"
 
 #include <QList>
 

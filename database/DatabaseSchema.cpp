@@ -1,0 +1,419 @@
+#include "database/ResultsDatabase.h"
+
+#include "formats/ResultsTable.h"
+
+#include <functional>
+
+using namespace Resource;
+
+namespace {
+
+// The answer codes' sums as SQL, from the program's own keys: one key for the program
+// and the server. A rating r counts greatest(r - 2, 0).
+QString sumsOf(const QString& name, int count, const std::function<QList<int>(int)>& itemsOf)
+{
+    QStringList sums;
+    for (int n = 1; n <= count; ++n) {
+        QStringList codes;
+        for (int item : itemsOf(n))
+            codes << QStringLiteral("greatest(r[%1] - 2, 0)").arg(item);
+        sums << codes.join(u'+');
+    }
+    return QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION velk.%1(r smallint[]) RETURNS smallint[]
+    LANGUAGE sql IMMUTABLE STRICT SET search_path = velk, pg_temp AS $sums$
+    SELECT ARRAY[%2]::smallint[]
+$sums$;
+REVOKE ALL ON FUNCTION velk.%1(smallint[]) FROM PUBLIC;
+)")
+        .arg(name, sums.join(QStringLiteral(",\n        ")));
+}
+
+// What a database of every version gets anew: the scoring, the submitting function,
+// the rights and the wide view, written out from the program's own constants so that
+// the sums follow the program's keys and the view's columns are the table's headers.
+QString functionsAndView()
+{
+    QString sql = sumsOf(QStringLiteral("scale_sums_of"), ScaleGroupCount * ScaleCount, [](int n) {
+        QList<int> items;
+        for (int j = 1; j <= 4; ++j)
+            items << ScoringKey((n - 1) / ScaleCount + 1, (n - 1) % ScaleCount + 1, j);
+        return items;
+    });
+    sql += sumsOf(QStringLiteral("profile_sums_of"), ProfileCount, [](int p) {
+        QList<int> items;
+        for (int j = 1; j <= 4; ++j)
+            items << ProfileKey(p, j);
+        return items;
+    });
+    sql += QStringLiteral(R"(
+-- A station submits through this function and can do nothing else: it reads no result,
+-- changes none and deletes none. The server keeps the record of truth, so it checks what
+-- it stores as the program itself does: 112 ratings 1 to 5, the sums as they follow from
+-- them by the program's key, bounded texts free of control characters, times in order
+-- and not in the future. The login that submits is recorded (submitted_by), never given
+-- by the station. A second sending of one record is taken quietly; another record under
+-- an identity held already is refused, so that its station sets it aside. A refusal's
+-- SQLSTATE is of class 22 or 23. A login that submits more within a minute than
+-- velk.submission_limit allows is told to come back later (SQLSTATE 53400): its station
+-- keeps the record and sends it again.
+-- The times come as instants (with their offsets), the station's offsets from UTC beside
+-- them, in seconds east of UTC.
+-- Whether the test was interrupted, the seconds spent answering (the sittings added,
+-- without the breaks; NULL where the station does not know it) and whether the station's
+-- clock was set during the test (its times then stand as it gave them, in any order, and
+-- the durations are measured) come last.
+CREATE OR REPLACE FUNCTION velk.submit_result(p_test_id uuid, p_station text,
+        p_started_at timestamptz, p_completed_at timestamptz, p_started_offset_s integer,
+        p_completed_offset_s integer, p_duration_s integer, p_subject_code text,
+        p_subject_name text, p_operator_name text, p_program_version text,
+        p_ratings smallint[], p_scale_sums smallint[], p_profile_sums smallint[],
+        p_interrupted boolean, p_answering_s integer, p_clock_set boolean)
+    RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path = velk, pg_temp
+AS $submit$
+DECLARE
+    held velk.test_result;
+    counted integer;
+BEGIN
+    INSERT INTO velk.submission_count AS c (login, minute, submitted)
+        VALUES (session_user, date_trunc('minute', now()), 1)
+        ON CONFLICT (login, minute) DO UPDATE SET submitted = c.submitted + 1
+        RETURNING c.submitted INTO counted;
+    IF counted > (SELECT min(per_minute) FROM velk.submission_limit) THEN
+        RAISE EXCEPTION 'more submissions by % within a minute than velk.submission_limit '
+            'allows; try again later', session_user
+            USING ERRCODE = 'configuration_limit_exceeded';
+    END IF;
+    DELETE FROM velk.submission_count
+        WHERE login = session_user AND minute < date_trunc('minute', now()) - interval '1 hour';
+    IF p_ratings IS NULL OR array_ndims(p_ratings) <> 1 OR array_lower(p_ratings, 1) <> 1
+        OR cardinality(p_ratings) <> %13
+        OR EXISTS (SELECT FROM unnest(p_ratings) AS r WHERE r IS NULL OR r NOT BETWEEN 1 AND 5)
+    THEN
+        RAISE EXCEPTION 'the ratings are not %13 values 1 to 5' USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_scale_sums IS DISTINCT FROM velk.scale_sums_of(p_ratings)
+        OR p_profile_sums IS DISTINCT FROM velk.profile_sums_of(p_ratings) THEN
+        RAISE EXCEPTION 'the sums do not follow from the ratings' USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_station IS NULL OR char_length(p_station) NOT BETWEEN 1 AND %1
+        OR p_subject_code IS NULL OR char_length(p_subject_code) NOT BETWEEN 1 AND %2
+        OR p_subject_name IS NULL OR char_length(p_subject_name) NOT BETWEEN 1 AND %3
+        OR p_operator_name IS NULL OR char_length(p_operator_name) > %4
+        OR p_program_version IS NULL OR char_length(p_program_version) NOT BETWEEN 1 AND %5 THEN
+        RAISE EXCEPTION 'a text is empty or longer than the program writes'
+            USING ERRCODE = 'string_data_right_truncation';
+    END IF;
+    IF concat(p_station, p_subject_code, p_subject_name, p_operator_name, p_program_version)
+            ~ '[\x01-\x1f\x7f-\x9f\u200e\u200f\u202a-\u202e\u2066-\u2069]' THEN
+        RAISE EXCEPTION 'a text holds control characters'
+            USING ERRCODE = 'character_not_in_repertoire';
+    END IF;
+    IF p_started_at IS NULL OR p_completed_at IS NULL OR p_clock_set IS NULL
+        OR p_started_offset_s IS NULL OR p_completed_offset_s IS NULL
+        OR least(p_started_at, p_completed_at) < timestamptz '2000-01-01 00:00Z'
+        OR abs(p_started_offset_s) > 50400 OR abs(p_completed_offset_s) > 50400 THEN
+        RAISE EXCEPTION 'the times or their offsets are not the program''s'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    IF NOT p_clock_set AND (p_started_at > p_completed_at
+            OR abs(p_started_offset_s - p_completed_offset_s) > %14) THEN
+        RAISE EXCEPTION 'the test ends before it starts, or its clock changed zone unmarked'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_duration_s IS NULL OR p_duration_s NOT BETWEEN 1 AND %15 OR (NOT p_clock_set
+            AND p_duration_s IS DISTINCT FROM greatest(1, (floor(extract(epoch FROM p_completed_at))
+                - floor(extract(epoch FROM p_started_at)))::integer)) THEN
+        RAISE EXCEPTION 'the duration is not the difference of the times'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_interrupted IS NULL OR (NOT p_interrupted AND p_answering_s IS NULL)
+        OR coalesce(p_answering_s < 0 OR p_answering_s > p_duration_s
+            OR (NOT p_interrupted AND p_answering_s <> p_duration_s), false) THEN
+        RAISE EXCEPTION 'the time spent answering does not fit the test''s times'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    IF greatest(p_started_at, p_completed_at) > now() + interval '1 day' THEN
+        RAISE EXCEPTION 'the test is completed in the future' USING ERRCODE = 'check_violation';
+    END IF;
+    INSERT INTO velk.test_result (test_id, station, started_at, completed_at,
+        started_offset_s, completed_offset_s, duration_s, subject_code, subject_name,
+        operator_name, program_version, ratings, scale_sums, profile_sums, submitted_by,
+        interrupted, answering_s, clock_set)
+    VALUES (p_test_id, p_station, p_started_at, p_completed_at, p_started_offset_s,
+        p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name, p_operator_name,
+        p_program_version, p_ratings, p_scale_sums, p_profile_sums, session_user,
+        p_interrupted, p_answering_s, p_clock_set)
+    ON CONFLICT (test_id) DO NOTHING;
+    IF NOT FOUND THEN
+        SELECT * INTO held FROM velk.test_result WHERE test_id = p_test_id;
+        IF (held.station, held.started_at, held.completed_at, held.started_offset_s,
+                held.completed_offset_s, held.duration_s, held.subject_code,
+                held.subject_name, held.operator_name, held.program_version, held.ratings,
+                held.interrupted, held.answering_s, held.clock_set)
+            IS DISTINCT FROM (p_station, p_started_at, p_completed_at, p_started_offset_s,
+                p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name,
+                p_operator_name, p_program_version, p_ratings, p_interrupted, p_answering_s,
+                p_clock_set) THEN
+            RAISE EXCEPTION 'the test % is held already, by another record', p_test_id
+                USING ERRCODE = 'unique_violation';
+        END IF;
+    END IF;
+    RETURN true;
+END
+$submit$;
+
+-- A time as the results table writes it: to the second, on the station's clock, with
+-- its offset ("2026-12-22T10:25:41+03:00"; "Z" for UTC).
+CREATE OR REPLACE FUNCTION velk.table_time(t timestamptz, offset_s integer) RETURNS text
+    LANGUAGE sql IMMUTABLE SET search_path = velk, pg_temp AS $time$
+    SELECT to_char(t AT TIME ZONE make_interval(secs => coalesce(offset_s, 0)),
+            'YYYY-MM-DD"T"HH24:MI:SS')
+        || CASE WHEN coalesce(offset_s, 0) = 0 THEN 'Z'
+            ELSE CASE WHEN offset_s < 0 THEN '-' ELSE '+' END
+                || to_char(abs(offset_s) / 3600, 'FM00') || ':'
+                || to_char(abs(offset_s) % 3600 / 60, 'FM00') END
+$time$;
+
+-- The rows as the results table has them: its columns in its order under its headers,
+-- the times as it writes them; then when the row was received and who submitted it.
+SET LOCAL client_min_messages = warning;
+DROP VIEW IF EXISTS velk.test_result_wide;
+CREATE VIEW velk.test_result_wide AS SELECT
+    velk.table_time(completed_at, completed_offset_s) AS "%6",
+    velk.table_time(started_at, started_offset_s) AS "%7",
+    duration_s AS "%8", subject_code AS "%9", subject_name AS "%10",
+    operator_name AS "%11", program_version AS "%12")")
+               .arg(EntryLimits::Station)
+               .arg(EntryLimits::SubjectCode)
+               .arg(EntryLimits::SubjectName)
+               .arg(EntryLimits::OperatorName)
+               .arg(EntryLimits::ProgramVersion)
+               .arg(ResultsTable::Header()[0], ResultsTable::Header()[1], ResultsTable::Header()[2],
+                   ResultsTable::Header()[3], ResultsTable::Header()[4], ResultsTable::Header()[5],
+                   ResultsTable::Header()[6])
+               .arg(ItemCount)
+               .arg(ClockZoneChangeSeconds)
+               .arg(LongestTestSeconds);
+    const QStringList header = ResultsTable::Header();
+    auto column = [&](const QString& expression, int headerIndex) {
+        QString name = header[headerIndex];
+        name.replace(u'"', QStringLiteral("\"\""));
+        sql += QStringLiteral(",\n    %1 AS \"%2\"").arg(expression, name);
+    };
+    for (int i = 0; i < ItemCount; ++i)
+        column(QStringLiteral("ratings[%1]").arg(i + 1), ResultsTable::FirstRating + i);
+    for (int i = 0; i < ScaleGroupCount * ScaleCount; ++i)
+        column(QStringLiteral("scale_sums[%1]").arg(i + 1), ResultsTable::FirstScale + i);
+    for (int i = 0; i < ProfileCount; ++i)
+        column(QStringLiteral("profile_sums[%1]").arg(i + 1), ResultsTable::FirstProfile + i);
+    column(QStringLiteral("test_id"), ResultsTable::TestIdColumn);
+    column(QStringLiteral("station"), ResultsTable::StationColumn);
+    column(QStringLiteral("interrupted::integer"), ResultsTable::InterruptedColumn);
+    column(QStringLiteral("answering_s"), ResultsTable::AnsweringColumn);
+    column(QStringLiteral("clock_set::integer"), ResultsTable::ClockJumpColumn);
+    sql += QStringLiteral(R"(,
+    date_trunc('second', received_at) AS received_at, submitted_by
+    FROM velk.test_result;
+
+-- The rights, given to this practice's roles. No function of the schema may be run by
+-- PUBLIC, which PostgreSQL lets run every new function whatever a schema's default
+-- privileges say: each one is taken from PUBLIC here, whatever it is, and given to
+-- whom it is for.
+DO $grants$
+DECLARE
+    station text := current_setting('velk.station_role');
+    analyst text := current_setting('velk.analyst_role');
+    f regprocedure;
+BEGIN
+    FOR f IN SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+            WHERE n.nspname = 'velk' LOOP
+        EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f);
+    END LOOP;
+    EXECUTE format('GRANT USAGE ON SCHEMA velk TO %I, %I', station, analyst);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION velk.submit_result(uuid, text, timestamptz, '
+        'timestamptz, integer, integer, integer, text, text, text, text, smallint[], '
+        'smallint[], smallint[], boolean, integer, boolean) TO %I', station);
+    EXECUTE format('GRANT SELECT ON velk.schema_version TO %I, %I', station, analyst);
+    EXECUTE format('GRANT SELECT ON velk.test_result, velk.test_result_wide TO %I', analyst);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION velk.table_time(timestamptz, integer) TO %I',
+        analyst);
+END $grants$;
+)");
+    return sql;
+}
+
+// The names of the practice's roles, from psql's variables (psql -v station_role=...),
+// else the usual ones; then the statements of the transaction find them in settings of
+// its own.
+QString roleNames()
+{
+    return QStringLiteral(R"(\if :{?station_role}
+\else
+\set station_role velk_station
+\endif
+\if :{?analyst_role}
+\else
+\set analyst_role velk_analyst
+\endif
+)");
+}
+
+// The roles of the practice, and who may connect to its database: its own roles, and
+// nobody by PUBLIC. A role of one practice never opens another practice's database on
+// the same server: roles are the server's, not a database's, so roles that may connect
+// to another database already are refused (each database gets roles of its own).
+QString rolesAndConnections()
+{
+    return QStringLiteral(R"(
+SELECT set_config('velk.station_role', :'station_role', true) AS station_role,
+    set_config('velk.analyst_role', :'analyst_role', true) AS analyst_role \gset
+DO $roles$
+DECLARE
+    station text := current_setting('velk.station_role');
+    analyst text := current_setting('velk.analyst_role');
+    other name;
+BEGIN
+    IF station = analyst THEN
+        RAISE EXCEPTION 'the station role and the analyst role are both %', station;
+    END IF;
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = station) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', station);
+    END IF;
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = analyst) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', analyst);
+    END IF;
+    SELECT d.datname INTO other FROM pg_database d, aclexplode(d.datacl) a
+        WHERE d.datname <> current_database() AND a.privilege_type = 'CONNECT'
+            AND a.grantee IN (SELECT oid FROM pg_roles WHERE rolname IN (station, analyst))
+        LIMIT 1;
+    IF other IS NOT NULL THEN
+        RAISE EXCEPTION 'the role % or % may connect to the database % already; give this '
+            'database roles of its own (psql -v station_role=NAME -v analyst_role=NAME)',
+            station, analyst, other;
+    END IF;
+    -- A submitting login needs nothing else: no temporary tables either.
+    EXECUTE format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I, %I', current_database(), station,
+        analyst);
+END $roles$;
+)");
+}
+
+// How many submissions one login may make within a minute (one row, the database
+// administrator's to change), and the count of each login's submissions by minute.
+QString submissionLimits()
+{
+    return QStringLiteral(R"(
+CREATE TABLE IF NOT EXISTS velk.submission_limit (
+    per_minute integer NOT NULL CHECK (per_minute > 0));
+INSERT INTO velk.submission_limit SELECT 60 WHERE NOT EXISTS (SELECT FROM velk.submission_limit);
+COMMENT ON TABLE velk.submission_limit IS 'How many records one login may submit within a '
+    'minute; more are refused for now (SQLSTATE 53400) and sent again by the station later';
+CREATE TABLE IF NOT EXISTS velk.submission_count (
+    login name NOT NULL,
+    minute timestamptz NOT NULL,
+    submitted integer NOT NULL,
+    PRIMARY KEY (login, minute));
+)");
+}
+
+} // namespace
+
+QString DatabaseSchemaSql()
+{
+    return roleNames()
+        + QStringLiteral(R"(-- VELK-Q12: results pooled from several workstations (PostgreSQL 15).
+-- Run once as a database owner:  psql -d DBNAME -f schema.sql
+-- The practice's roles are velk_station and velk_analyst unless psql names others:
+--   psql -d DBNAME -v station_role=NAME -v analyst_role=NAME -f schema.sql
+-- (each database of a server needs roles of its own).
+BEGIN;
+CREATE SCHEMA IF NOT EXISTS velk;
+REVOKE ALL ON SCHEMA velk FROM PUBLIC;
+
+CREATE TABLE IF NOT EXISTS velk.schema_version (version integer NOT NULL);
+INSERT INTO velk.schema_version SELECT %1 WHERE NOT EXISTS (SELECT FROM velk.schema_version);
+
+CREATE TABLE IF NOT EXISTS velk.test_result (
+    test_id uuid PRIMARY KEY,
+    station text NOT NULL,
+    started_at timestamptz NOT NULL,
+    completed_at timestamptz NOT NULL,
+    duration_s integer NOT NULL CHECK (duration_s >= 0),
+    subject_code text NOT NULL,
+    subject_name text NOT NULL,
+    operator_name text NOT NULL,
+    program_version text NOT NULL,
+    ratings smallint[] NOT NULL CHECK (array_ndims(ratings) = 1 AND cardinality(ratings) = %2
+        AND 1 <= ALL (ratings) AND 5 >= ALL (ratings)),
+    scale_sums smallint[] NOT NULL CHECK (array_ndims(scale_sums) = 1
+        AND cardinality(scale_sums) = %3 AND 0 <= ALL (scale_sums)),
+    profile_sums smallint[] NOT NULL CHECK (array_ndims(profile_sums) = 1
+        AND cardinality(profile_sums) = %4),
+    received_at timestamptz NOT NULL DEFAULT now(),
+    started_offset_s integer CHECK (started_offset_s BETWEEN -86400 AND 86400),
+    completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400),
+    submitted_by name,
+    interrupted boolean,
+    answering_s integer CHECK (answering_s >= 0),
+    clock_set boolean
+);
+COMMENT ON TABLE velk.test_result IS 'One completed test per row; ratings in item order '
+    '(1a..14h), scale_sums group by group (group 1 scales 1..7, then group 2 ...); '
+    'started_offset_s and completed_offset_s: the station clock''s offset from UTC, '
+    'in seconds east; submitted_by: the login that submitted the row (the three empty '
+    'for rows of schema version 1); interrupted: the test was taken up again after an '
+    'interruption; answering_s: the seconds spent answering, the sittings added (both '
+    'empty for rows of older stations); clock_set: the station''s clock was set during '
+    'the test, its times stand as it gave them and the durations are measured (empty '
+    'for rows of older stations)';
+)")
+              .arg(DatabaseSchemaVersion)
+              .arg(ItemCount)
+              .arg(ScaleGroupCount * ScaleCount)
+              .arg(ProfileCount)
+        + rolesAndConnections() + submissionLimits() + functionsAndView()
+        + QStringLiteral("COMMIT;\n");
+}
+
+QString DatabaseUpgradeSql(int from)
+{
+    if (from < 1 || from >= DatabaseSchemaVersion)
+        return {};
+    return roleNames()
+        + QStringLiteral(
+            R"(-- VELK-Q12: brings a database of an older schema (version 1 or 2) to version %1.
+-- Run once as the database's owner:  psql -d DBNAME -f schema-upgrade.sql
+-- (with -v station_role=NAME -v analyst_role=NAME where the schema was made with them).
+-- Rows of version 1 keep their times as they were stored (a station that sent them
+-- with another offset from UTC than the server's time zone has them shifted by the
+-- difference) and get no offsets and no submitting login; rows of older versions no
+-- mark of a clock set during the test.
+BEGIN;
+DO $check$ BEGIN
+    IF (SELECT max(version) FROM velk.schema_version) NOT BETWEEN 1 AND %2 THEN
+        RAISE EXCEPTION 'the schema velk is not of an older version than %1';
+    END IF;
+END $check$;
+ALTER TABLE velk.test_result
+    ADD COLUMN IF NOT EXISTS started_offset_s integer
+        CHECK (started_offset_s BETWEEN -86400 AND 86400),
+    ADD COLUMN IF NOT EXISTS completed_offset_s integer
+        CHECK (completed_offset_s BETWEEN -86400 AND 86400),
+    ADD COLUMN IF NOT EXISTS submitted_by name,
+    ADD COLUMN IF NOT EXISTS interrupted boolean,
+    ADD COLUMN IF NOT EXISTS answering_s integer CHECK (answering_s >= 0),
+    ADD COLUMN IF NOT EXISTS clock_set boolean;
+DROP FUNCTION IF EXISTS velk.submit_result(uuid, text, timestamptz, timestamptz, integer, text,
+    text, text, text, smallint[], smallint[], smallint[]);
+DROP FUNCTION IF EXISTS velk.submit_result(uuid, text, timestamptz, timestamptz, integer,
+    integer, integer, text, text, text, text, smallint[], smallint[], smallint[], boolean,
+    integer);
+)")
+              .arg(DatabaseSchemaVersion)
+              .arg(DatabaseSchemaVersion - 1)
+        + rolesAndConnections() + submissionLimits() + functionsAndView()
+        + QStringLiteral("UPDATE velk.schema_version SET version = %1;\nCOMMIT;\n")
+              .arg(DatabaseSchemaVersion);
+}

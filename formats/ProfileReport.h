@@ -1,0 +1,28 @@
+#pragma once
+
+#include "record/TestRecord.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+#include <array>
+
+class QPainter;
+
+// The colours of the four groups' lines in the profile chart; each line also has a
+// marker and a dash of its own, so that it reads in black-and-white print.
+const std::array<QColor, Resource::ScaleGroupCount>& ProfileChartColours();
+
+// The profile chart: the seven scales along the x axis, 0 to 12 up the y axis, one
+// line per group, with a legend; drawn into `area` of any painter.
+void PaintProfileChart(QPainter& painter, const QRectF& area, const TestRecord& record);
+
+// The chart alone as a picture.
+QImage RenderProfileChart(const TestRecord& record, QSize size = QSize(1200, 800));
+
+// The one-page A4 report as PDF (vector): the program, the subject, operator, date,
+// start and duration, the table of 4 groups x 7 scales, the profile sums and the chart.
+// Needs a QGuiApplication. Empty if it could not be made.
+QByteArray RenderReportPdf(const TestRecord& record);

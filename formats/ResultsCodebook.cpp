@@ -1,0 +1,165 @@
+#include "formats/ResultsCodebook.h"
+
+#include "content/Resource.h"
+#include "formats/ResultsTable.h"
+
+#include <set>
+
+using namespace Resource;
+
+namespace {
+
+QString markOf(int scale)
+{
+    return QString::fromUtf8(ScaleLabels(scale)).trimmed();
+}
+
+QString itemsText(const QList<int>& items)
+{
+    QStringList ids;
+    for (int item : items)
+        ids << ItemId(item);
+    return ids.join(u' ');
+}
+
+// The words of `text` in lines of at most `limit` bytes of UTF-8 (a longer word alone).
+QStringList wrapped(const QString& text, qsizetype limit)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && longer.toUtf8().size() > limit) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
+QString ItemLabel(int item)
+{
+    constexpr qsizetype MaxBytes = 256;
+    const int s = StatementOfItem(item), v = VariantOfItem(item);
+    const QChar letter(u'a' + v - 1);
+    // The variant's text without its own letter ("a. "), which the label's id gives.
+    QString variant = QString::fromUtf8(Variants(s, v));
+    if (variant.startsWith(QString(letter) + QStringLiteral(". ")))
+        variant.remove(0, 3);
+    const QString id = ItemId(item) + QStringLiteral(". ");
+    // The statement without its own number ("7. "), which the id gives.
+    QString statement = QString::fromUtf8(Statements(s)).simplified();
+    const QString number = QStringLiteral("%1. ").arg(s);
+    if (statement.startsWith(number))
+        statement.remove(0, number.size());
+    const QString whole = id + statement + u' ' + variant;
+    if (whole.toUtf8().size() <= MaxBytes)
+        return whole;
+    const QString cut = QStringLiteral("…");
+    const qsizetype room = MaxBytes - (id + cut + u' ' + variant).toUtf8().size();
+    QString opening;
+    for (const QString& word : statement.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = opening.isEmpty() ? word : opening + u' ' + word;
+        if (longer.toUtf8().size() > room)
+            break;
+        opening = longer;
+    }
+    return id + opening + cut + u' ' + variant;
+}
+
+QString ScaleSumLabel(int group, int scale)
+{
+    return QStringLiteral("Группа %1: %2 — %3")
+        .arg(group)
+        .arg(markOf(scale), QString::fromUtf8(ScaleNames(scale)));
+}
+
+QString ProfileSumLabel(int profile)
+{
+    return QStringLiteral("Профиль %1: %2–%3")
+        .arg(profile)
+        .arg(ItemId(ProfileKey(profile, 1)), ItemId(ProfileKey(profile, KeyPositions)));
+}
+
+QStringList Codebook()
+{
+    QStringList book;
+    book << QStringLiteral("VELK-Q12 v.1.00: the codebook of the results.");
+    book << QStringLiteral("Ratings: each of the 112 items (1a to 14h: variant a to h of statement "
+                           "1 to 14; variables i1a to i14h) is rated 1 \"Нет\", 2 \"Не знаю\", "
+                           "3 \"Когда как\", 4 \"Пожалуй, согласен\", 5 \"Да, согласен\".");
+    book << QStringLiteral("Answer codes: in every sum a rating of 1 or 2 counts 0, 3 counts 1, "
+                           "4 counts 2 and 5 counts 3.");
+    book << QStringLiteral("Scale sums: 4 groups of 7 scales (variables g1s1 to g4s7, table "
+                           "columns \"1 П\" to \"4 ОД\"), each the sum of the codes of four "
+                           "items, 0 to 12:");
+    std::set<int> counted;
+    for (int g = 1; g <= ScaleGroupCount; ++g) {
+        QStringList scales;
+        for (int k = 1; k <= ScaleCount; ++k) {
+            QList<int> items;
+            for (int j = 1; j <= KeyPositions; ++j) {
+                items << ScoringKey(g, k, j);
+                counted.insert(ScoringKey(g, k, j));
+            }
+            scales << QStringLiteral("%1 %2 (%3): %4")
+                          .arg(g)
+                          .arg(markOf(k), QString::fromUtf8(ScaleNames(k)), itemsText(items));
+        }
+        book << QStringLiteral("Group %1: %2.").arg(g).arg(scales.join(QStringLiteral("; ")));
+    }
+    QStringList profiles;
+    for (int p = 1; p <= ProfileCount; ++p) {
+        QList<int> items;
+        for (int j = 1; j <= KeyPositions; ++j) {
+            items << ProfileKey(p, j);
+            counted.insert(ProfileKey(p, j));
+        }
+        profiles << QStringLiteral("Профиль %1: %2").arg(p).arg(itemsText(items));
+    }
+    book << QStringLiteral("Profile sums (variables p1 to p4, table columns \"Профиль 1\" to "
+                           "\"Профиль 4\"), each the sum of the codes of four items of "
+                           "statement 13 or 14, 0 to 12; the profiles have no names: %1.")
+                .arg(profiles.join(QStringLiteral("; ")));
+    QList<int> none;
+    for (int item = 1; item <= ItemCount; ++item)
+        if (!counted.count(item))
+            none << item;
+    book << QStringLiteral("Items in no sum: %1.").arg(itemsText(none));
+    const QStringList header = ResultsTable::Header();
+    book << QStringLiteral("Times (completed, started; table columns \"%1\", \"%2\"): the "
+                           "station's clock, with its offset from UTC (utcoffset). Duration "
+                           "(duration, \"%3\"): seconds from the start (F1) to the last "
+                           "confirmation, whole seconds of the written times (at least 1); "
+                           "where the clock was set during the test, as measured by a clock "
+                           "that nobody sets.")
+                .arg(header[0], header[1], header[2]);
+    book << QStringLiteral("Identity (testid, \"%1\"): a UUID per test. Station (station, "
+                           "\"%2\"): the computer's name. Interrupted (interrupted, \"%3\"): 1 "
+                           "when the test was taken up again after an interruption, else 0. "
+                           "Answering time (answering, \"%4\"): the seconds spent answering, "
+                           "the sittings added, without the breaks; empty where not known. "
+                           "Clock set (clockset, \"%5\"): 1 when the station's clock was set "
+                           "(stepped by more than two seconds, or its zone changed) during the "
+                           "test: the times then stand as the clock gave them and may be in any "
+                           "order, and the duration and the answering time are measured; else "
+                           "0, empty in rows of older versions.")
+                .arg(header[ResultsTable::TestIdColumn], header[ResultsTable::StationColumn],
+                    header[ResultsTable::InterruptedColumn], header[ResultsTable::AnsweringColumn],
+                    header[ResultsTable::ClockJumpColumn]);
+    return book;
+}
+
+QStringList CodebookDocumentLines()
+{
+    QStringList lines;
+    for (const QString& paragraph : Codebook())
+        lines << wrapped(paragraph, 80);
+    return lines;
+}

@@ -1,0 +1,111 @@
+#include "formats/SpssSyntax.h"
+
+#include "formats/ExportColumns.h"
+#include "formats/ResultsCodebook.h"
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    QString t = text;
+    return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QString nameOf(const ExportColumn& c)
+{
+    return QString::fromLatin1(c.name);
+}
+
+// The table's text of a time, read as its own wall-clock time ("2026-12-22T10:25:41"
+// and its offset): the date and the time of day from their digits.
+QString timeFrom(const QString& text)
+{
+    auto part = [&](int from, int length) {
+        return QStringLiteral("NUMBER(SUBSTR(%1, %2, %3), F%3)").arg(text).arg(from).arg(length);
+    };
+    return QStringLiteral("DATE.MDY(%1, %2, %3) + TIME.HMS(%4, %5, %6)")
+        .arg(part(6, 2), part(9, 2), part(1, 4), part(12, 2), part(15, 2), part(18, 2));
+}
+
+} // namespace
+
+QByteArray SpssSyntaxFor(
+    const QStringList& header, const QList<size_t>& longestBytes, const QString& tableName)
+{
+    const QList<ExportColumn> columns = ExportColumnsOf(header);
+    QStringList s;
+    s << QStringLiteral("* VELK-Q12 v.1.00: reads %1, the results table beside this file, "
+                        "with the dictionary of the .sav file beside it.")
+             .arg(tableName);
+    s << QStringLiteral("* Run it in the results folder (pspp results.sps), then save or "
+                        "analyse as usual.");
+    s << QStringLiteral("GET DATA /TYPE=TXT /FILE=%1 /ENCODING='UTF-8'").arg(quoted(tableName));
+    s << QStringLiteral("  /ARRANGEMENT=DELIMITED /DELCASE=LINE /FIRSTCASE=2 /DELIMITERS=';' "
+                        "/QUALIFIER='\"'");
+    s << QStringLiteral("  /VARIABLES=");
+    // The table's columns in its order; a time is read as text, then made a date-time.
+    QStringList strings;
+    for (qsizetype cell = 0; cell < header.size(); ++cell) {
+        for (const ExportColumn& c : columns) {
+            if (c.cell != cell || c.kind == ExportKind::Offset)
+                continue;
+            const SpssDeclaration d = SpssDeclarationOf(c, longestBytes.value(cell, 1));
+            if (c.kind == ExportKind::Time)
+                s << QStringLiteral("    %1_text A25").arg(nameOf(c));
+            else
+                s << QStringLiteral("    %1 %2").arg(nameOf(c), QString::fromLatin1(d.format));
+            if (d.string)
+                strings << nameOf(c);
+        }
+    }
+    s.last() += u'.';
+    s << QStringLiteral("NUMERIC completed started (DATETIME20).");
+    s << QStringLiteral("STRING utcoffset (A6).");
+    s << QStringLiteral("COMPUTE completed = %1.").arg(timeFrom(QStringLiteral("completed_text")));
+    s << QStringLiteral("COMPUTE started = %1.").arg(timeFrom(QStringLiteral("started_text")));
+    s << QStringLiteral("COMPUTE utcoffset = SUBSTR(completed_text, 20, 6).");
+    s << QStringLiteral("IF (utcoffset = 'Z') utcoffset = '+00:00'.");
+    // The guard the table puts before a text that a spreadsheet would run as a formula.
+    s << QStringLiteral("DO REPEAT text = %1.").arg(strings.join(u' '));
+    s << QStringLiteral("  IF (SUBSTR(text, 1, 1) = \"'\" AND ANY(SUBSTR(text, 2, 1), '=', '+', "
+                        "'-', '@')) text = SUBSTR(text, 2).");
+    s << QStringLiteral("END REPEAT.");
+    QStringList names;
+    for (const ExportColumn& c : columns)
+        names << nameOf(c);
+    s << QStringLiteral("ADD FILES /FILE=* /KEEP=%1.").arg(names.join(u' '));
+    s << QStringLiteral("VARIABLE LABELS");
+    for (const ExportColumn& c : columns)
+        s << QStringLiteral("    %1 %2 /").arg(nameOf(c), quoted(c.label));
+    s.last().chop(2);
+    s.last() += u'.';
+    QStringList valueLabels, levels[3], widths;
+    for (const ExportColumn& c : columns) {
+        const SpssDeclaration d = SpssDeclarationOf(c, longestBytes.value(c.cell, 1));
+        levels[int(d.measure)] << nameOf(c);
+        widths << QStringLiteral("%1 (%2)").arg(nameOf(c)).arg(d.string ? 8 : d.displayWidth);
+        if (!d.labelSet.isEmpty()) {
+            QStringList pairs;
+            for (const auto& [value, text] : SpssValueLabels(d.labelSet))
+                pairs << QStringLiteral("%1 %2").arg(value).arg(quoted(text));
+            valueLabels << QStringLiteral("    %1 %2").arg(nameOf(c), pairs.join(u' '));
+        }
+    }
+    s << QStringLiteral("VALUE LABELS") << valueLabels.join(QStringLiteral(" /\n")) + u'.';
+    const char* const levelNames[] = {"NOMINAL", "ORDINAL", "SCALE"};
+    QStringList levelParts;
+    for (int l = 0; l < 3; ++l)
+        if (!levels[l].isEmpty())
+            levelParts << QStringLiteral("    %1 (%2)")
+                              .arg(levels[l].join(u' '), QLatin1String(levelNames[l]));
+    s << QStringLiteral("VARIABLE LEVEL") << levelParts.join(QStringLiteral(" /\n")) + u'.';
+    s << QStringLiteral("VARIABLE WIDTH")
+      << u"    "_qs + widths.join(QStringLiteral(" /\n    ")) + u'.';
+    s << QStringLiteral("FILE LABEL VELK-Q12 v.1.00.");
+    QStringList document;
+    for (const QString& line : CodebookDocumentLines())
+        document << u"    "_qs + quoted(line);
+    s << QStringLiteral("ADD DOCUMENT") << document.join(u'\n') + u'.';
+    s << QStringLiteral("EXECUTE.");
+    return s.join(u'\n').toUtf8() + '\n';
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/FileWriter.h"
+#include "record/TestRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <QSet>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class BackgroundWorker;
+
+// Keeps the files for SPSS and spreadsheets beside the tables of a results folder
+// (results.sav, results.xlsx, results.sps) in the background, so that a record never
+// waits for them however large the table grows. A table asked for while its files are
+// being made is made once more afterwards; several records in a row give one rewrite.
+// The table is read under its lock, the files are made without it, and written under it
+// again only while the table is as it was read (else the next rewrite, already due,
+// writes them). Destroying it finishes what is due: an end by SIGTERM leaves every file
+// fresh; a kill leaves them older than their table, and catchUp() makes them anew at
+// the next start.
+class ExportsBeside {
+public:
+    ExportsBeside();
+    ~ExportsBeside();
+    ExportsBeside(const ExportsBeside&) = delete;
+    ExportsBeside& operator=(const ExportsBeside&) = delete;
+
+    // The files beside `table` are to be made anew.
+    void request(const QString& table);
+    // The tables results*.csv in `folder` whose files are missing or older than the
+    // table are made anew (quietly: a failure there is told by the next record's rewrite).
+    void catchUp(const QString& folder);
+    // Waits until nothing is due or being made.
+    void waitIdle();
+    // Whether files are being made or due now.
+    bool busy() const;
+    // Why the last rewrite since the previous call failed; empty when none did.
+    QString takeError();
+
+private:
+    // Makes the files of one table; the reason when it could not.
+    QString rewrite(const QString& table) const;
+    // The tables results*.csv in `folder` whose files are missing or older than they.
+    static QStringList staleTables(const QString& folder);
+
+    mutable std::mutex mutex_;
+    QStringList due_; // in the order asked
+    QSet<QString> quiet_; // due from catchUp: a failure is not told
+    QStringList catchUp_; // folders to look at
+    bool working_ = false;
+    QString error_;
+    std::unique_ptr<BackgroundWorker> worker_;
+};
+
+// What keeping one record gave.
+struct SaveOutcome {
+    bool saved = false; // the row is in a table: the record of truth
+    bool wasThere = false; // the table held the record already: nothing was added
+    QString tableFile; // the table that holds it
+    bool besideForeignTable = false; // results.csv was not this program's: a new table
+    QString error; // why the row could not be written
+    QString reportFile; // the report written beside the row
+    QString reportError; // why the report could not be written (the row still counts)
+    QString exportError; // why results.sav/.xlsx beside the table could not be rewritten
+};
+
+// Adds the record's row to results.csv in `folder` (made with its header when new) and
+// writes its report beside it. Two programs writing into one folder take turns by a
+// lock file there; a results.csv whose header is not this program's is never
+// rewritten: the row goes to a new table beside it. Every file goes through `writer`
+// (links are never followed, only regular files are read or replaced); the table is
+// copied into its new version piece by piece, so that appending a row takes little
+// memory whatever the table's size.
+//
+// A record is never in a table twice: one the table holds already (by its identity, or
+// a row of version 1.00 with the same cells) is not added again, and its report is
+// written only where it is missing. A table of an older layout is brought to the
+// present one whole. `rowKept`, when given, is called with the table as soon as the row
+// is in it (before the exports and the report), so that the caller can note it first.
+using RowKept = std::function<void(const QString& table)>;
+// With `exports`, the files beside the table are left to it (in the background, their
+// failure told later); without, they are rewritten before the return.
+SaveOutcome SaveRecord(const QString& folder, const TestRecord& record,
+    FileWriter* writer = nullptr, const RowKept& rowKept = {}, ExportsBeside* exports = nullptr);
+
+// Adds the record's row to the table `file` chosen by the operator (made when new;
+// one that is not this program's table is refused), and its report beside it.
+SaveOutcome SaveRecordAs(const QString& file, const TestRecord& record,
+    FileWriter* writer = nullptr, const RowKept& rowKept = {});
+
+// What is left to do for a record whose row is in the table `table` already (an end
+// came between the row and the rest): its report beside the table, where it is missing.
+// The reason when the report could not be written, else empty.
+QString FinishKeptRecord(const QString& table, const TestRecord& record);
+
+// Removes what writes cut short by a kill left in the results folder `folder`: the
+// writer's new files of the files the program keeps there (tables, reports, the files
+// beside the tables) and the workbooks' scratch folders, each only when it is older than
+// `age` (a program at another station may be writing it now). Only names the program
+// makes are touched. The names removed.
+QStringList SweepLeftovers(const QString& folder, std::chrono::seconds age = std::chrono::hours(1));
+
+// The table of `folder` (results*.csv) that holds a row of the test `id`, and the record
+// of that row as the table has it; false when none does.
+bool FindKeptRecord(const QString& folder, const QString& id, QString* table, TestRecord* record);
+
+// The report's file name for a record: completion time and the subject code, the
+// code cleaned for a file name (no "/", no control characters, bounded length).
+QString ReportFileName(const TestRecord& record);
+
+// Writes the record of a test that was not completed into a file of its own in
+// `folder`, "<start>_<code>_unfinished.csv": the table's header and one row with the
+// confirmed ratings, the other cells empty. `file` gets its name.
+bool WritePartialRecord(
+    const QString& folder, const TestRecord& partial, QString* file, QString* why);
