@@ -1,4 +1,6 @@
-#include "database/ResultsDatabase.h"
+#include "database/DatabaseSchema.h"
+
+#include "record/RecordFields.h"
 
 #include "formats/ResultsTable.h"
 
@@ -34,6 +36,7 @@ REVOKE ALL ON FUNCTION velk.%1(smallint[]) FROM PUBLIC;
 // the sums follow the program's keys and the view's columns are the table's headers.
 QString functionsAndView()
 {
+    const QStringList header = ResultsTable::Header();
     QString sql = sumsOf(QStringLiteral("scale_sums_of"), ScaleGroupCount * ScaleCount, [](int n) {
         QList<int> items;
         for (int j = 1; j <= 4; ++j)
@@ -49,7 +52,7 @@ QString functionsAndView()
     sql += QStringLiteral(R"(
 -- A station submits through this function and can do nothing else: it reads no result,
 -- changes none and deletes none. The server keeps the record of truth, so it checks what
--- it stores as the program itself does: 112 ratings 1 to 5, the sums as they follow from
+-- it stores as the program itself does: %16 ratings 1 to 5, the sums as they follow from
 -- them by the program's key, bounded texts free of control characters, times in order
 -- and not in the future. The login that submits is recorded (submitted_by), never given
 -- by the station. A second sending of one record is taken quietly; another record under
@@ -189,29 +192,19 @@ CREATE VIEW velk.test_result_wide AS SELECT
                .arg(EntryLimits::SubjectName)
                .arg(EntryLimits::OperatorName)
                .arg(EntryLimits::ProgramVersion)
-               .arg(ResultsTable::Header()[0], ResultsTable::Header()[1], ResultsTable::Header()[2],
-                   ResultsTable::Header()[3], ResultsTable::Header()[4], ResultsTable::Header()[5],
-                   ResultsTable::Header()[6])
+               .arg(header[0], header[1], header[2], header[3], header[4], header[5], header[6])
                .arg(ItemCount)
                .arg(ClockZoneChangeSeconds)
-               .arg(LongestTestSeconds);
-    const QStringList header = ResultsTable::Header();
-    auto column = [&](const QString& expression, int headerIndex) {
-        QString name = header[headerIndex];
+               .arg(LongestTestSeconds)
+               .arg(ItemCount);
+    // The rest of the table's columns, each by its field's expression.
+    for (const RecordField& f : TableFields()) {
+        if (f.column < ResultsTable::FirstRating)
+            continue; // written out above
+        QString name = f.header;
         name.replace(u'"', QStringLiteral("\"\""));
-        sql += QStringLiteral(",\n    %1 AS \"%2\"").arg(expression, name);
-    };
-    for (int i = 0; i < ItemCount; ++i)
-        column(QStringLiteral("ratings[%1]").arg(i + 1), ResultsTable::FirstRating + i);
-    for (int i = 0; i < ScaleGroupCount * ScaleCount; ++i)
-        column(QStringLiteral("scale_sums[%1]").arg(i + 1), ResultsTable::FirstScale + i);
-    for (int i = 0; i < ProfileCount; ++i)
-        column(QStringLiteral("profile_sums[%1]").arg(i + 1), ResultsTable::FirstProfile + i);
-    column(QStringLiteral("test_id"), ResultsTable::TestIdColumn);
-    column(QStringLiteral("station"), ResultsTable::StationColumn);
-    column(QStringLiteral("interrupted::integer"), ResultsTable::InterruptedColumn);
-    column(QStringLiteral("answering_s"), ResultsTable::AnsweringColumn);
-    column(QStringLiteral("clock_set::integer"), ResultsTable::ClockJumpColumn);
+        sql += QStringLiteral(",\n    %1 AS \"%2\"").arg(f.sqlView, name);
+    }
     sql += QStringLiteral(R"(,
     date_trunc('second', received_at) AS received_at, submitted_by
     FROM velk.test_result;

@@ -1,5 +1,7 @@
 #include "database/ResultsDatabase.h"
 
+#include "record/RecordFields.h"
+
 #include "record/Language.h"
 
 #include "formats/ResultsTable.h"
@@ -22,7 +24,7 @@
 
 #include <memory>
 
-using namespace Resource;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -129,7 +131,7 @@ public:
     }
 
     // The value of a parameter that is SQL's NULL.
-    static inline const QByteArray SqlNull = QByteArrayLiteral("\0null");
+    static inline const QByteArray SqlNull = ::SqlNull;
     // Runs one statement with its parameters (text; SqlNull for NULL), to its end or its
     // deadline.
     // `result` gets the rows; `why` the reason when refused or failed.
@@ -228,12 +230,18 @@ private:
     PGconn* pg_ = nullptr;
 };
 
-QByteArray arrayOf(const int* values, int count)
+// The call of the submitting function, its parameters in the order of DatabaseFields,
+// each cast to its type: "SELECT velk.submit_result($1::uuid, $2, ...)".
+QByteArray submitCall()
 {
-    QByteArray text = "{";
-    for (int i = 0; i < count; ++i)
-        text += (i ? "," : "") + QByteArray::number(values[i]);
-    return text + '}';
+    QStringList params;
+    for (const DatabaseField& f : DatabaseFields())
+        params << (f.sqlType == u"text"_s
+                ? QStringLiteral("$%1").arg(params.size() + 1)
+                : QStringLiteral("$%1::%2").arg(params.size() + 1).arg(f.sqlType));
+    return QStringLiteral("SELECT velk.submit_result(%1)")
+        .arg(params.join(QStringLiteral(", ")))
+        .toUtf8();
 }
 
 QString quotedValue(const QString& value)
@@ -578,32 +586,15 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
         return out;
     for (const SpoolEntry& e : entries) {
         const TestRecord& r = e.record;
-        int sums[ScaleGroupCount * ScaleCount];
-        for (int g = 0; g < ScaleGroupCount; ++g)
-            for (int k = 0; k < ScaleCount; ++k)
-                sums[g * ScaleCount + k] = r.scaleSums[size_t(g)][size_t(k)];
-        // The times as instants with their offsets: the server stores the instant
-        // whatever its time zone, and the station's offsets beside it.
-        const std::vector<QByteArray> values{r.id.toLatin1(), e.station.toUtf8(),
-            TimeWithOffset(r.started).toLatin1(), TimeWithOffset(r.completed).toLatin1(),
-            QByteArray::number(r.started.offsetFromUtc()),
-            QByteArray::number(r.completed.offsetFromUtc()),
-            QByteArray::number(r.durationSeconds()), r.subjectCode.toUtf8(), r.subjectName.toUtf8(),
-            r.operatorName.toUtf8(), r.programVersion.toUtf8(),
-            arrayOf(r.ratings.data(), ItemCount), arrayOf(sums, ScaleGroupCount * ScaleCount),
-            arrayOf(r.profileSums.data(), ProfileCount), r.interrupted ? "true" : "false",
-            r.answeringSeconds >= 0 ? QByteArray::number(r.answeringSeconds) : Connection::SqlNull,
-            r.clockJumped ? "true" : "false"};
+        std::vector<QByteArray> values;
+        for (const DatabaseField& f : DatabaseFields())
+            values.push_back(f.value(r, e.station));
         // One call, one transaction: the server keeps the first row of an identity and
         // quietly takes a second sending of it.
         Result res(nullptr, pq().PQclear);
         QString why;
         QByteArray state;
-        const Answer answer
-            = c.exec("SELECT velk.submit_result($1::uuid, $2, $3::timestamptz, $4::timestamptz, "
-                     "$5::integer, $6::integer, $7::integer, $8, $9, $10, $11, $12::smallint[], "
-                     "$13::smallint[], $14::smallint[], $15::boolean, $16::integer, $17::boolean)",
-                values, &res, &why, &state);
+        const Answer answer = c.exec(submitCall().constData(), values, &res, &why, &state);
         if (answer == Answer::Refused) {
             // The record's own fault: set aside with the server's reason, never sent
             // again, and the rest go on.

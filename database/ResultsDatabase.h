@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/DatabaseSchema.h"
 #include "storage/BackgroundWorker.h"
 #include "storage/Spool.h"
 
@@ -46,16 +47,6 @@ bool EffectiveConnection(
     const QString& conninfo, bool weakTlsAllowed, ConnectionFacts* facts, QString* why);
 // The same where only the string matters (weak modes refused).
 bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why);
-
-// The SQL a database administrator runs once (psql -f): schema velk, its tables, the
-// view with the table's column names, the practice's roles (velk_station and
-// velk_analyst unless psql's variables station_role and analyst_role name others) and
-// who may connect to the database.
-QString DatabaseSchemaSql();
-// The SQL that brings a database of an older schema version (`from`, 1 or 2) to the
-// present one: one script for every older version.
-QString DatabaseUpgradeSql(int from);
-constexpr int DatabaseSchemaVersion = 3;
 
 // Whether the server answers and its schema is the one this program writes.
 bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed = false);

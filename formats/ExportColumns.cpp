@@ -1,61 +1,36 @@
 #include "formats/ExportColumns.h"
 
-#include "content/Resource.h"
-#include "formats/ResultsCodebook.h"
 #include "formats/ResultsTable.h"
+#include "record/RecordFields.h"
 
 #include <algorithm>
 
-using namespace Resource;
-using namespace ResultsTable;
+using ResultsTable::ColumnCount;
 
 namespace {
 
 constexpr qsizetype CompletionCell = 0;
-// The most bytes a character of the entries takes in UTF-8 (Cyrillic takes two; three
-// covers the rest of the Basic Multilingual Plane).
-constexpr size_t BytesPerCharacter = 3;
-constexpr size_t UuidBytes = 36;
 
 } // namespace
 
 QList<ExportColumn> ExportColumnsOf(const QStringList& header)
 {
-    using namespace EntryLimits;
-    using K = ExportKind;
-    const auto bytes = [](int characters) { return size_t(characters) * BytesPerCharacter; };
-    QList<ExportColumn> columns{{K::Time, "completed", header.value(0), 0},
-        {K::Time, "started", header.value(1), 1},
-        {K::Offset, "utcoffset", QStringLiteral("Смещение от UTC"), CompletionCell},
-        {K::Number, "duration", header.value(2), 2},
-        {K::Text, "code", header.value(3), 3, bytes(SubjectCode)},
-        {K::Text, "name", header.value(4), 4, bytes(SubjectName)},
-        {K::Text, "operator", header.value(5), 5, bytes(OperatorName)},
-        {K::Text, "version", header.value(6), 6, bytes(ProgramVersion)}};
-    for (int item = 1; item <= ItemCount; ++item)
-        columns.append(
-            {K::Rating, "i" + ItemId(item).toLatin1(), ItemLabel(item), FirstRating + item - 1});
-    for (int g = 1; g <= ScaleGroupCount; ++g)
-        for (int k = 1; k <= ScaleCount; ++k)
-            columns.append(
-                {K::Sum, QByteArray("g") + QByteArray::number(g) + "s" + QByteArray::number(k),
-                    ScaleSumLabel(g, k), FirstScale + (g - 1) * ScaleCount + k - 1});
-    for (int p = 1; p <= ProfileCount; ++p)
-        columns.append(
-            {K::Sum, "p" + QByteArray::number(p), ProfileSumLabel(p), FirstProfile + p - 1});
-    columns.append({K::Text, "testid", header.value(TestIdColumn), TestIdColumn, UuidBytes});
-    if (header.size() > StationColumn) {
-        columns.append(
-            {K::Text, "station", header.value(StationColumn), StationColumn, bytes(Station)});
-        columns.append(
-            {K::Flag, "interrupted", header.value(InterruptedColumn), InterruptedColumn});
-        columns.append({K::Number, "answering", header.value(AnsweringColumn), AnsweringColumn});
+    QList<ExportColumn> columns;
+    for (const RecordField& f : RecordFields()) {
+        // The columns of the table's layout; the test's identity goes into every export
+        // (empty in rows of version 1.00).
+        if (f.column >= int(header.size()) && f.layout > 1)
+            continue;
+        if (f.kind == FieldKind::Offset) // read off the completion time
+            columns.append({ExportKind::Offset, f.exportName, f.label, CompletionCell});
+        else
+            columns.append({ExportKind(f.kind), f.exportName,
+                f.label == f.header ? header.value(f.column) : f.label, f.column, f.exportBytes});
     }
-    if (header.size() > ClockJumpColumn)
-        columns.append({K::Flag, "clockset", header.value(ClockJumpColumn), ClockJumpColumn});
     // A column the table gains later goes along, as text under its header.
     for (qsizetype c = ColumnCount; c < header.size(); ++c)
-        columns.append({K::Text, "extra" + QByteArray::number(c - ColumnCount + 1), header[c], c});
+        columns.append(
+            {ExportKind::Text, "extra" + QByteArray::number(c - ColumnCount + 1), header[c], c});
     return columns;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record/RecordFields.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -12,9 +14,9 @@
 // The variables the exports make of the results table, and how SPSS declares each: one
 // description for the .sav, the .xlsx and the syntax that reads the table itself.
 
-// What one column of the exports is: most are a column of the table; the offset from
-// UTC is read off the completion time.
-enum class ExportKind { Time, Offset, Number, Text, Rating, Sum, Flag };
+// What one column of the exports is, as the record's fields say (record/RecordFields.h):
+// most are a column of the table; the offset from UTC is read off the completion time.
+using ExportKind = FieldKind;
 
 struct ExportColumn {
     ExportKind kind;

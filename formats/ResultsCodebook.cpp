@@ -2,17 +2,13 @@
 
 #include "content/Resource.h"
 #include "formats/ResultsTable.h"
+#include "record/RecordFields.h"
 
 #include <set>
 
 using namespace Resource;
 
 namespace {
-
-QString markOf(int scale)
-{
-    return QString::fromUtf8(ScaleLabels(scale)).trimmed();
-}
 
 QString itemsText(const QList<int>& items)
 {
@@ -43,50 +39,6 @@ QStringList wrapped(const QString& text, qsizetype limit)
 
 } // namespace
 
-QString ItemLabel(int item)
-{
-    constexpr qsizetype MaxBytes = 256;
-    const int s = StatementOfItem(item), v = VariantOfItem(item);
-    const QChar letter(u'a' + v - 1);
-    // The variant's text without its own letter ("a. "), which the label's id gives.
-    QString variant = QString::fromUtf8(Variants(s, v));
-    if (variant.startsWith(QString(letter) + QStringLiteral(". ")))
-        variant.remove(0, 3);
-    const QString id = ItemId(item) + QStringLiteral(". ");
-    // The statement without its own number ("7. "), which the id gives.
-    QString statement = QString::fromUtf8(Statements(s)).simplified();
-    const QString number = QStringLiteral("%1. ").arg(s);
-    if (statement.startsWith(number))
-        statement.remove(0, number.size());
-    const QString whole = id + statement + u' ' + variant;
-    if (whole.toUtf8().size() <= MaxBytes)
-        return whole;
-    const QString cut = QStringLiteral("…");
-    const qsizetype room = MaxBytes - (id + cut + u' ' + variant).toUtf8().size();
-    QString opening;
-    for (const QString& word : statement.split(u' ', Qt::SkipEmptyParts)) {
-        const QString longer = opening.isEmpty() ? word : opening + u' ' + word;
-        if (longer.toUtf8().size() > room)
-            break;
-        opening = longer;
-    }
-    return id + opening + cut + u' ' + variant;
-}
-
-QString ScaleSumLabel(int group, int scale)
-{
-    return QStringLiteral("Группа %1: %2 — %3")
-        .arg(group)
-        .arg(markOf(scale), QString::fromUtf8(ScaleNames(scale)));
-}
-
-QString ProfileSumLabel(int profile)
-{
-    return QStringLiteral("Профиль %1: %2–%3")
-        .arg(profile)
-        .arg(ItemId(ProfileKey(profile, 1)), ItemId(ProfileKey(profile, KeyPositions)));
-}
-
 QStringList Codebook()
 {
     QStringList book;
@@ -110,7 +62,7 @@ QStringList Codebook()
             }
             scales << QStringLiteral("%1 %2 (%3): %4")
                           .arg(g)
-                          .arg(markOf(k), QString::fromUtf8(ScaleNames(k)), itemsText(items));
+                          .arg(ScaleMark(k), QString::fromUtf8(ScaleNames(k)), itemsText(items));
         }
         book << QStringLiteral("Group %1: %2.").arg(g).arg(scales.join(QStringLiteral("; ")));
     }

@@ -1,44 +1,21 @@
 #include "formats/ResultsTable.h"
 
 #include "record/Language.h"
-
-#include <QUuid>
+#include "record/RecordFields.h"
 
 #include <algorithm>
 
-using namespace Resource;
-
 namespace {
 
-const QStringList Leading{
-    QStringLiteral("Окончание (дата и время)"),
-    QStringLiteral("Начало теста"),
-    QStringLiteral("Длительность, с"),
-    QStringLiteral("Код обследуемого"),
-    QStringLiteral("Фамилия И.О. обследуемого"),
-    QStringLiteral("Оператор"),
-    QStringLiteral("Версия программы"),
-};
 using ResultsTable::AnsweringColumn;
 using ResultsTable::ColumnCount;
-using ResultsTable::FirstProfile;
-using ResultsTable::FirstRating;
-using ResultsTable::FirstScale;
 using ResultsTable::InterruptedColumn;
 using ResultsTable::KnownLayouts;
-using ResultsTable::StationColumn;
-using ResultsTable::TestIdColumn;
 
 bool knownLayout(qsizetype columns)
 {
     return std::find(std::begin(KnownLayouts), std::end(KnownLayouts), columns)
         != std::end(KnownLayouts);
-}
-
-// The identity as the program gives it: a UUID, lower case, without braces.
-bool isTestId(const QString& id)
-{
-    return QUuid::fromString(id).toString(QUuid::WithoutBraces) == id;
 }
 
 bool startsFormula(const QString& cell)
@@ -53,37 +30,18 @@ namespace ResultsTable {
 
 QStringList Header()
 {
-    QStringList h = Leading;
-    for (int item = 1; item <= ItemCount; ++item)
-        h << QStringLiteral("%1%2")
-                 .arg(StatementOfItem(item))
-                 .arg(QChar(u'a' + VariantOfItem(item) - 1));
-    for (int g = 1; g <= ScaleGroupCount; ++g)
-        for (int k = 1; k <= ScaleCount; ++k)
-            h << QStringLiteral("%1 %2").arg(g).arg(QString::fromUtf8(ScaleLabels(k)).trimmed());
-    for (int p = 1; p <= ProfileCount; ++p)
-        h << QStringLiteral("Профиль %1").arg(p);
-    h << QStringLiteral("Идентификатор теста") << QStringLiteral("Станция")
-      << QStringLiteral("Прерван") << QStringLiteral("Время ответов, с")
-      << QStringLiteral("Часы переводились");
+    QStringList h;
+    for (const RecordField& f : TableFields())
+        h << f.header;
     return h;
 }
 
 QStringList Row(const TestRecord& r)
 {
-    QStringList row{TimeWithOffset(r.completed, true), TimeWithOffset(r.started, true),
-        QString::number(r.durationSeconds()), r.subjectCode, r.subjectName, r.operatorName,
-        r.programVersion};
-    for (int rating : r.ratings)
-        row << QString::number(rating);
-    for (const auto& group : r.scaleSums)
-        for (int sum : group)
-            row << QString::number(sum);
-    for (int sum : r.profileSums)
-        row << QString::number(sum);
-    row << r.id << r.station << QString::number(r.interrupted ? 1 : 0)
-        << (r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : QString())
-        << QString::number(r.clockJumped ? 1 : 0);
+    QStringList row;
+    row.reserve(ColumnCount);
+    for (const RecordField& f : TableFields())
+        row << f.cell(r);
     return row;
 }
 
@@ -234,69 +192,44 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         *why = ResultsWords::tr("the row has %1 cells, not %2").arg(row.size()).arg(ColumnCount);
         return false;
     }
-    bool ok = true;
-    auto number = [&](int column) {
-        bool good = false;
-        const int n = row[column].toInt(&good);
-        ok = ok && good;
-        return n;
-    };
+    // Each cell the row has (a row of an older layout has fewer); the first fault of the
+    // order CellFault gives is the reason.
     TestRecord r;
-    r.completed = TimeFromText(row[0]);
-    r.started = TimeFromText(row[1]);
-    r.subjectCode = row[3];
-    r.subjectName = row[4];
-    r.operatorName = row[5];
-    r.programVersion = row[6];
-    for (int i = 0; i < ItemCount; ++i)
-        r.ratings[size_t(i)] = number(FirstRating + i);
-    for (int g = 0; g < ScaleGroupCount; ++g)
-        for (int k = 0; k < ScaleCount; ++k)
-            r.scaleSums[size_t(g)][size_t(k)] = number(FirstScale + g * ScaleCount + k);
-    for (int p = 0; p < ProfileCount; ++p)
-        r.profileSums[size_t(p)] = number(FirstProfile + p);
-    if (!ok || !r.completed.isValid() || !r.started.isValid()) {
+    CellFault fault = CellFault::None;
+    QString faultCell;
+    for (int column = 0; column < row.size(); ++column) {
+        const CellFault f = FieldOfColumn(column).read(row[column], &r);
+        if (f != CellFault::None && (fault == CellFault::None || f < fault)) {
+            fault = f;
+            faultCell = row[column];
+        }
+    }
+    // A row brought from an older layout has the interruption and the time spent
+    // answering both empty.
+    if (row.size() > AnsweringColumn && row[InterruptedColumn].isEmpty()
+        && !row[AnsweringColumn].isEmpty()
+        && (fault == CellFault::None || fault > CellFault::Sittings))
+        fault = CellFault::Sittings;
+    switch (fault) {
+    case CellFault::None:
+        break;
+    case CellFault::NotTheProgramsCells:
         *why = ResultsWords::tr("the row holds cells that are not the program's");
         return false;
-    }
-    bool durationOk = false;
-    r.duration = row[2].toLongLong(&durationOk);
-    if (!durationOk || r.duration < 0) {
+    case CellFault::Duration:
         *why = ResultsWords::tr("the duration %1 does not follow from the start and completion")
-                   .arg(row[2]);
+                   .arg(faultCell);
         return false;
-    }
-    if (row.size() > TestIdColumn) {
-        r.id = row[TestIdColumn];
-        if (!r.id.isEmpty() && !isTestId(r.id)) {
-            *why = ResultsWords::tr("the test's identity is not one the program gives");
-            return false;
-        }
-    }
-    if (row.size() > StationColumn) {
-        r.station = row[StationColumn];
-        const QString& interrupted = row[InterruptedColumn];
-        const QString& answering = row[AnsweringColumn];
-        bool answeringOk = true;
-        r.interrupted = interrupted == u'1';
-        r.answeringSeconds = answering.isEmpty() ? -1 : answering.toLongLong(&answeringOk);
-        // A row brought from an older layout has the three cells empty.
-        if (!(interrupted == u'0' || interrupted == u'1'
-                || (interrupted.isEmpty() && answering.isEmpty()))
-            || !answeringOk) {
-            *why = ResultsWords::tr("the station, the interruption or the time spent answering is "
-                                    "not one the program writes");
-            return false;
-        }
-    }
-    if (row.size() > ClockJumpColumn) {
-        const QString& jumped = row[ClockJumpColumn];
-        // Empty in a row brought from an older layout.
-        if (!(jumped.isEmpty() || jumped == u'0' || jumped == u'1')) {
-            *why = ResultsWords::tr("the mark of a clock set during the test is not 0 or 1");
-            return false;
-        }
-        r.clockJumped = jumped == u'1';
+    case CellFault::Identity:
+        *why = ResultsWords::tr("the test's identity is not one the program gives");
+        return false;
+    case CellFault::Sittings:
+        *why = ResultsWords::tr("the station, the interruption or the time spent answering is "
+                                "not one the program writes");
+        return false;
+    case CellFault::ClockMark:
+        *why = ResultsWords::tr("the mark of a clock set during the test is not 0 or 1");
+        return false;
     }
     if (r.duration == r.completed.toSecsSinceEpoch() - r.started.toSecsSinceEpoch())
         r.duration = -1; // as the times give it

@@ -1,0 +1,341 @@
+#include "record/RecordFields.h"
+
+#include "content/Resource.h"
+
+#include <QUuid>
+
+using namespace Resource;
+
+namespace {
+
+using K = FieldKind;
+using F = CellFault;
+
+// The most bytes a character of the entries takes in UTF-8 (Cyrillic takes two; three
+// covers the rest of the Basic Multilingual Plane).
+constexpr size_t BytesPerCharacter = 3;
+constexpr size_t UuidBytes = 36;
+
+constexpr size_t bytesOf(int characters)
+{
+    return size_t(characters) * BytesPerCharacter;
+}
+
+// The identity as the program gives it: a UUID, lower case, without braces.
+bool isTestId(const QString& id)
+{
+    return QUuid::fromString(id).toString(QUuid::WithoutBraces) == id;
+}
+
+// A time's cell: to the second, with its offset.
+CellFault readTime(const QString& cell, QDateTime* time)
+{
+    *time = TimeFromText(cell);
+    return time->isValid() ? F::None : F::NotTheProgramsCells;
+}
+
+CellFault readNumber(const QString& cell, int* n)
+{
+    bool good = false;
+    *n = cell.toInt(&good);
+    return good ? F::None : F::NotTheProgramsCells;
+}
+
+// A text field of an entry: its cell as it stands.
+RecordField textField(const char* header, const char* exportName, int column, int limit,
+    QString TestRecord::*member, int layout = 0)
+{
+    const QString h = QString::fromUtf8(header);
+    RecordField f{K::Text, h, exportName, h, column, layout, limit, bytesOf(limit)};
+    f.cell = [member](const TestRecord& r) { return r.*member; };
+    f.read = [member](const QString& cell, TestRecord* r) {
+        r->*member = cell;
+        return F::None;
+    };
+    return f;
+}
+
+// A 0/1 mark.
+RecordField flagField(const char* header, const char* exportName, int column, int layout,
+    bool TestRecord::*member, CellFault fault, bool emptyAllowed)
+{
+    const QString h = QString::fromUtf8(header);
+    RecordField f{K::Flag, h, exportName, h, column, layout};
+    f.cell = [member](const TestRecord& r) { return QString::number(r.*member ? 1 : 0); };
+    f.read = [member, fault, emptyAllowed](const QString& cell, TestRecord* r) {
+        r->*member = cell == u'1';
+        return cell == u'0' || cell == u'1' || (emptyAllowed && cell.isEmpty()) ? F::None : fault;
+    };
+    return f;
+}
+
+QList<RecordField> makeFields()
+{
+    QList<RecordField> fields;
+    int column = 0;
+    // Who and when: the layout of version 1.00.
+    RecordField completed{K::Time, QStringLiteral("Окончание (дата и время)"), "completed",
+        QStringLiteral("Окончание (дата и время)"), column++};
+    completed.cell = [](const TestRecord& r) { return TimeWithOffset(r.completed, true); };
+    completed.read
+        = [](const QString& cell, TestRecord* r) { return readTime(cell, &r->completed); };
+    completed.sqlColumn = QStringLiteral("completed_at");
+    completed.sqlView = QStringLiteral("velk.table_time(completed_at, completed_offset_s)");
+    RecordField started{K::Time, QStringLiteral("Начало теста"), "started",
+        QStringLiteral("Начало теста"), column++};
+    started.cell = [](const TestRecord& r) { return TimeWithOffset(r.started, true); };
+    started.read = [](const QString& cell, TestRecord* r) { return readTime(cell, &r->started); };
+    started.sqlColumn = QStringLiteral("started_at");
+    started.sqlView = QStringLiteral("velk.table_time(started_at, started_offset_s)");
+    // The offset from UTC of the completion: the exports' own, read off its time.
+    RecordField offset{K::Offset, QString(), "utcoffset", QStringLiteral("Смещение от UTC")};
+    offset.sqlColumn = QStringLiteral("completed_offset_s");
+    RecordField duration{K::Number, QStringLiteral("Длительность, с"), "duration",
+        QStringLiteral("Длительность, с"), column++};
+    duration.cell = [](const TestRecord& r) { return QString::number(r.durationSeconds()); };
+    duration.read = [](const QString& cell, TestRecord* r) {
+        bool good = false;
+        r->duration = cell.toLongLong(&good);
+        return good && r->duration >= 0 ? F::None : F::Duration;
+    };
+    duration.sqlColumn = duration.sqlView = QStringLiteral("duration_s");
+    fields << completed << started << offset << duration;
+    using namespace EntryLimits;
+    const struct {
+        const char *header, *exportName, *sql;
+        int limit;
+        QString TestRecord::*member;
+    } texts[] = {
+        {"Код обследуемого", "code", "subject_code", SubjectCode, &TestRecord::subjectCode},
+        {"Фамилия И.О. обследуемого", "name", "subject_name", SubjectName,
+            &TestRecord::subjectName},
+        {"Оператор", "operator", "operator_name", OperatorName, &TestRecord::operatorName},
+        {"Версия программы", "version", "program_version", ProgramVersion,
+            &TestRecord::programVersion},
+    };
+    for (const auto& t : texts) {
+        RecordField f = textField(t.header, t.exportName, column++, t.limit, t.member);
+        f.sqlColumn = f.sqlView = QString::fromLatin1(t.sql);
+        fields << f;
+    }
+    // The ratings, the scale sums group by group, the profile sums: counted from the
+    // questionnaire's own description.
+    for (int item = 1; item <= ItemCount; ++item) {
+        const size_t i = size_t(item - 1);
+        RecordField f{
+            K::Rating, ItemId(item), "i" + ItemId(item).toLatin1(), ItemLabel(item), column++};
+        f.cell = [i](const TestRecord& r) { return QString::number(r.ratings[i]); };
+        f.read
+            = [i](const QString& cell, TestRecord* r) { return readNumber(cell, &r->ratings[i]); };
+        f.sqlColumn = QStringLiteral("ratings");
+        f.sqlElement = item;
+        fields << f;
+    }
+    for (int g = 1; g <= ScaleGroupCount; ++g)
+        for (int k = 1; k <= ScaleCount; ++k) {
+            const size_t gi = size_t(g - 1), ki = size_t(k - 1);
+            RecordField f{K::Sum, QStringLiteral("%1 %2").arg(g).arg(ScaleMark(k)),
+                QByteArray("g") + QByteArray::number(g) + "s" + QByteArray::number(k),
+                ScaleSumLabel(g, k), column++};
+            f.cell = [gi, ki](const TestRecord& r) { return QString::number(r.scaleSums[gi][ki]); };
+            f.read = [gi, ki](const QString& cell, TestRecord* r) {
+                return readNumber(cell, &r->scaleSums[gi][ki]);
+            };
+            f.sqlColumn = QStringLiteral("scale_sums");
+            f.sqlElement = (g - 1) * ScaleCount + k;
+            fields << f;
+        }
+    for (int p = 1; p <= ProfileCount; ++p) {
+        const size_t pi = size_t(p - 1);
+        RecordField f{K::Sum, QStringLiteral("Профиль %1").arg(p), "p" + QByteArray::number(p),
+            ProfileSumLabel(p), column++};
+        f.cell = [pi](const TestRecord& r) { return QString::number(r.profileSums[pi]); };
+        f.read = [pi](const QString& cell, TestRecord* r) {
+            return readNumber(cell, &r->profileSums[pi]);
+        };
+        f.sqlColumn = QStringLiteral("profile_sums");
+        f.sqlElement = p;
+        fields << f;
+    }
+    for (RecordField& f : fields)
+        if (f.sqlElement > 0)
+            f.sqlView = QStringLiteral("%1[%2]").arg(f.sqlColumn).arg(f.sqlElement);
+    // The test's identity (the second layout).
+    RecordField id{K::Text, QStringLiteral("Идентификатор теста"), "testid",
+        QStringLiteral("Идентификатор теста"), column++, 1, 0, UuidBytes};
+    id.cell = [](const TestRecord& r) { return r.id; };
+    id.read = [](const QString& cell, TestRecord* r) {
+        r->id = cell;
+        return cell.isEmpty() || isTestId(cell) ? F::None : F::Identity;
+    };
+    id.sqlColumn = id.sqlView = QStringLiteral("test_id");
+    fields << id;
+    // The station and the sittings (the third).
+    RecordField station
+        = textField("Станция", "station", column++, Station, &TestRecord::station, 2);
+    station.sqlColumn = station.sqlView = QStringLiteral("station");
+    // Whether the test was interrupted: empty, with the time spent answering, in a row
+    // brought from an older layout.
+    RecordField interrupted = flagField(
+        "Прерван", "interrupted", column++, 2, &TestRecord::interrupted, F::Sittings, true);
+    interrupted.sqlColumn = QStringLiteral("interrupted");
+    interrupted.sqlView = QStringLiteral("interrupted::integer");
+    RecordField answering{K::Number, QStringLiteral("Время ответов, с"), "answering",
+        QStringLiteral("Время ответов, с"), column++, 2};
+    answering.cell = [](const TestRecord& r) {
+        return r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : QString();
+    };
+    answering.read = [](const QString& cell, TestRecord* r) {
+        bool good = true;
+        r->answeringSeconds = cell.isEmpty() ? -1 : cell.toLongLong(&good);
+        return good ? F::None : F::Sittings;
+    };
+    answering.sqlColumn = answering.sqlView = QStringLiteral("answering_s");
+    // Whether the clock was set during the test (the fourth): empty in a row brought
+    // from an older layout.
+    RecordField clockSet = flagField(
+        "Часы переводились", "clockset", column++, 3, &TestRecord::clockJumped, F::ClockMark, true);
+    clockSet.sqlColumn = QStringLiteral("clock_set");
+    clockSet.sqlView = QStringLiteral("clock_set::integer");
+    fields << station << interrupted << answering << clockSet;
+    return fields;
+}
+
+QByteArray arrayOf(const int* values, int count)
+{
+    QByteArray text = "{";
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + QByteArray::number(values[i]);
+    return text + '}';
+}
+
+QList<DatabaseField> makeDatabaseFields()
+{
+    using R = const TestRecord&;
+    using S = const QString&;
+    // The times as instants with their offsets: the server stores the instant whatever
+    // its time zone, and the station's offsets beside it.
+    return {
+        {QStringLiteral("test_id"), QStringLiteral("uuid"), [](R r, S) { return r.id.toLatin1(); }},
+        {QStringLiteral("station"), QStringLiteral("text"),
+            [](R, S station) { return station.toUtf8(); }},
+        {QStringLiteral("started_at"), QStringLiteral("timestamptz"),
+            [](R r, S) { return TimeWithOffset(r.started).toLatin1(); }},
+        {QStringLiteral("completed_at"), QStringLiteral("timestamptz"),
+            [](R r, S) { return TimeWithOffset(r.completed).toLatin1(); }},
+        {QStringLiteral("started_offset_s"), QStringLiteral("integer"),
+            [](R r, S) { return QByteArray::number(r.started.offsetFromUtc()); }},
+        {QStringLiteral("completed_offset_s"), QStringLiteral("integer"),
+            [](R r, S) { return QByteArray::number(r.completed.offsetFromUtc()); }},
+        {QStringLiteral("duration_s"), QStringLiteral("integer"),
+            [](R r, S) { return QByteArray::number(r.durationSeconds()); }},
+        {QStringLiteral("subject_code"), QStringLiteral("text"),
+            [](R r, S) { return r.subjectCode.toUtf8(); }},
+        {QStringLiteral("subject_name"), QStringLiteral("text"),
+            [](R r, S) { return r.subjectName.toUtf8(); }},
+        {QStringLiteral("operator_name"), QStringLiteral("text"),
+            [](R r, S) { return r.operatorName.toUtf8(); }},
+        {QStringLiteral("program_version"), QStringLiteral("text"),
+            [](R r, S) { return r.programVersion.toUtf8(); }},
+        {QStringLiteral("ratings"), QStringLiteral("smallint[]"),
+            [](R r, S) { return arrayOf(r.ratings.data(), ItemCount); }},
+        {QStringLiteral("scale_sums"), QStringLiteral("smallint[]"),
+            [](R r, S) {
+                int sums[ScaleGroupCount * ScaleCount];
+                for (int g = 0; g < ScaleGroupCount; ++g)
+                    for (int k = 0; k < ScaleCount; ++k)
+                        sums[g * ScaleCount + k] = r.scaleSums[size_t(g)][size_t(k)];
+                return arrayOf(sums, ScaleGroupCount * ScaleCount);
+            }},
+        {QStringLiteral("profile_sums"), QStringLiteral("smallint[]"),
+            [](R r, S) { return arrayOf(r.profileSums.data(), ProfileCount); }},
+        {QStringLiteral("interrupted"), QStringLiteral("boolean"),
+            [](R r, S) { return QByteArray(r.interrupted ? "true" : "false"); }},
+        {QStringLiteral("answering_s"), QStringLiteral("integer"),
+            [](R r, S) {
+                return r.answeringSeconds >= 0 ? QByteArray::number(r.answeringSeconds) : SqlNull;
+            }},
+        {QStringLiteral("clock_set"), QStringLiteral("boolean"),
+            [](R r, S) { return QByteArray(r.clockJumped ? "true" : "false"); }},
+    };
+}
+
+} // namespace
+
+const QList<RecordField>& RecordFields()
+{
+    static const QList<RecordField> fields = makeFields();
+    return fields;
+}
+
+const QList<RecordField>& TableFields()
+{
+    static const QList<RecordField> fields = [] {
+        QList<RecordField> table;
+        for (const RecordField& f : RecordFields())
+            if (f.column >= 0)
+                table << f;
+        return table;
+    }();
+    return fields;
+}
+
+const RecordField& FieldOfColumn(int column)
+{
+    return TableFields()[column];
+}
+
+const QList<DatabaseField>& DatabaseFields()
+{
+    static const QList<DatabaseField> fields = makeDatabaseFields();
+    return fields;
+}
+
+QString ScaleMark(int scale)
+{
+    return QString::fromUtf8(ScaleLabels(scale)).trimmed();
+}
+
+QString ItemLabel(int item)
+{
+    constexpr qsizetype MaxBytes = 256;
+    const int s = StatementOfItem(item), v = VariantOfItem(item);
+    const QChar letter(u'a' + v - 1);
+    // The variant's text without its own letter ("a. "), which the label's id gives.
+    QString variant = QString::fromUtf8(Variants(s, v));
+    if (variant.startsWith(QString(letter) + QStringLiteral(". ")))
+        variant.remove(0, 3);
+    const QString id = ItemId(item) + QStringLiteral(". ");
+    // The statement without its own number ("7. "), which the id gives.
+    QString statement = QString::fromUtf8(Statements(s)).simplified();
+    const QString number = QStringLiteral("%1. ").arg(s);
+    if (statement.startsWith(number))
+        statement.remove(0, number.size());
+    const QString whole = id + statement + u' ' + variant;
+    if (whole.toUtf8().size() <= MaxBytes)
+        return whole;
+    const QString cut = QStringLiteral("…");
+    const qsizetype room = MaxBytes - (id + cut + u' ' + variant).toUtf8().size();
+    QString opening;
+    for (const QString& word : statement.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = opening.isEmpty() ? word : opening + u' ' + word;
+        if (longer.toUtf8().size() > room)
+            break;
+        opening = longer;
+    }
+    return id + opening + cut + u' ' + variant;
+}
+
+QString ScaleSumLabel(int group, int scale)
+{
+    return QStringLiteral("Группа %1: %2 — %3")
+        .arg(group)
+        .arg(ScaleMark(scale), QString::fromUtf8(ScaleNames(scale)));
+}
+
+QString ProfileSumLabel(int profile)
+{
+    return QStringLiteral("Профиль %1: %2–%3")
+        .arg(profile)
+        .arg(ItemId(ProfileKey(profile, 1)), ItemId(ProfileKey(profile, KeyPositions)));
+}
