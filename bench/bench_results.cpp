@@ -5,7 +5,8 @@
 #include "formats/ProfileReport.h"
 #include "formats/ResultsExport.h"
 #include "formats/ResultsTable.h"
-#include "storage/ResultsWriter.h"
+#include "storage/ExportsBeside.h"
+#include "storage/TableFolder.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
@@ -134,11 +135,17 @@ private slots:
     {
         QFETCH(int, format);
         const QByteArray table = tableOf(10000);
+        // The table's records, read at each pass as the files beside a table are made.
+        const ExportRecords records{
+            ResultsTable::ColumnCount, [&table](const ResultsTable::RecordRow& take) {
+                QString ignored;
+                ResultsTable::ReadRecords(table, take, nullptr, nullptr, &ignored);
+            }};
         QByteArray bytes;
         QString why;
         QBENCHMARK
         {
-            QVERIFY(ExportBytes(table, ExportFormat(format), QDir::tempPath(), &bytes, &why));
+            QVERIFY(ExportBytes(records, ExportFormat(format), QDir::tempPath(), &bytes, &why));
         }
         qInfo("%lld bytes", qlonglong(bytes.size()));
     }

@@ -8,7 +8,8 @@
 #include "record/Language.h"
 #include "settings/OperatorSettings.h"
 #include "settings/SettingsFile.h"
-#include "storage/ResultsWriter.h"
+#include "storage/ExportsBeside.h"
+#include "storage/TableFolder.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

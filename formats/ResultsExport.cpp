@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <readstat.h>
@@ -121,89 +120,68 @@ double spssTime(const QDateTime& t)
 constexpr qsizetype MaxXlsxCharacters = 32767;
 constexpr qsizetype MaxSavBytes = 32767;
 
-// What a first pass over the table tells: its header, how many rows, the widest cell
-// of each column (in bytes of UTF-8 and in characters). Rows are never all held at once:
-// the exports of a large table take about the table's size in memory.
+// What a first pass over the records tells: the table's header, how many rows, the
+// widest cell of each column (in bytes of UTF-8 and in characters). Records are never all
+// held at once: the exports of a large table take about the table's size in memory.
 struct Scan {
     QStringList header;
     long rows = 0;
     QList<size_t> bytes;
     QList<qsizetype> characters;
-    // The rows that are not ones the program writes (left out of the exports), each
-    // named with why.
-    QSet<qsizetype> skippedRows;
-    QStringList skipped;
     // The first cell too long for each format, as the reason it cannot be exported.
     QString tooLongForSav, tooLongForXlsx;
 };
 
-bool scan(const QByteArray& table, Scan* out, QString* why, bool check)
+// The cells of a record's row as a table of `columns` columns has them.
+QStringList cellsOf(const TestRecord& record, int columns)
 {
-    QString error;
-    bool ok = true;
-    const bool parsed = ResultsTable::ParseLines(
-        table,
-        [&](qsizetype number, const QStringList& line) {
-            if (number == 0) {
-                out->header = line;
-                out->bytes = QList<size_t>(line.size() + 1, 1);
-                out->characters = QList<qsizetype>(line.size() + 1, 8);
-                return true;
-            }
-            TestRecord record;
-            if (check && !ResultsTable::RecordFromRow(line, &record, &error)) {
-                // Named, and left out: the rest of the table is exported.
-                out->skippedRows.insert(number);
-                out->skipped << ResultsWords::tr("row %1: %2").arg(number).arg(error);
-                return true;
-            }
-            ++out->rows;
-            for (qsizetype c = 0; c < line.size() && c < out->bytes.size(); ++c) {
-                const qsizetype bytes = line[c].toUtf8().size();
-                out->bytes[c] = std::max(out->bytes[c], size_t(bytes));
-                out->characters[c] = std::max(out->characters[c], line[c].size());
-                // Never cut or dropped: a value that a format cannot hold is refused.
-                const QString column = out->header.value(c);
-                if (bytes > MaxSavBytes && out->tooLongForSav.isEmpty())
-                    out->tooLongForSav = ResultsWords::tr("row %1: the cell «%2» holds %3 bytes, "
-                                                          "more than an SPSS string holds (%4)")
-                                             .arg(number)
-                                             .arg(column)
-                                             .arg(bytes)
-                                             .arg(MaxSavBytes);
-                if (line[c].size() > MaxXlsxCharacters && out->tooLongForXlsx.isEmpty())
-                    out->tooLongForXlsx
-                        = ResultsWords::tr("row %1: the cell «%2» holds %3 characters, more than "
-                                           "a spreadsheet's cell holds (%4)")
-                              .arg(number)
-                              .arg(column)
-                              .arg(line[c].size())
-                              .arg(MaxXlsxCharacters);
-            }
-            return true;
-        },
-        &error);
-    if (!parsed && ok)
-        *why = error;
-    return parsed && ok;
+    QStringList row = ResultsTable::Row(record);
+    row.resize(columns);
+    return row;
 }
 
-// Each row of the table that the scan took, in order.
-void eachRow(const QByteArray& table, const Scan& scanned,
-    const std::function<void(const QStringList&)>& take)
+Scan scan(const ExportRecords& records)
 {
-    QString error;
-    ResultsTable::ParseLines(
-        table,
-        [&](qsizetype number, const QStringList& line) {
-            if (number > 0 && !scanned.skippedRows.contains(number))
-                take(line);
-            return true;
-        },
-        &error);
+    Scan out;
+    out.header = ResultsTable::Header().mid(0, records.columns);
+    out.bytes = QList<size_t>(out.header.size() + 1, 1);
+    out.characters = QList<qsizetype>(out.header.size() + 1, 8);
+    records.each([&](qsizetype number, const TestRecord& record) {
+        const QStringList line = cellsOf(record, records.columns);
+        ++out.rows;
+        for (qsizetype c = 0; c < line.size() && c < out.bytes.size(); ++c) {
+            const qsizetype bytes = line[c].toUtf8().size();
+            out.bytes[c] = std::max(out.bytes[c], size_t(bytes));
+            out.characters[c] = std::max(out.characters[c], line[c].size());
+            // Never cut or dropped: a value that a format cannot hold is refused.
+            const QString column = out.header.value(c);
+            if (bytes > MaxSavBytes && out.tooLongForSav.isEmpty())
+                out.tooLongForSav = ResultsWords::tr("row %1: the cell «%2» holds %3 bytes, "
+                                                     "more than an SPSS string holds (%4)")
+                                        .arg(number)
+                                        .arg(column)
+                                        .arg(bytes)
+                                        .arg(MaxSavBytes);
+            if (line[c].size() > MaxXlsxCharacters && out.tooLongForXlsx.isEmpty())
+                out.tooLongForXlsx = ResultsWords::tr("row %1: the cell «%2» holds %3 characters, "
+                                                      "more than a spreadsheet's cell holds (%4)")
+                                         .arg(number)
+                                         .arg(column)
+                                         .arg(line[c].size())
+                                         .arg(MaxXlsxCharacters);
+        }
+    });
+    return out;
 }
 
-bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, QString* why)
+// Each record's cells, in order.
+void eachRow(const ExportRecords& records, const std::function<void(const QStringList&)>& take)
+{
+    records.each(
+        [&](qsizetype, const TestRecord& record) { take(cellsOf(record, records.columns)); });
+}
+
+bool savBytes(const ExportRecords& table, const Scan& scanned, QByteArray* bytes, QString* why)
 {
     if (!scanned.tooLongForSav.isEmpty()) {
         *why = scanned.tooLongForSav;
@@ -259,7 +237,7 @@ bool savBytes(const QByteArray& table, const Scan& scanned, QByteArray* bytes, Q
     }
     bytes->clear();
     readstat_error_t error = readstat().readstat_begin_writing_sav(writer, bytes, scanned.rows);
-    eachRow(table, scanned, [&](const QStringList& row) {
+    eachRow(table, [&](const QStringList& row) {
         if (error == READSTAT_OK)
             error = readstat().readstat_begin_row(writer);
         for (qsizetype c = 0; c < columns.size() && error == READSTAT_OK; ++c) {
@@ -312,7 +290,7 @@ QString xlsxText(const QString& text)
 // swept with the program's other leftovers (SweepLeftovers) when a kill left one.
 const QString ScratchPrefix = QStringLiteral(".velk-xlsx-");
 
-bool xlsxBytes(const QByteArray& table, const Scan& scanned, const QString& scratchIn,
+bool xlsxBytes(const ExportRecords& table, const Scan& scanned, const QString& scratchIn,
     QByteArray* bytes, QString* why)
 {
     if (!scanned.tooLongForXlsx.isEmpty()) {
@@ -361,7 +339,7 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, const QString& scra
     }
     xlsx().worksheet_freeze_panes(sheet, 1, 0);
     lxw_row_t r = 0;
-    eachRow(table, scanned, [&](const QStringList& row) {
+    eachRow(table, [&](const QStringList& row) {
         ++r;
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const lxw_col_t out = lxw_col_t(c);
@@ -394,38 +372,6 @@ bool xlsxBytes(const QByteArray& table, const Scan& scanned, const QString& scra
         && f.readAll(qint64(1) << 31, bytes, why);
 }
 
-// Why a table cannot be exported, naming it.
-QString tableReason(const QString& table, const QString& error)
-{
-    return ResultsWords::tr("%1 is not a results table of this program (%2)").arg(table, error);
-}
-
-// The rows left out of a table's exports, in one line naming the table.
-QString skippedText(const QString& table, const Scan& scanned)
-{
-    return scanned.skipped.isEmpty()
-        ? QString()
-        : ResultsWords::tr("rows of %1 left out of the exports, not being the program's: %2")
-              .arg(table, scanned.skipped.join(QStringLiteral("; ")));
-}
-
-bool readTable(const QString& table, QByteArray* contents, Scan* scanned, QString* why)
-{
-    ReadableFile in;
-    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, contents, why))
-        return false;
-    if (!ResultsTable::HasOurHeader(*contents)) {
-        *why = ResultsWords::tr("%1 is not a results table of this program").arg(table);
-        return false;
-    }
-    QString error;
-    if (!scan(*contents, scanned, &error, true)) {
-        *why = tableReason(table, error);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool ExportFormatOf(const QString& path, ExportFormat* format)
@@ -439,41 +385,25 @@ bool ExportFormatOf(const QString& path, ExportFormat* format)
     return true;
 }
 
-bool ExportBytes(const QByteArray& table, ExportFormat format, const QString& scratchIn,
+ExportRecords ExportRecordsOf(const QList<TestRecord>& records)
+{
+    return {ResultsTable::ColumnCount, [&records](const ResultsTable::RecordRow& take) {
+                for (qsizetype i = 0; i < records.size(); ++i)
+                    take(i + 1, records[i]);
+            }};
+}
+
+bool ExportBytes(const ExportRecords& records, ExportFormat format, const QString& scratchIn,
     QByteArray* bytes, QString* why)
 {
-    Scan scanned;
-    if (!scan(table, &scanned, why, false))
-        return false;
-    return format == ExportFormat::Sav ? savBytes(table, scanned, bytes, why)
-                                       : xlsxBytes(table, scanned, scratchIn, bytes, why);
+    const Scan scanned = scan(records);
+    return format == ExportFormat::Sav ? savBytes(records, scanned, bytes, why)
+                                       : xlsxBytes(records, scanned, scratchIn, bytes, why);
 }
 
 bool IsExportScratch(const QString& name)
 {
     return name.startsWith(ScratchPrefix) && name.size() == ScratchPrefix.size() + 6;
-}
-
-bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists,
-    QString* skipped)
-{
-    ExportFormat format{};
-    if (!ExportFormatOf(out, &format)) {
-        *why = ResultsWords::tr("%1 is neither .sav nor .xlsx").arg(out);
-        return false;
-    }
-    QByteArray contents, bytes;
-    Scan scanned;
-    if (!readTable(table, &contents, &scanned, why))
-        return false;
-    if (!(format == ExportFormat::Sav
-                ? savBytes(contents, scanned, &bytes, why)
-                : xlsxBytes(contents, scanned, QFileInfo(out).absolutePath(), &bytes, why)))
-        return false;
-    if (skipped)
-        *skipped = skippedText(table, scanned);
-    FileWriter writer;
-    return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
 }
 
 QStringList ExportPathsBeside(const QString& table)
@@ -483,43 +413,18 @@ QStringList ExportPathsBeside(const QString& table)
         base + QStringLiteral(".sps")};
 }
 
-bool ExportFilesBeside(const QString& table, const QByteArray& contents, QList<ExportFile>* files,
-    QString* why, QString* skipped)
+bool ExportFilesBeside(
+    const QString& table, const ExportRecords& records, QList<ExportFile>* files, QString* why)
 {
     files->clear();
-    if (!ResultsTable::HasOurHeader(contents)) {
-        *why = ResultsWords::tr("%1 is not a results table of this program").arg(table);
-        return false;
-    }
-    Scan scanned;
-    QString error;
-    if (!scan(contents, &scanned, &error, true)) {
-        *why = tableReason(table, error);
-        return false;
-    }
-    if (skipped)
-        *skipped = skippedText(table, scanned);
+    const Scan scanned = scan(records);
     const QStringList paths = ExportPathsBeside(table);
     QByteArray sav, book;
-    if (!savBytes(contents, scanned, &sav, why)
-        || !xlsxBytes(contents, scanned, QFileInfo(table).absolutePath(), &book, why))
+    if (!savBytes(records, scanned, &sav, why)
+        || !xlsxBytes(records, scanned, QFileInfo(table).absolutePath(), &book, why))
         return false;
     // The syntax that reads the table itself into the .sav's dictionary.
     *files = {{paths[0], sav}, {paths[1], book},
         {paths[2], SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).fileName())}};
-    return true;
-}
-
-bool ExportBeside(const QString& table, FileWriter& writer, QString* why, QString* skipped)
-{
-    ReadableFile in;
-    QByteArray contents;
-    QList<ExportFile> files;
-    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, &contents, why)
-        || !ExportFilesBeside(table, contents, &files, why, skipped))
-        return false;
-    for (const ExportFile& f : files)
-        if (!writer.replace(f.path, f.bytes, why))
-            return false;
     return true;
 }

@@ -8,6 +8,7 @@
 namespace {
 
 using ResultsTable::AnsweringColumn;
+using ResultsTable::ClockJumpColumn;
 using ResultsTable::ColumnCount;
 using ResultsTable::InterruptedColumn;
 using ResultsTable::KnownLayouts;
@@ -41,7 +42,7 @@ QStringList Row(const TestRecord& r)
     QStringList row;
     row.reserve(ColumnCount);
     for (const RecordField& f : TableFields())
-        row << f.cell(r);
+        row << (r.layout >= f.layout ? f.cell(r) : QString());
     return row;
 }
 
@@ -231,12 +232,46 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         *why = ResultsWords::tr("the mark of a clock set during the test is not 0 or 1");
         return false;
     }
+    // The layout the row was first written in: a row brought from an older layout has
+    // the cells of the later ones empty.
+    r.layout = int(std::find(std::begin(KnownLayouts), std::end(KnownLayouts), row.size())
+        - std::begin(KnownLayouts));
+    if (r.layout >= 2 && row[InterruptedColumn].isEmpty())
+        r.layout = 1;
+    if (r.layout >= 3 && row[ClockJumpColumn].isEmpty())
+        r.layout = 2;
     if (r.duration == r.completed.toSecsSinceEpoch() - r.started.toSecsSinceEpoch())
         r.duration = -1; // as the times give it
     if (!RecordIsValid(r, why))
         return false;
     *record = r;
     return true;
+}
+
+bool ReadRecords(const QByteArray& contents, const RecordRow& take, QStringList* skipped,
+    int* columns, QString* why)
+{
+    const int header = OurHeaderColumns(contents);
+    if (header == 0) {
+        *why = ResultsWords::tr("not a results table of this program");
+        return false;
+    }
+    if (columns)
+        *columns = header;
+    QString error;
+    return ParseLines(
+        contents,
+        [&](qsizetype number, const QStringList& line) {
+            if (number == 0)
+                return true;
+            TestRecord record;
+            if (RecordFromRow(line, &record, &error))
+                take(number, record);
+            else if (skipped)
+                *skipped << ResultsWords::tr("row %1: %2").arg(number).arg(error);
+            return true;
+        },
+        why);
 }
 
 } // namespace ResultsTable

@@ -70,4 +70,13 @@ bool Upgraded(const QByteArray& contents, QByteArray* upgraded, QString* why);
 // written are read. False with the reason when the row is not one the program could have written.
 bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why);
 
+// Every record of a table's contents, in order, each with the row it came from (1: the
+// first under the header), as RecordFromRow reads it. A row that is not one the program
+// could have written is left out and named in `skipped` (when given), "row N: why";
+// `columns` gets the columns of the table's layout. False with the reason when the
+// contents are not a table of the program's.
+using RecordRow = std::function<void(qsizetype row, const TestRecord& record)>;
+bool ReadRecords(const QByteArray& contents, const RecordRow& take, QStringList* skipped,
+    int* columns, QString* why);
+
 } // namespace ResultsTable

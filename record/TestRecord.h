@@ -39,6 +39,11 @@ inline constexpr int ClockZoneChangeSeconds = 2 * 3600;
 // The longest test a record may hold (a test resumed long after), in seconds.
 inline constexpr qint64 LongestTestSeconds = 366 * 86400;
 
+// The layouts of the results table, oldest first (record/RecordFields.h): version 1.00
+// had no test identity, the next none of the station, the interruption and the time
+// spent answering, the next no mark of a clock set during the test.
+inline constexpr int LatestLayout = 3;
+
 // The record of one completed test: who, when, the 112 ratings as chosen and the
 // sums computed from them.
 struct TestRecord {
@@ -66,6 +71,10 @@ struct TestRecord {
     std::array<int, Resource::ItemCount> ratings{}; // item n at n - 1; 1..5
     std::array<std::array<int, Resource::ScaleCount>, Resource::ScaleGroupCount> scaleSums{};
     std::array<int, Resource::ProfileCount> profileSums{};
+    // The table layout the record's row was first written in: a row of an older file
+    // has no value for the fields of later layouts (their cells stay empty, whatever
+    // the members say). The latest for every record the program makes.
+    int layout = LatestLayout;
 
     // Seconds from start to completion: as measured, else as the times are written (to
     // the second). The table, the reports, the exports and the database all give this

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "record/TestRecord.h"
-#include "storage/ResultsWriter.h"
+#include "storage/ExportsBeside.h"
+#include "storage/TableFolder.h"
 #include "storage/TestJournal.h"
 
 #include <QDateTime>

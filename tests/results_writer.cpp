@@ -2,7 +2,8 @@
 // other, as a program keeping results does: for the test of two programs writing
 // into one folder at once, and for what a save meets in a folder others can write.
 // Why a record was not kept goes to standard error.
-#include "storage/ResultsWriter.h"
+#include "storage/ExportsBeside.h"
+#include "storage/TableFolder.h"
 #include "support/SampleRecord.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,8 @@
 #include "formats/ResultsCodebook.h"
 #include "formats/ResultsExport.h"
 #include "formats/ResultsTable.h"
-#include "storage/ResultsWriter.h"
+#include "storage/ExportsBeside.h"
+#include "storage/TableFolder.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>

@@ -4,7 +4,8 @@
 // tests/fixtures/files (written by an earlier build). A change to any of them shows here
 // first; one meant to be made is a new fixture (VELK_WRITE_FIXTURES=1 writes them anew).
 #include "database/ResultsDatabase.h"
-#include "storage/ResultsWriter.h"
+#include "storage/ExportsBeside.h"
+#include "storage/TableFolder.h"
 #include "storage/TestJournal.h"
 #include "support/SampleRecord.h"
 

@@ -8,8 +8,9 @@
 #include "formats/ResultsExport.h"
 #include "formats/ResultsTable.h"
 #include "session/TestSession.h"
+#include "storage/ExportsBeside.h"
 #include "storage/ResultsStore.h"
-#include "storage/ResultsWriter.h"
+#include "storage/TableFolder.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>

@@ -1,9 +1,11 @@
-#include "storage/ResultsWriter.h"
+#include "storage/TableFolder.h"
 
 #include "formats/ProfileReport.h"
 #include "formats/ResultsExport.h"
 #include "formats/ResultsTable.h"
-#include "storage/BackgroundWorker.h"
+#include "platform/ReadableFile.h"
+#include "record/Language.h"
+#include "storage/ExportsBeside.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -284,16 +286,16 @@ void writeReport(
         outcome->reportFile.clear();
 }
 
+} // namespace
+
 // The files a folder shared by a group on purpose (set-group-ID, group-writable) gets
 // are the group's to read and write too; elsewhere they are the owner's alone.
-void permitFor(const QString& folder, FileWriter& writer)
+void PermitFor(const QString& folder, FileWriter& writer)
 {
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     writer.setPermissions(
         IsSharedFolder(folder) ? owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup : owner);
 }
-
-} // namespace
 
 QString ReportFileName(const TestRecord& record)
 {
@@ -321,7 +323,7 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
     }
     FileWriter plain;
     FileWriter& w = writer ? *writer : plain;
-    permitFor(folder, w);
+    PermitFor(folder, w);
     QString table = QDir(folder).filePath(TableName);
     {
         ReadableFile f;
@@ -350,7 +352,7 @@ SaveOutcome SaveRecordAs(
     SaveOutcome outcome;
     FileWriter plain;
     FileWriter& w = writer ? *writer : plain;
-    permitFor(QFileInfo(file).absolutePath(), w);
+    PermitFor(QFileInfo(file).absolutePath(), w);
     if (!appendRow(file, record, w, rowKept, &outcome.wasThere, &outcome.error))
         return outcome;
     outcome.saved = true;
@@ -420,7 +422,7 @@ QString FinishKeptRecord(const QString& table, const TestRecord& record)
 {
     const QString folder = QFileInfo(table).absolutePath();
     FileWriter writer;
-    permitFor(folder, writer);
+    PermitFor(folder, writer);
     SaveOutcome outcome;
     outcome.wasThere = true;
     writeReport(folder, record, writer, &outcome);
@@ -442,146 +444,29 @@ bool WritePartialRecord(
     TestRecord named = partial;
     named.completed = partial.started; // the name gives the start
     FileWriter writer;
-    permitFor(folder, writer);
+    PermitFor(folder, writer);
     return createUnderFreeName(folder, ReportFileName(named) + QStringLiteral("_unfinished"),
         QStringLiteral(".csv"), contents, writer, file, why);
 }
 
-ExportsBeside::ExportsBeside()
-    : worker_(
-        std::make_unique<BackgroundWorker>([this]() -> std::optional<std::chrono::milliseconds> {
-            // The folders to catch up with are looked at here, not at the caller's start.
-            QStringList folders;
-            {
-                std::lock_guard lock(mutex_);
-                folders.swap(catchUp_);
-                working_ = true;
-            }
-            for (const QString& folder : folders) {
-                SweepLeftovers(folder); // what kills left, before anything is made anew
-                for (const QString& table : staleTables(folder)) {
-                    std::lock_guard lock(mutex_);
-                    if (!due_.contains(table)) {
-                        due_ << table;
-                        quiet_.insert(table);
-                    }
-                }
-            }
-            for (;;) {
-                QString table;
-                bool quiet = false;
-                {
-                    std::lock_guard lock(mutex_);
-                    if (due_.isEmpty()) {
-                        working_ = false;
-                        return std::nullopt;
-                    }
-                    working_ = true;
-                    table = due_.takeFirst();
-                    quiet = quiet_.contains(table);
-                    quiet_.remove(table);
-                }
-                const QString why = rewrite(table);
-                std::lock_guard lock(mutex_);
-                if (!why.isEmpty() && !quiet)
-                    error_ = why;
-            }
-        }))
+bool ReadTable(
+    const QString& table, QList<TableRecord>* records, QString* why, QStringList* skipped)
 {
-}
-
-ExportsBeside::~ExportsBeside()
-{
-    worker_->finish(); // what is due is done first
-}
-
-void ExportsBeside::request(const QString& table)
-{
-    {
-        std::lock_guard lock(mutex_);
-        quiet_.remove(table);
-        if (!due_.contains(table))
-            due_ << table;
-    }
-    worker_->wake();
-}
-
-void ExportsBeside::catchUp(const QString& folder)
-{
-    {
-        std::lock_guard lock(mutex_);
-        catchUp_ << folder;
-    }
-    worker_->wake();
-}
-
-QStringList ExportsBeside::staleTables(const QString& folder)
-{
-    QStringList stale;
-    for (const QFileInfo& table :
-        QDir(folder).entryInfoList({QStringLiteral("results*.csv")}, QDir::Files)) {
-        for (const QString& path : ExportPathsBeside(table.filePath())) {
-            const QFileInfo file(path);
-            if (!file.exists() || file.lastModified() < table.lastModified()) {
-                stale << table.filePath();
-                break;
-            }
-        }
-    }
-    return stale;
-}
-
-void ExportsBeside::waitIdle()
-{
-    worker_->waitIdle();
-}
-
-bool ExportsBeside::busy() const
-{
-    std::lock_guard lock(mutex_);
-    return working_ || !due_.isEmpty() || !catchUp_.isEmpty();
-}
-
-QString ExportsBeside::takeError()
-{
-    std::lock_guard lock(mutex_);
-    return std::exchange(error_, QString());
-}
-
-QString ExportsBeside::rewrite(const QString& table) const
-{
-    // The table as it is now, read under its lock (a row being added waits for it).
+    ReadableFile in;
     QByteArray contents;
-    QDateTime read;
-    QString why;
-    const auto locked = [](QLockFile& lock) {
-        lock.setStaleLockTime(30000);
-        return lock.tryLock(30000); // a row is added in far less
-    };
-    const QString busy = QStringLiteral("таблица %1 занята").arg(table);
-    {
-        QLockFile lock(table + QStringLiteral(".lock"));
-        if (!locked(lock))
-            return busy;
-        ReadableFile in;
-        if (!in.open(table, &why) || !in.readAll(qint64(1) << 31, &contents, &why))
-            return why;
-        read = QFileInfo(table).lastModified();
+    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, &contents, why))
+        return false;
+    QList<TableRecord> read;
+    QString error;
+    if (!ResultsTable::ReadRecords(
+            contents,
+            [&](qsizetype row, const TestRecord& r) {
+                read.append({row, r});
+            },
+            skipped, nullptr, &error)) {
+        *why = ResultsWords::tr("%1 is not a results table of this program (%2)").arg(table, error);
+        return false;
     }
-    QList<ExportFile> files;
-    QString skipped;
-    if (!ExportFilesBeside(table, contents, &files, &why, &skipped))
-        return why;
-    contents.clear();
-    QLockFile lock(table + QStringLiteral(".lock"));
-    if (!locked(lock))
-        return busy;
-    if (QFileInfo(table).lastModified() != read)
-        return {}; // a row came meanwhile: the rewrite it asked for writes the files
-    FileWriter writer;
-    permitFor(QFileInfo(table).absolutePath(), writer);
-    for (const ExportFile& f : files)
-        if (!writer.replace(f.path, f.bytes, &why))
-            return why;
-    return skipped; // made; what was left out is told
+    *records = std::move(read);
+    return true;
 }

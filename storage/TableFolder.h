@@ -14,50 +14,7 @@
 #include <memory>
 #include <mutex>
 
-class BackgroundWorker;
-
-// Keeps the files for SPSS and spreadsheets beside the tables of a results folder
-// (results.sav, results.xlsx, results.sps) in the background, so that a record never
-// waits for them however large the table grows. A table asked for while its files are
-// being made is made once more afterwards; several records in a row give one rewrite.
-// The table is read under its lock, the files are made without it, and written under it
-// again only while the table is as it was read (else the next rewrite, already due,
-// writes them). Destroying it finishes what is due: an end by SIGTERM leaves every file
-// fresh; a kill leaves them older than their table, and catchUp() makes them anew at
-// the next start.
-class ExportsBeside {
-public:
-    ExportsBeside();
-    ~ExportsBeside();
-    ExportsBeside(const ExportsBeside&) = delete;
-    ExportsBeside& operator=(const ExportsBeside&) = delete;
-
-    // The files beside `table` are to be made anew.
-    void request(const QString& table);
-    // The tables results*.csv in `folder` whose files are missing or older than the
-    // table are made anew (quietly: a failure there is told by the next record's rewrite).
-    void catchUp(const QString& folder);
-    // Waits until nothing is due or being made.
-    void waitIdle();
-    // Whether files are being made or due now.
-    bool busy() const;
-    // Why the last rewrite since the previous call failed; empty when none did.
-    QString takeError();
-
-private:
-    // Makes the files of one table; the reason when it could not.
-    QString rewrite(const QString& table) const;
-    // The tables results*.csv in `folder` whose files are missing or older than they.
-    static QStringList staleTables(const QString& folder);
-
-    mutable std::mutex mutex_;
-    QStringList due_; // in the order asked
-    QSet<QString> quiet_; // due from catchUp: a failure is not told
-    QStringList catchUp_; // folders to look at
-    bool working_ = false;
-    QString error_;
-    std::unique_ptr<BackgroundWorker> worker_;
-};
+class ExportsBeside;
 
 // What keeping one record gave.
 struct SaveOutcome {
@@ -120,3 +77,20 @@ QString ReportFileName(const TestRecord& record);
 // confirmed ratings, the other cells empty. `file` gets its name.
 bool WritePartialRecord(
     const QString& folder, const TestRecord& partial, QString* file, QString* why);
+
+// Files the program writes into a results folder: in one shared by a group on purpose
+// (set-group-ID, group-writable) the group's to read and write too, elsewhere the owner's
+// alone.
+void PermitFor(const QString& folder, FileWriter& writer);
+
+// A record of a table and the row it came from (1: the first under the header).
+struct TableRecord {
+    qsizetype row = 0;
+    TestRecord record;
+};
+// Every record of the table file `table`, in order, as the program reads its rows (the
+// rule of RecordIsValid); rows that are not the program's are left out and named in
+// `skipped` (when given). False with the reason when the file cannot be read or is not a
+// table of the program's.
+bool ReadTable(const QString& table, QList<TableRecord>* records, QString* why,
+    QStringList* skipped = nullptr);
