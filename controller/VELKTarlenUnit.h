@@ -2,6 +2,7 @@
 
 #include "controller/FacesAhead.h"
 #include "controller/SignInStages.h"
+#include "record/ProgramVersion.h"
 #include "session/TestSession.h"
 #include "settings/OperatorSettings.h"
 #include "ui/Form1Design.h"
@@ -27,7 +28,7 @@ enum ScreenStateValue : qint32 {
 };
 
 // The program's name and version, as the application and every record carry it.
-inline const QString ProgramVersion = QStringLiteral("VELK-Q12 v.1.00");
+inline const QString ProgramVersion = QString::fromLatin1(ProgramVersionText);
 
 // The window-menu command of "О программе".
 inline constexpr quint32 cmAbout = 1025;

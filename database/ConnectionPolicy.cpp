@@ -44,7 +44,6 @@ bool isLocalHost(const QString& host)
         || host == QLatin1String("::1") || host == QLatin1String("0:0:0:0:0:0:0:1");
 }
 
-
 } // namespace
 
 namespace {
@@ -308,4 +307,3 @@ bool EffectiveConnection(const QString& conninfo, QString* effective, QString* w
     *effective = facts.effective;
     return true;
 }
-

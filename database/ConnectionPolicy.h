@@ -28,4 +28,3 @@ bool EffectiveConnection(
     const QString& conninfo, bool weakTlsAllowed, ConnectionFacts* facts, QString* why);
 // The same where only the string matters (weak modes refused).
 bool EffectiveConnection(const QString& conninfo, QString* effective, QString* why);
-

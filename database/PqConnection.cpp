@@ -42,4 +42,3 @@ bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed)
         : ResultsWords::tr("the server's schema is not version %1").arg(DatabaseSchemaVersion);
     return false;
 }
-

@@ -21,7 +21,6 @@ bool DatabaseLibraryLoads(QString* why);
 // Whether the server answers and its schema is the one this program writes.
 bool CheckDatabase(const QString& conninfo, QString* why, bool weakTlsAllowed = false);
 
-
 // Every wait on the server is bounded: a connection that is not made within
 // ConnectSeconds (per host), a statement not answered within StatementSeconds, is given
 // up (the record waits for the next round; a second sending of it is one row).

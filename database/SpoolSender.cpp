@@ -99,4 +99,3 @@ std::chrono::milliseconds SpoolSender::sendRound()
         ? 5min
         : std::min<std::chrono::milliseconds>(1min * (1 << std::min(failures_ - 1, 6)), 60min);
 }
-

@@ -2,6 +2,7 @@
 
 #include "content/Resource.h"
 #include "formats/ResultsTable.h"
+#include "record/ProgramVersion.h"
 #include "record/RecordFields.h"
 
 #include <set>
@@ -42,7 +43,8 @@ QStringList wrapped(const QString& text, qsizetype limit)
 QStringList Codebook()
 {
     QStringList book;
-    book << QStringLiteral("VELK-Q12 v.1.00: the codebook of the results.");
+    book << QStringLiteral("%1: the codebook of the results.")
+                .arg(QLatin1String(ProgramVersionText));
     book << QStringLiteral("Ratings: each of the 112 items (1a to 14h: variant a to h of statement "
                            "1 to 14; variables i1a to i14h) is rated 1 \"Нет\", 2 \"Не знаю\", "
                            "3 \"Когда как\", 4 \"Пожалуй, согласен\", 5 \"Да, согласен\".");

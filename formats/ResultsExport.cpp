@@ -8,6 +8,7 @@
 #include "platform/LoadedLibrary.h"
 #include "platform/ReadableFile.h"
 #include "record/Language.h"
+#include "record/ProgramVersion.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -201,7 +202,7 @@ bool savBytes(const ExportRecords& table, const Scan& scanned, QByteArray* bytes
         });
     // ReadStat writes its own product line into the header; the file label is the place
     // for the program and its version.
-    readstat().readstat_writer_set_file_label(writer, "VELK-Q12 v.1.00");
+    readstat().readstat_writer_set_file_label(writer, ProgramVersionText);
     // The codebook: the file explains itself in SPSS and PSPP (DISPLAY DOCUMENTS).
     for (const QString& line : CodebookDocumentLines())
         readstat().readstat_add_note(writer, line.toUtf8().constData());

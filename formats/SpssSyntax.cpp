@@ -2,6 +2,7 @@
 
 #include "formats/ExportColumns.h"
 #include "formats/ResultsCodebook.h"
+#include "record/ProgramVersion.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ QByteArray SpssSyntaxFor(
 {
     const QList<ExportColumn> columns = ExportColumnsOf(header);
     QStringList s;
-    s << QStringLiteral("* VELK-Q12 v.1.00: reads %1, the results table beside this file, "
+    s << QStringLiteral("* %1: reads %2, the results table beside this file, "
                         "with the dictionary of the .sav file beside it.")
-             .arg(tableName);
+             .arg(QLatin1String(ProgramVersionText), tableName);
     s << QStringLiteral("* Run it in the results folder (pspp results.sps), then save or "
                         "analyse as usual.");
     s << QStringLiteral("GET DATA /TYPE=TXT /FILE=%1 /ENCODING='UTF-8'").arg(quoted(tableName));
@@ -101,7 +102,7 @@ QByteArray SpssSyntaxFor(
     s << QStringLiteral("VARIABLE LEVEL") << levelParts.join(QStringLiteral(" /\n")) + u'.';
     s << QStringLiteral("VARIABLE WIDTH")
       << u"    "_qs + widths.join(QStringLiteral(" /\n    ")) + u'.';
-    s << QStringLiteral("FILE LABEL VELK-Q12 v.1.00.");
+    s << QStringLiteral("FILE LABEL %1.").arg(QLatin1String(ProgramVersionText));
     QStringList document;
     for (const QString& line : CodebookDocumentLines())
         document << u"    "_qs + quoted(line);

@@ -15,7 +15,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 prefix=$(scripts/build-windows-deps.sh | tail -n 1)
 build=build/windows
-version=1.00
+# The version as the program shows it (1.00), from the project's (CMakeLists.txt).
+version=$(sed -n 's/^project(VELKQ12 VERSION \([0-9]*\)\.\([0-9]*\).*/\1 \2/p' CMakeLists.txt |
+    { read -r major minor; printf '%d.%02d' "$major" "$minor"; })
 # A build made against another prefix (an older cache) keeps its Qt's paths: made anew.
 if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "Qt6_DIR:PATH=$prefix/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
@@ -51,7 +53,7 @@ files="$build/uninstall-files.nsh"
     find . -mindepth 1 -type d | sort -r | sed -e 's|^\./||' -e 's|/|\\|g' \
         -e 's|.*|    RMDir "$INSTDIR\\&"|') >"$files"
 setup="$build/VELK-Q12-$version-setup.exe"
-makensis -V2 -DDIST="$here/$dist" -DFILES="$here/$files" -DOUT="$here/$setup" \
+makensis -V2 -DVERSION="$version" -DDIST="$here/$dist" -DFILES="$here/$files" -DOUT="$here/$setup" \
     -DICON="$here/assets/icons/VELKTarlen.ico" packaging/windows/VELK-Q12.nsi
 echo "-- $setup: $(du -h "$setup" | cut -f1)"
 zip="$build/VELK-Q12-$version-portable.zip"

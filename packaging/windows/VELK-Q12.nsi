@@ -10,7 +10,9 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
 !define PRODUCT "VELK-Q12"
+!ifndef VERSION # given by scripts/build-windows.sh, from the project's version
 !define VERSION "1.00"
+!endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 
 Name "${PRODUCT}"
