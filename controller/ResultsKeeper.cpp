@@ -37,6 +37,8 @@ ResultsKeeper::~ResultsKeeper() = default;
 void ResultsKeeper::follow(TestSession& session)
 {
     session_ = &session;
+    if (local_) // one clock: the session's
+        local_->setClock([s = &session] { return s->now(); });
     connect(&session, &TestSession::begun, this, [this](const TestRecord& head) { begin(head); });
     connect(&session, &TestSession::ratingChosen, this,
         [this](int item, int rating) { store_->noteRating(item, rating, session_->now()); });
@@ -228,7 +230,7 @@ void ResultsKeeper::offerLeftovers()
                     QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся "
                                    "снова, его нельзя будет продолжить. Тест можно проводить.")
                         .arg(why));
-            store_->noteResumed(session_ ? session_->now() : QDateTime::currentDateTime());
+            store_->noteResumed(session_ ? session_->now() : StationNow());
             emit resumeTest(state.record(), state.confirmed, state.pendingRating());
             return; // the others wait for the next start
         }

@@ -4,6 +4,7 @@
 #include "content/Resource.h"
 #include "content/Scoring.h"
 #include "record/TestRecord.h"
+#include "record/WallClock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ class TestSession : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
+    using Clock = WallClock;
 
     explicit TestSession(QObject* parent = nullptr);
 
@@ -84,7 +85,7 @@ signals:
     void completed(const TestRecord& record);
 
 private:
-    Clock now_ = [] { return QDateTime::currentDateTime(); };
+    Clock now_ = StationNow;
     Monotonic elapsed_ = [] {
         static const QElapsedTimer since = [] {
             QElapsedTimer t;

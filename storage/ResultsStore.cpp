@@ -130,7 +130,7 @@ Leftovers LocalResultsStore::leftovers()
 {
     Leftovers left;
     if (!spool_.isEmpty()) {
-        const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+        const QDateTime dayAgo = clock_().addDays(-1);
         int old = 0;
         QStringList unreadable;
         for (const SpoolEntry& e : SpooledRecords(spool_, &unreadable))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/TestRecord.h"
+#include "record/WallClock.h"
 #include "storage/ExportsBeside.h"
 #include "storage/TableFolder.h"
 #include "storage/TestJournal.h"
@@ -82,6 +83,8 @@ public:
     // Every record also goes into the spool, as `station`; `wakeSender` (when given) is
     // called to have it sent.
     void sendTo(QString spoolFolder, QString station, std::function<void()> wakeSender);
+    // The clock "now" is read from (the session's): the age of what waits in the spool.
+    void setClock(WallClock clock) { clock_ = std::move(clock); }
     // The station's name that every record carries (the settings' name, else the host's).
     void setStation(QString station) { station_ = std::move(station); }
     TestJournal& journal() { return journal_; }
@@ -129,5 +132,6 @@ private:
     TestRecord stamped(const TestRecord& record) const;
     QString spool_, station_;
     std::function<void()> wakeSender_;
+    WallClock clock_ = StationNow;
     bool reportPending_ = false; // the row is kept, its report not yet
 };
