@@ -1,5 +1,7 @@
 #include "platform/StateFolder.h"
 
+#include "platform/FileReasons.h"
+
 #include "platform/FileChecks.h"
 
 #include <QFileInfo>
@@ -7,7 +9,7 @@
 bool PrivateStateFolder(const QString& folder, QString* why, bool make)
 {
     if (make && !MakePrivateFolder(folder, why)) {
-        *why = QStringLiteral("папку %1 не удаётся создать (%2)").arg(folder, *why);
+        *why = FileReason::Text(FileReason::FolderNotCreated).arg(folder, *why);
         return false;
     }
     // The folder above may be shared (a sticky /tmp) as long as nobody else can take

@@ -22,7 +22,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(layers content platform record formats storage database session settings ui cli controller
     app)
-set(platform_core FileWriter.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
+set(platform_core FileWriter.h FileReasons.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
     StateFolder.h Terminal.h OptionalLibraries.h LoadedLibrary.h)
 # Qt's widget headers (the ones a layer without widgets may not include).
 set(widget_headers QWidget QApplication QtWidgets QDialog QMessageBox QLabel QLineEdit

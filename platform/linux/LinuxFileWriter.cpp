@@ -1,5 +1,7 @@
 #include "platform/FileWriter.h"
 
+#include "platform/FileReasons.h"
+
 #include "platform/linux/LinuxFileSupport.h"
 
 #include <QFile>
@@ -62,7 +64,7 @@ bool openFolderOf(const QString& path, FolderEntry* entry, QString* error)
     entry->folder
         = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (entry->folder < 0 || entry->name.isEmpty()) {
-        *error = QStringLiteral("папка %1 недоступна (%2)").arg(folder, systemError(errno));
+        *error = FileReason::Text(FileReason::FolderInaccessible).arg(folder, systemError(errno));
         return false;
     }
     return true;
@@ -128,13 +130,13 @@ bool FileWriter::replace(
     }
     QByteArray temporary;
     if (!writeTemporary(entry, modeOf(permissions()), prefix, contents, &temporary)) {
-        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(errno));
+        *error = FileReason::Text(FileReason::NotWritten).arg(path, systemError(errno));
         return false;
     }
     if (renameat(entry.folder, temporary.constData(), entry.folder, entry.name.constData()) != 0) {
         const int code = errno;
         unlinkat(entry.folder, temporary.constData(), 0);
-        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
+        *error = FileReason::Text(FileReason::NotWritten).arg(path, systemError(code));
         return false;
     }
     fsync(entry.folder); // the new name is on disk too
@@ -152,7 +154,7 @@ bool FileWriter::create(
     auto taken = [&] {
         if (exists)
             *exists = true;
-        *error = QStringLiteral("файл %1 уже существует").arg(path);
+        *error = FileReason::Text(FileReason::Exists).arg(path);
         return false;
     };
     struct stat st { };
@@ -162,7 +164,7 @@ bool FileWriter::create(
     // power cut never leaves a part of a file under the name.
     QByteArray temporary;
     if (!writeTemporary(entry, modeOf(permissions()), nullptr, contents, &temporary)) {
-        *error = QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(errno));
+        *error = FileReason::Text(FileReason::NotCreated).arg(path, systemError(errno));
         return false;
     }
     int moved = renameat2(entry.folder, temporary.constData(), entry.folder, entry.name.constData(),
@@ -180,7 +182,7 @@ bool FileWriter::create(
         unlinkat(entry.folder, temporary.constData(), 0);
         if (code == EEXIST)
             return taken();
-        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
+        *error = FileReason::Text(FileReason::NotWritten).arg(path, systemError(code));
         return false;
     }
     fsync(entry.folder);

@@ -1,5 +1,7 @@
 #include "platform/JournalFile.h"
 
+#include "platform/FileReasons.h"
+
 #include "platform/linux/LinuxFileSupport.h"
 
 #include <QFile>
@@ -26,7 +28,7 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
         | (create ? O_CREAT | O_EXCL : 0);
     const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
     if (fd < 0) {
-        *why = QStringLiteral("файл %1 нельзя открыть (%2)").arg(path, systemError(errno));
+        *why = FileReason::Text(FileReason::NotOpened).arg(path, systemError(errno));
         return false;
     }
     struct stat st { };
@@ -38,7 +40,7 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (busy)
             *busy = errno == EWOULDBLOCK;
-        *why = QStringLiteral("файл %1 занят другой программой").arg(path);
+        *why = FileReason::Text(FileReason::Busy).arg(path);
         ::close(fd);
         return false;
     }
@@ -67,7 +69,7 @@ bool JournalFile::readAll(QByteArray* contents, QString* why)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            *why = QStringLiteral("файл %1 не прочитан (%2)").arg(path_, systemError(errno));
+            *why = FileReason::Text(FileReason::NotRead).arg(path_, systemError(errno));
             return false;
         }
         if (n == 0)
@@ -93,12 +95,12 @@ bool JournalFile::append(const QByteArray& bytes, QString* why)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return fail("файл %1 не записан (%2)", n == 0 ? ENOSPC : errno);
+            return fail(FileReason::NotWritten, n == 0 ? ENOSPC : errno);
         data += n;
         left -= n;
     }
     if (fdatasync(int(handle_)) != 0)
-        return fail("файл %1 не записан на диск (%2)", errno);
+        return fail(FileReason::NotOnDisk, errno);
     size_ += bytes.size();
     return true;
 }
@@ -106,7 +108,7 @@ bool JournalFile::append(const QByteArray& bytes, QString* why)
 bool JournalFile::truncate(qint64 size, QString* why)
 {
     if (ftruncate(int(handle_), off_t(size)) != 0 || fdatasync(int(handle_)) != 0) {
-        *why = QStringLiteral("файл %1 не записан (%2)").arg(path_, systemError(errno));
+        *why = FileReason::Text(FileReason::NotWritten).arg(path_, systemError(errno));
         return false;
     }
     size_ = size;

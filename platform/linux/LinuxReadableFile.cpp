@@ -1,5 +1,7 @@
 #include "platform/ReadableFile.h"
 
+#include "platform/FileReasons.h"
+
 #include "platform/linux/LinuxFileSupport.h"
 
 #include <QFile>
@@ -36,7 +38,7 @@ bool ReadableFile::open(const QString& path, QString* error, bool* missing)
         if (code == ELOOP && lstat(QFile::encodeName(path).constData(), &st) == 0)
             *error = notRegular(path, st);
         else
-            *error = QStringLiteral("файл %1 нельзя прочитать (%2)").arg(path, systemError(code));
+            *error = FileReason::Text(FileReason::Unreadable).arg(path, systemError(code));
         if (missing)
             *missing = code == ENOENT;
         return false;
@@ -75,14 +77,11 @@ bool ReadableFile::readAll(qint64 limit, QByteArray* contents, QString* error)
 {
     contents->clear();
     if (size_ > limit) {
-        *error = QStringLiteral("файл %1 слишком велик (%2 байт, допускается не более %3)")
-                     .arg(path_)
-                     .arg(size_)
-                     .arg(limit);
+        *error = FileReason::Text(FileReason::TooLargeOf).arg(path_).arg(size_).arg(limit);
         return false;
     }
     if (!seek(0)) {
-        *error = QStringLiteral("файл %1 нельзя прочитать (%2)").arg(path_, systemError(errno));
+        *error = FileReason::Text(FileReason::Unreadable).arg(path_, systemError(errno));
         return false;
     }
     contents->reserve(qsizetype(size_));
@@ -92,7 +91,7 @@ bool ReadableFile::readAll(qint64 limit, QByteArray* contents, QString* error)
             return true;
         *contents += chunk;
         if (contents->size() > limit) { // it grew while being read
-            *error = QStringLiteral("файл %1 слишком велик").arg(path_);
+            *error = FileReason::Text(FileReason::TooLarge).arg(path_);
             contents->clear();
             return false;
         }

@@ -1,5 +1,7 @@
 #include "platform/FileWriter.h"
 
+#include "platform/FileReasons.h"
+
 #include "platform/windows/WindowsFileSupport.h"
 
 #include <QRandomGenerator>
@@ -78,14 +80,14 @@ bool FileWriter::replace(
     std::wstring temporary;
     DWORD code = 0;
     if (!writeTemporary(target, prefix, contents, &temporary, &code)) {
-        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
+        *error = FileReason::Text(FileReason::NotWritten).arg(path, systemError(code));
         return false;
     }
     if (!MoveFileExW(temporary.c_str(), target.c_str(),
             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         code = GetLastError();
         DeleteFileW(temporary.c_str());
-        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
+        *error = FileReason::Text(FileReason::NotWritten).arg(path, systemError(code));
         return false;
     }
     return true;
@@ -100,7 +102,7 @@ bool FileWriter::create(
     auto taken = [&] {
         if (exists)
             *exists = true;
-        *error = QStringLiteral("файл %1 уже существует").arg(path);
+        *error = FileReason::Text(FileReason::Exists).arg(path);
         return false;
     };
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -110,7 +112,7 @@ bool FileWriter::create(
     std::wstring temporary;
     DWORD code = 0;
     if (!writeTemporary(target, nullptr, contents, &temporary, &code)) {
-        *error = QStringLiteral("файл %1 нельзя создать (%2)").arg(path, systemError(code));
+        *error = FileReason::Text(FileReason::NotCreated).arg(path, systemError(code));
         return false;
     }
     if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -118,7 +120,7 @@ bool FileWriter::create(
         DeleteFileW(temporary.c_str());
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
             return taken();
-        *error = QStringLiteral("файл %1 не записан (%2)").arg(path, systemError(code));
+        *error = FileReason::Text(FileReason::NotWritten).arg(path, systemError(code));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/JournalFile.h"
 
+#include "platform/FileReasons.h"
+
 #include "platform/windows/WindowsFileSupport.h"
 
 JournalFile::~JournalFile()
@@ -17,7 +19,7 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, create ? CREATE_NEW : OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        *why = QStringLiteral("файл %1 нельзя открыть (%2)").arg(path, systemError(GetLastError()));
+        *why = FileReason::Text(FileReason::NotOpened).arg(path, systemError(GetLastError()));
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info{};
@@ -31,7 +33,7 @@ bool JournalFile::open(const QString& path, bool create, QString* why, bool* bus
             MAXDWORD, &whole)) {
         if (busy)
             *busy = GetLastError() == ERROR_LOCK_VIOLATION;
-        *why = QStringLiteral("файл %1 занят другой программой").arg(path);
+        *why = FileReason::Text(FileReason::Busy).arg(path);
         CloseHandle(file);
         return false;
     }
@@ -54,8 +56,7 @@ bool JournalFile::readAll(QByteArray* contents, QString* why)
         if (!ReadFile(file, buffer, sizeof buffer, &n, &from)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 return true;
-            *why = QStringLiteral("файл %1 не прочитан (%2)")
-                       .arg(path_, systemError(GetLastError()));
+            *why = FileReason::Text(FileReason::NotRead).arg(path_, systemError(GetLastError()));
             return false;
         }
         if (n == 0)
@@ -89,19 +90,19 @@ bool JournalFile::append(const QByteArray& bytes, QString* why)
     LARGE_INTEGER end{};
     end.QuadPart = size_;
     if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN))
-        return fail("файл %1 не записан (%2)");
+        return fail(FileReason::NotWritten);
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         DWORD written = 0;
         if (!WriteFile(file, data, DWORD(qMin<qsizetype>(left, 1 << 20)), &written, nullptr)
             || written == 0)
-            return fail("файл %1 не записан (%2)");
+            return fail(FileReason::NotWritten);
         data += written;
         left -= written;
     }
     if (!FlushFileBuffers(file))
-        return fail("файл %1 не записан на диск (%2)");
+        return fail(FileReason::NotOnDisk);
     size_ += bytes.size();
     return true;
 }
@@ -109,7 +110,7 @@ bool JournalFile::append(const QByteArray& bytes, QString* why)
 bool JournalFile::truncate(qint64 size, QString* why)
 {
     if (!cutAt(reinterpret_cast<HANDLE>(handle_), size)) {
-        *why = QStringLiteral("файл %1 не записан (%2)").arg(path_, systemError(GetLastError()));
+        *why = FileReason::Text(FileReason::NotWritten).arg(path_, systemError(GetLastError()));
         return false;
     }
     size_ = size;

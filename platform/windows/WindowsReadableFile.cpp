@@ -1,5 +1,7 @@
 #include "platform/ReadableFile.h"
 
+#include "platform/FileReasons.h"
+
 #include "platform/windows/WindowsFileSupport.h"
 
 ReadableFile::~ReadableFile()
@@ -27,7 +29,7 @@ bool ReadableFile::open(const QString& path, QString* error, bool* missing)
         const DWORD code = GetLastError();
         if (missing)
             *missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-        *error = QStringLiteral("файл %1 нельзя прочитать (%2)").arg(path, systemError(code));
+        *error = FileReason::Text(FileReason::Unreadable).arg(path, systemError(code));
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info{};
@@ -64,13 +66,13 @@ bool ReadableFile::readAll(qint64 limit, QByteArray* contents, QString* error)
 {
     contents->clear();
     if (size_ > limit || !seek(0)) {
-        *error = QStringLiteral("файл %1 слишком велик или не читается").arg(path_);
+        *error = FileReason::Text(FileReason::TooLargeOrUnreadable).arg(path_);
         return false;
     }
     for (QByteArray chunk; !(chunk = read(256 * 1024)).isEmpty();) {
         *contents += chunk;
         if (contents->size() > limit) {
-            *error = QStringLiteral("файл %1 слишком велик").arg(path_);
+            *error = FileReason::Text(FileReason::TooLarge).arg(path_);
             contents->clear();
             return false;
         }
