@@ -270,7 +270,7 @@ bool savBytes(const ExportRecords& table, const Scan& scanned, QByteArray* bytes
     if (error == READSTAT_OK)
         error = readstat().readstat_end_writing(writer);
     if (error != READSTAT_OK) {
-        *why = QStringLiteral("файл SPSS не построен (%1)")
+        *why = ResultsWords::tr("the SPSS file could not be made (%1)")
                    .arg(QString::fromUtf8(readstat().readstat_error_message(error)));
         return false;
     }
@@ -304,8 +304,8 @@ bool xlsxBytes(const ExportRecords& table, const Scan& scanned, const QString& s
     // back at once; rows go out as they are written (constant memory).
     QTemporaryDir scratch(QDir(scratchIn).filePath(ScratchPrefix + QStringLiteral("XXXXXX")));
     if (!scratch.isValid()) {
-        *why = QStringLiteral("книга Excel не построена: в папке %1 не удаётся создать "
-                              "рабочую папку (%2)")
+        *why = ResultsWords::tr(
+            "the Excel workbook could not be made: no scratch folder can be made in %1 (%2)")
                    .arg(scratchIn, scratch.errorString());
         return false;
     }
@@ -316,7 +316,7 @@ bool xlsxBytes(const ExportRecords& table, const Scan& scanned, const QString& s
     options.tmpdir = const_cast<char*>(temporary.constData());
     lxw_workbook* book = xlsx().workbook_new_opt(path.constData(), &options);
     if (!book) {
-        *why = QStringLiteral("книга Excel не построена");
+        *why = ResultsWords::tr("the Excel workbook could not be made");
         return false;
     }
     lxw_worksheet* sheet = xlsx().workbook_add_worksheet(book, "Результаты");
@@ -365,7 +365,7 @@ bool xlsxBytes(const ExportRecords& table, const Scan& scanned, const QString& s
         }
     });
     if (xlsx().workbook_close(book) != LXW_NO_ERROR) {
-        *why = QStringLiteral("книга Excel не записана");
+        *why = ResultsWords::tr("the Excel workbook could not be written");
         return false;
     }
     ReadableFile f;

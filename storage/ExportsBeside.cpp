@@ -197,7 +197,7 @@ QString ExportsBeside::rewrite(const QString& table) const
         lock.setStaleLockTime(30000);
         return lock.tryLock(30000); // a row is added in far less
     };
-    const QString busy = QStringLiteral("таблица %1 занята").arg(table);
+    const QString busy = ResultsWords::tr("the table %1 is in use").arg(table);
     {
         QLockFile lock(table + QStringLiteral(".lock"));
         if (!locked(lock))

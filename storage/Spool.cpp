@@ -1,5 +1,7 @@
 #include "storage/Spool.h"
 
+#include "record/Language.h"
+
 #include "formats/ResultsTable.h"
 #include "platform/FileChecks.h"
 #include "platform/FileWriter.h"
@@ -99,14 +101,14 @@ bool SpoolRecord(
     const QString& folder, const TestRecord& record, const QString& station, QString* why)
 {
     if (record.id.isEmpty()) {
-        *why = QStringLiteral("запись без идентификатора");
+        *why = ResultsWords::tr("a record without an identity");
         return false;
     }
     // Nothing is spooled that its reader would refuse.
     TestRecord stamped = record;
     stamped.station = station;
     if (QString invalid; !RecordIsValid(stamped, &invalid)) {
-        *why = QStringLiteral("запись не такова, какой её пишет программа: %1").arg(invalid);
+        *why = ResultsWords::tr("the record is not one the program writes: %1").arg(invalid);
         return false;
     }
     if (!PrivateStateFolder(folder, why))

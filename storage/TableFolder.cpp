@@ -69,10 +69,9 @@ bool lockTable(QLockFile& lock, const QString& file, QString* error)
         lock.removeStaleLockFile();
         if (lock.tryLock(0))
             return true;
-        *error = QStringLiteral("таблицу %1 нельзя изменить: её занимает файл блокировки %2, "
-                                "оставленный завершившейся программой пользователя %3 "
-                                "(процесс %4); удалить его может этот пользователь или "
-                                "администратор")
+        *error = ResultsWords::tr(
+            "the table %1 cannot be changed: the lock file %2 left by an ended program of the user "
+            "%3 (process %4) holds it; that user or an administrator may remove it")
                      .arg(file, lock.fileName(), owner)
                      .arg(pid);
         return false;
@@ -84,20 +83,21 @@ bool lockTable(QLockFile& lock, const QString& file, QString* error)
     const QString folder = QFileInfo(file).absolutePath();
     const QStorageInfo disk(folder);
     if (lock.error() == QLockFile::LockFailedError)
-        *error = known ? QStringLiteral("таблица %1 занята другой программой (пользователь %2, "
-                                        "процесс %3 на компьютере %4)")
+        *error = known ? ResultsWords::tr("the table %1 is in use by another program (user %2, "
+                                          "process %3 on the computer %4)")
                              .arg(file, owner)
                              .arg(pid)
                              .arg(host)
-                       : QStringLiteral("таблица %1 занята другой программой").arg(file);
+                       : ResultsWords::tr("the table %1 is in use by another program").arg(file);
     else if (disk.isValid() && disk.isReadOnly())
-        *error = QStringLiteral("папка %1 на диске, доступном только для чтения").arg(folder);
+        *error = ResultsWords::tr("the folder %1 is on a read-only disk").arg(folder);
     else if (lock.error() == QLockFile::PermissionError || !QFileInfo(folder).isWritable())
-        *error = QStringLiteral("в папку %1 нельзя записывать: нет прав на запись").arg(folder);
+        *error = ResultsWords::tr("the folder %1 cannot be written: no permission to write")
+                     .arg(folder);
     else if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
-        *error = QStringLiteral("на диске с папкой %1 нет свободного места").arg(folder);
+        *error = ResultsWords::tr("the disk of the folder %1 is full").arg(folder);
     else
-        *error = QStringLiteral("нельзя создать файл блокировки рядом с %1").arg(file);
+        *error = ResultsWords::tr("no lock file can be made beside %1").arg(file);
     return false;
 }
 
@@ -161,7 +161,7 @@ bool appendRowLocked(const QString& file, const TestRecord& record, FileWriter& 
     *wasThere = false;
     // Nothing is written that the table's reader would refuse.
     if (QString invalid; !RecordIsValid(record, &invalid)) {
-        *error = QStringLiteral("запись не такова, какой её пишет программа: %1").arg(invalid);
+        *error = ResultsWords::tr("the record is not one the program writes: %1").arg(invalid);
         return false;
     }
     ReadableFile old;
@@ -173,7 +173,7 @@ bool appendRowLocked(const QString& file, const TestRecord& record, FileWriter& 
         return writer.replace(file, ResultsTable::NewFile() + row, error);
     const int columns = ResultsTable::OurHeaderColumns(old.read(HeadSize));
     if (columns == 0) {
-        *error = QStringLiteral("%1 не таблица результатов этой программы").arg(file);
+        *error = ResultsWords::tr("%1 is not a results table of this program").arg(file);
         return false;
     }
     if (holdsRecord(old, record)) {
@@ -187,7 +187,8 @@ bool appendRowLocked(const QString& file, const TestRecord& record, FileWriter& 
         if (!old.readAll(qint64(1) << 31, &contents, error))
             return false;
         if (!ResultsTable::Upgraded(contents, &upgraded, &why)) {
-            *error = QStringLiteral("%1 не таблица результатов этой программы (%2)").arg(file, why);
+            *error
+                = ResultsWords::tr("%1 is not a results table of this program (%2)").arg(file, why);
             return false;
         }
         contents.clear();
@@ -257,7 +258,7 @@ bool createUnderFreeName(const QString& folder, const QString& base, const QStri
         if (!exists)
             return false;
     }
-    *why = QStringLiteral("все имена файла уже заняты");
+    *why = ResultsWords::tr("every name for the file is taken");
     return false;
 }
 
@@ -278,7 +279,7 @@ void writeReport(
     }
     const QByteArray pdf = RenderReportPdf(record);
     if (pdf.isEmpty()) {
-        outcome->reportError = QStringLiteral("отчёт не удалось построить");
+        outcome->reportError = ResultsWords::tr("the report could not be made");
         return;
     }
     if (!createUnderFreeName(folder, ReportFileName(record), QStringLiteral(".pdf"), pdf, writer,
@@ -318,7 +319,7 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
 {
     SaveOutcome outcome;
     if (!QFileInfo(folder).isDir()) {
-        outcome.error = QStringLiteral("папки результатов %1 нет").arg(folder);
+        outcome.error = ResultsWords::tr("the results folder %1 does not exist").arg(folder);
         return outcome;
     }
     FileWriter plain;

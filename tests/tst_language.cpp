@@ -4,6 +4,7 @@
 // Russian once the window's language is on.
 #include "formats/ResultsTable.h"
 #include "record/Language.h"
+#include "storage/TableFolder.h"
 #include "support/SampleRecord.h"
 
 #include <QFile>
@@ -100,6 +101,14 @@ void LanguageTest::resultsReasonsInRussian()
     SpeakRussian(false, true); // as the window speaks to the operator
     QVERIFY(!ResultsTable::RecordFromRow(row, &r, &why));
     QCOMPARE(why, u"в строке 60 ячеек, а не %1"_s.arg(ResultsTable::ColumnCount));
+    // The table folder's own reasons follow the same choice: English on an English
+    // command line, Russian in the operator's box.
+    const QString gone = u"/nonexistent/results"_s;
+    SpeakRussian(false, false);
+    QCOMPARE(SaveRecord(gone, SampleRecord()).error,
+        u"the results folder %1 does not exist"_s.arg(gone));
+    SpeakRussian(false, true);
+    QCOMPARE(SaveRecord(gone, SampleRecord()).error, u"папки результатов %1 нет"_s.arg(gone));
     SpeakRussian(false, false);
 }
 

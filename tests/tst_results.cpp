@@ -7,6 +7,7 @@
 #include "formats/ProfileReport.h"
 #include "formats/ResultsExport.h"
 #include "formats/ResultsTable.h"
+#include "record/Language.h"
 #include "session/TestSession.h"
 #include "storage/ExportsBeside.h"
 #include "storage/ResultsStore.h"
@@ -116,6 +117,8 @@ class ResultsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The reasons as the window gives them to the operator, in Russian.
+    void initTestCase() { SpeakRussian(false, true); }
     void init();
     void columns();
     void awkwardNames_data();
@@ -232,7 +235,7 @@ void ResultsTest::awkwardNames()
     QCOMPARE(parsed.value(1), row);
     const SaveOutcome out = SaveRecord(folder(), record);
     if (!kept) {
-        QVERIFY2(!out.saved && out.error.contains(u"control characters"_s), qPrintable(out.error));
+        QVERIFY2(!out.saved && out.error.contains(u"управляющие символы"_s), qPrintable(out.error));
         QVERIFY(QDir(folder()).isEmpty());
         return;
     }

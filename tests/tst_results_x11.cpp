@@ -4,6 +4,7 @@
 #include "controller/ResultsKeeper.h"
 #include "formats/ResultsExport.h"
 #include "formats/ResultsTable.h"
+#include "record/Language.h"
 #include "storage/ExportsBeside.h"
 #include "storage/ResultsStore.h"
 #include "storage/TableFolder.h"
@@ -105,6 +106,7 @@ void ResultsX11Test::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
     InstallFontStandIns();
     runXTool(u"setxkbmap"_s, {u"us"_s});
+    SpeakRussian(false, true); // the reasons in the operator's boxes, as the program gives them
 }
 
 void ResultsX11Test::toItemOne(AppFixture& app)

@@ -191,6 +191,74 @@
         <source>the time spent answering does not fit the test&apos;s times</source>
         <translation>время ответов не согласуется со временами теста</translation>
     </message>
+    <message>
+        <source>the SPSS file could not be made (%1)</source>
+        <translation>файл SPSS не построен (%1)</translation>
+    </message>
+    <message>
+        <source>the Excel workbook could not be made: no scratch folder can be made in %1 (%2)</source>
+        <translation>книга Excel не построена: в папке %1 не удаётся создать рабочую папку (%2)</translation>
+    </message>
+    <message>
+        <source>the Excel workbook could not be made</source>
+        <translation>книга Excel не построена</translation>
+    </message>
+    <message>
+        <source>the Excel workbook could not be written</source>
+        <translation>книга Excel не записана</translation>
+    </message>
+    <message>
+        <source>the table %1 is in use</source>
+        <translation>таблица %1 занята</translation>
+    </message>
+    <message>
+        <source>a record without an identity</source>
+        <translation>запись без идентификатора</translation>
+    </message>
+    <message>
+        <source>the record is not one the program writes: %1</source>
+        <translation>запись не такова, какой её пишет программа: %1</translation>
+    </message>
+    <message>
+        <source>the table %1 cannot be changed: the lock file %2 left by an ended program of the user %3 (process %4) holds it; that user or an administrator may remove it</source>
+        <translation>таблицу %1 нельзя изменить: её занимает файл блокировки %2, оставленный завершившейся программой пользователя %3 (процесс %4); удалить его может этот пользователь или администратор</translation>
+    </message>
+    <message>
+        <source>the table %1 is in use by another program (user %2, process %3 on the computer %4)</source>
+        <translation>таблица %1 занята другой программой (пользователь %2, процесс %3 на компьютере %4)</translation>
+    </message>
+    <message>
+        <source>the table %1 is in use by another program</source>
+        <translation>таблица %1 занята другой программой</translation>
+    </message>
+    <message>
+        <source>the folder %1 is on a read-only disk</source>
+        <translation>папка %1 на диске, доступном только для чтения</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written: no permission to write</source>
+        <translation>в папку %1 нельзя записывать: нет прав на запись</translation>
+    </message>
+    <message>
+        <source>the disk of the folder %1 is full</source>
+        <translation>на диске с папкой %1 нет свободного места</translation>
+    </message>
+    <message>
+        <source>no lock file can be made beside %1</source>
+        <translation>нельзя создать файл блокировки рядом с %1</translation>
+    </message>
+    <message>
+        <source>every name for the file is taken</source>
+        <translation>все имена файла уже заняты</translation>
+    </message>
+    <message>
+        <source>the report could not be made</source>
+        <translation>отчёт не удалось построить</translation>
+    </message>
+    <message>
+        <source>the results folder %1 does not exist</source>
+        <translation>папки результатов %1 нет</translation>
+    </message>
 </context>
 <context>
     <name>VELKTarlen</name>
