@@ -11,6 +11,31 @@
 
 #include <cstdio>
 
+namespace {
+
+// The notices told from more than one place.
+QString noJournalNotice(const QString& why, bool again)
+{
+    return QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся%2, его "
+                          "нельзя будет продолжить. Тест можно проводить.")
+        .arg(why, again ? QStringLiteral(" снова") : QString());
+}
+
+QString notSpooledNotice(const QString& why)
+{
+    return QStringLiteral("Результат не поставлен в очередь отправки на сервер базы данных: %1.")
+        .arg(why);
+}
+
+QString exportsNotUpdatedNotice(const QString& table, const QString& why)
+{
+    return QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
+                          "обновлены: %2.")
+        .arg(table, why);
+}
+
+} // namespace
+
 ResultsKeeper::ResultsKeeper(
     QString folder, QWidget* window, FileWriter* writer, QString journalFolder)
     : window_(window)
@@ -67,10 +92,7 @@ void ResultsKeeper::begin(const TestRecord& head)
     QString why;
     if (!store_->begin(head, &why) && !toldNoJournal_) {
         toldNoJournal_ = true;
-        TellResultsNotice(window_,
-            QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся, его "
-                           "нельзя будет продолжить. Тест можно проводить.")
-                .arg(why));
+        TellResultsNotice(window_, noJournalNotice(why, false));
     }
 }
 
@@ -114,9 +136,7 @@ bool ResultsKeeper::secure(const TestRecord& record)
         // The spool is the record of truth: its journal stays until the record is there.
         const KeepOutcome outcome = store_->keep(record);
         if (!outcome.spoolError.isEmpty())
-            tell(QStringLiteral("Результат не поставлен в очередь отправки на сервер базы "
-                                "данных: %1.")
-                     .arg(outcome.spoolError));
+            tell(notSpooledNotice(outcome.spoolError));
         return outcome.saved;
     }
     return keep(record);
@@ -127,8 +147,7 @@ bool ResultsKeeper::keep(const TestRecord& record)
     unsaved_ = true;
     KeepOutcome outcome = store_->keep(record);
     if (!outcome.spoolError.isEmpty())
-        tell(QStringLiteral("Результат не поставлен в очередь отправки на сервер базы данных: %1.")
-                 .arg(outcome.spoolError));
+        tell(notSpooledNotice(outcome.spoolError));
     if (!outcome.saved && atStation_ && subjectsScreen_) {
         // Nothing is put to the subject: the journal keeps the record for the operator.
         tell(QStringLiteral("Результаты теста не сохранены: %1. Они будут предложены после "
@@ -160,9 +179,7 @@ bool ResultsKeeper::keep(const TestRecord& record)
                             "изменён. Результаты записаны в %2.")
                  .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), outcome.tableFile));
     if (!outcome.exportError.isEmpty())
-        tell(QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
-                            "обновлены: %2.")
-                 .arg(outcome.tableFile, outcome.exportError));
+        tell(exportsNotUpdatedNotice(outcome.tableFile, outcome.exportError));
     if (!outcome.reportError.isEmpty())
         tell(QStringLiteral("Результаты записаны в %1, но отчёт PDF не сохранён: %2.")
                  .arg(outcome.tableFile, outcome.reportError));
@@ -193,9 +210,7 @@ void ResultsKeeper::tellExportTrouble()
 {
     const QString error = store_->exportTrouble();
     if (!error.isEmpty())
-        tell(QStringLiteral("Результаты записаны в %1, но файлы для SPSS и Excel рядом с ней не "
-                            "обновлены: %2.")
-                 .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), error));
+        tell(exportsNotUpdatedNotice(QDir(folder_).filePath(QStringLiteral("results.csv")), error));
 }
 
 void ResultsKeeper::offerLeftovers()
@@ -226,10 +241,7 @@ void ResultsKeeper::offerLeftovers()
             // writes is read back after another interruption.
             QString why;
             if (!store_->takeUp(std::move(j), &why))
-                TellResultsNotice(window_,
-                    QStringLiteral("Ход теста не удаётся записывать (%1): если тест прервётся "
-                                   "снова, его нельзя будет продолжить. Тест можно проводить.")
-                        .arg(why));
+                TellResultsNotice(window_, noJournalNotice(why, true));
             store_->noteResumed(session_ ? session_->now() : StationNow());
             emit resumeTest(state.record(), state.confirmed, state.pendingRating());
             return; // the others wait for the next start
