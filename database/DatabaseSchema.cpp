@@ -66,12 +66,7 @@ QString functionsAndView()
 -- without the breaks; NULL where the station does not know it) and whether the station's
 -- clock was set during the test (its times then stand as it gave them, in any order, and
 -- the durations are measured) come last.
-CREATE OR REPLACE FUNCTION velk.submit_result(p_test_id uuid, p_station text,
-        p_started_at timestamptz, p_completed_at timestamptz, p_started_offset_s integer,
-        p_completed_offset_s integer, p_duration_s integer, p_subject_code text,
-        p_subject_name text, p_operator_name text, p_program_version text,
-        p_ratings smallint[], p_scale_sums smallint[], p_profile_sums smallint[],
-        p_interrupted boolean, p_answering_s integer, p_clock_set boolean)
+@PARAMETERS@
     RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path = velk, pg_temp
 AS $submit$
 DECLARE
@@ -139,25 +134,11 @@ BEGIN
     IF greatest(p_started_at, p_completed_at) > now() + interval '1 day' THEN
         RAISE EXCEPTION 'the test is completed in the future' USING ERRCODE = 'check_violation';
     END IF;
-    INSERT INTO velk.test_result (test_id, station, started_at, completed_at,
-        started_offset_s, completed_offset_s, duration_s, subject_code, subject_name,
-        operator_name, program_version, ratings, scale_sums, profile_sums, submitted_by,
-        interrupted, answering_s, clock_set)
-    VALUES (p_test_id, p_station, p_started_at, p_completed_at, p_started_offset_s,
-        p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name, p_operator_name,
-        p_program_version, p_ratings, p_scale_sums, p_profile_sums, session_user,
-        p_interrupted, p_answering_s, p_clock_set)
+@INSERT@
     ON CONFLICT (test_id) DO NOTHING;
     IF NOT FOUND THEN
         SELECT * INTO held FROM velk.test_result WHERE test_id = p_test_id;
-        IF (held.station, held.started_at, held.completed_at, held.started_offset_s,
-                held.completed_offset_s, held.duration_s, held.subject_code,
-                held.subject_name, held.operator_name, held.program_version, held.ratings,
-                held.interrupted, held.answering_s, held.clock_set)
-            IS DISTINCT FROM (p_station, p_started_at, p_completed_at, p_started_offset_s,
-                p_completed_offset_s, p_duration_s, p_subject_code, p_subject_name,
-                p_operator_name, p_program_version, p_ratings, p_interrupted, p_answering_s,
-                p_clock_set) THEN
+@HELD@ THEN
             RAISE EXCEPTION 'the test % is held already, by another record', p_test_id
                 USING ERRCODE = 'unique_violation';
         END IF;
@@ -224,9 +205,7 @@ BEGIN
         EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f);
     END LOOP;
     EXECUTE format('GRANT USAGE ON SCHEMA velk TO %I, %I', station, analyst);
-    EXECUTE format('GRANT EXECUTE ON FUNCTION velk.submit_result(uuid, text, timestamptz, '
-        'timestamptz, integer, integer, integer, text, text, text, text, smallint[], '
-        'smallint[], smallint[], boolean, integer, boolean) TO %I', station);
+@GRANT@ TO %I', station);
     EXECUTE format('GRANT SELECT ON velk.schema_version TO %I, %I', station, analyst);
     EXECUTE format('GRANT SELECT ON velk.test_result, velk.test_result_wide TO %I', analyst);
     EXECUTE format('GRANT EXECUTE ON FUNCTION velk.table_time(timestamptz, integer) TO %I',
@@ -311,11 +290,89 @@ CREATE TABLE IF NOT EXISTS velk.submission_count (
 )");
 }
 
+// The lines of a list as the schema writes it: `first`, then the items joined by ", ",
+// a line ended (by `end`) before an item that would take it past 92 characters and the
+// next begun with `next`; `last` after the last item.
+QString filled(const QString& first, const QStringList& items, const QString& last,
+    const QString& next, const QString& end = QStringLiteral(","))
+{
+    constexpr qsizetype Width = 92;
+    QStringList lines;
+    QString line = first + items.value(0);
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        const QString tail = i + 1 == items.size() ? last : end;
+        if (line.size() + 2 + items[i].size() + tail.size() <= Width) {
+            line += QStringLiteral(", ") + items[i];
+        } else {
+            lines << line + end;
+            line = next + items[i];
+        }
+    }
+    lines << line + last;
+    return lines.join(u'\n');
+}
+
+// The parts of the schema made from the database's fields (record/RecordFields.h): the
+// table's columns, those added since version 1, the submitting function's parameters,
+// its insert, its comparison with a test held already, and its rights.
+QString withFields(QString sql)
+{
+    QStringList columns, added, parameters, types, inserted, values, held, given;
+    for (const DatabaseField& f : DatabaseFields()) {
+        if (f.isParameter()) {
+            parameters << QStringLiteral("p_%1 %2").arg(f.column, f.sqlType);
+            types << f.sqlType;
+        }
+        if (f.isParameter() || !f.serverValue.isEmpty()) {
+            inserted << f.column;
+            values << (f.isParameter() ? QStringLiteral("p_") + f.column : f.serverValue);
+        }
+        if (f.isParameter() && f.compared) {
+            held << QStringLiteral("held.") + f.column;
+            given << QStringLiteral("p_") + f.column;
+        }
+    }
+    // The table's columns in the order the versions added them.
+    for (int version = 1; version <= DatabaseSchemaVersion; ++version)
+        for (const DatabaseField& f : DatabaseFields()) {
+            if (f.since != version)
+                continue;
+            columns << QStringLiteral("    %1 %2").arg(f.column, f.definition);
+            if (version == 1)
+                continue;
+            QString add
+                = QStringLiteral("    ADD COLUMN IF NOT EXISTS %1 %2").arg(f.column, f.definition);
+            // A check that does not fit goes on a line of its own.
+            if (const qsizetype check = add.indexOf(QStringLiteral(" CHECK "));
+                check > 0 && add.size() + 1 > 92)
+                add.replace(check, 1, QStringLiteral("\n        "));
+            added << add;
+        }
+    const QString in = QStringLiteral("        ");
+    return sql.replace(QStringLiteral("@COLUMNS@"), columns.join(QStringLiteral(",\n")))
+        .replace(QStringLiteral("@ADDED@"), added.join(QStringLiteral(",\n")))
+        .replace(QStringLiteral("@PARAMETERS@"),
+            filled(QStringLiteral("CREATE OR REPLACE FUNCTION velk.submit_result("), parameters,
+                QStringLiteral(")"), in))
+        .replace(QStringLiteral("@INSERT@"),
+            filled(QStringLiteral("    INSERT INTO velk.test_result ("), inserted,
+                QStringLiteral(")"), in)
+                + u'\n' + filled(QStringLiteral("    VALUES ("), values, QStringLiteral(")"), in))
+        .replace(QStringLiteral("@HELD@"),
+            filled(QStringLiteral("        IF ("), held, QStringLiteral(")"), in + in) + u'\n'
+                + filled(QStringLiteral("            IS DISTINCT FROM ("), given,
+                    QStringLiteral(")"), in + in))
+        .replace(QStringLiteral("@GRANT@"),
+            filled(
+                QStringLiteral("    EXECUTE format('GRANT EXECUTE ON FUNCTION velk.submit_result("),
+                types, QStringLiteral(")"), in + u'\'', QStringLiteral(", '")));
+}
+
 } // namespace
 
 QString DatabaseSchemaSql()
 {
-    return roleNames()
+    return withFields(roleNames()
         + QStringLiteral(R"(-- VELK-Q12: results pooled from several workstations (PostgreSQL 15).
 -- Run once as a database owner:  psql -d DBNAME -f schema.sql
 -- The practice's roles are velk_station and velk_analyst unless psql names others:
@@ -329,28 +386,7 @@ CREATE TABLE IF NOT EXISTS velk.schema_version (version integer NOT NULL);
 INSERT INTO velk.schema_version SELECT %1 WHERE NOT EXISTS (SELECT FROM velk.schema_version);
 
 CREATE TABLE IF NOT EXISTS velk.test_result (
-    test_id uuid PRIMARY KEY,
-    station text NOT NULL,
-    started_at timestamptz NOT NULL,
-    completed_at timestamptz NOT NULL,
-    duration_s integer NOT NULL CHECK (duration_s >= 0),
-    subject_code text NOT NULL,
-    subject_name text NOT NULL,
-    operator_name text NOT NULL,
-    program_version text NOT NULL,
-    ratings smallint[] NOT NULL CHECK (array_ndims(ratings) = 1 AND cardinality(ratings) = %2
-        AND 1 <= ALL (ratings) AND 5 >= ALL (ratings)),
-    scale_sums smallint[] NOT NULL CHECK (array_ndims(scale_sums) = 1
-        AND cardinality(scale_sums) = %3 AND 0 <= ALL (scale_sums)),
-    profile_sums smallint[] NOT NULL CHECK (array_ndims(profile_sums) = 1
-        AND cardinality(profile_sums) = %4),
-    received_at timestamptz NOT NULL DEFAULT now(),
-    started_offset_s integer CHECK (started_offset_s BETWEEN -86400 AND 86400),
-    completed_offset_s integer CHECK (completed_offset_s BETWEEN -86400 AND 86400),
-    submitted_by name,
-    interrupted boolean,
-    answering_s integer CHECK (answering_s >= 0),
-    clock_set boolean
+@COLUMNS@
 );
 COMMENT ON TABLE velk.test_result IS 'One completed test per row; ratings in item order '
     '(1a..14h), scale_sums group by group (group 1 scales 1..7, then group 2 ...); '
@@ -363,18 +399,15 @@ COMMENT ON TABLE velk.test_result IS 'One completed test per row; ratings in ite
     'for rows of older stations)';
 )")
               .arg(DatabaseSchemaVersion)
-              .arg(ItemCount)
-              .arg(ScaleGroupCount * ScaleCount)
-              .arg(ProfileCount)
         + rolesAndConnections() + submissionLimits() + functionsAndView()
-        + QStringLiteral("COMMIT;\n");
+        + QStringLiteral("COMMIT;\n"));
 }
 
 QString DatabaseUpgradeSql(int from)
 {
     if (from < 1 || from >= DatabaseSchemaVersion)
         return {};
-    return roleNames()
+    return withFields(roleNames()
         + QStringLiteral(
             R"(-- VELK-Q12: brings a database of an older schema (version 1 or 2) to version %1.
 -- Run once as the database's owner:  psql -d DBNAME -f schema-upgrade.sql
@@ -390,14 +423,7 @@ DO $check$ BEGIN
     END IF;
 END $check$;
 ALTER TABLE velk.test_result
-    ADD COLUMN IF NOT EXISTS started_offset_s integer
-        CHECK (started_offset_s BETWEEN -86400 AND 86400),
-    ADD COLUMN IF NOT EXISTS completed_offset_s integer
-        CHECK (completed_offset_s BETWEEN -86400 AND 86400),
-    ADD COLUMN IF NOT EXISTS submitted_by name,
-    ADD COLUMN IF NOT EXISTS interrupted boolean,
-    ADD COLUMN IF NOT EXISTS answering_s integer CHECK (answering_s >= 0),
-    ADD COLUMN IF NOT EXISTS clock_set boolean;
+@ADDED@;
 DROP FUNCTION IF EXISTS velk.submit_result(uuid, text, timestamptz, timestamptz, integer, text,
     text, text, text, smallint[], smallint[], smallint[]);
 DROP FUNCTION IF EXISTS velk.submit_result(uuid, text, timestamptz, timestamptz, integer,
@@ -408,5 +434,5 @@ DROP FUNCTION IF EXISTS velk.submit_result(uuid, text, timestamptz, timestamptz,
               .arg(DatabaseSchemaVersion - 1)
         + rolesAndConnections() + submissionLimits() + functionsAndView()
         + QStringLiteral("UPDATE velk.schema_version SET version = %1;\nCOMMIT;\n")
-              .arg(DatabaseSchemaVersion);
+              .arg(DatabaseSchemaVersion));
 }

@@ -18,9 +18,10 @@ QByteArray submitCall()
 {
     QStringList params;
     for (const DatabaseField& f : DatabaseFields())
-        params << (f.sqlType == u"text"_s
-                ? QStringLiteral("$%1").arg(params.size() + 1)
-                : QStringLiteral("$%1::%2").arg(params.size() + 1).arg(f.sqlType));
+        if (f.isParameter())
+            params << (f.sqlType == u"text"_s
+                    ? QStringLiteral("$%1").arg(params.size() + 1)
+                    : QStringLiteral("$%1::%2").arg(params.size() + 1).arg(f.sqlType));
     return QStringLiteral("SELECT velk.submit_result(%1)")
         .arg(params.join(QStringLiteral(", ")))
         .toUtf8();
@@ -44,7 +45,8 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
         const TestRecord& r = e.record;
         std::vector<QByteArray> values;
         for (const DatabaseField& f : DatabaseFields())
-            values.push_back(f.value(r, e.station));
+            if (f.isParameter())
+                values.push_back(f.value(r, e.station));
         // One call, one transaction: the server keeps the first row of an identity and
         // quietly takes a second sending of it.
         Result res(nullptr, pq().PQclear);

@@ -213,51 +213,71 @@ QList<DatabaseField> makeDatabaseFields()
 {
     using R = const TestRecord&;
     using S = const QString&;
+    const auto q = [](const char* text) { return QString::fromUtf8(text); };
     // The times as instants with their offsets: the server stores the instant whatever
     // its time zone, and the station's offsets beside it.
-    return {
-        {QStringLiteral("test_id"), QStringLiteral("uuid"), [](R r, S) { return r.id.toLatin1(); }},
-        {QStringLiteral("station"), QStringLiteral("text"),
+    QList<DatabaseField> fields{
+        {q("test_id"), q("uuid"), q("uuid PRIMARY KEY"), 1, [](R r, S) { return r.id.toLatin1(); },
+            {}, false},
+        {q("station"), q("text"), q("text NOT NULL"), 1,
             [](R, S station) { return station.toUtf8(); }},
-        {QStringLiteral("started_at"), QStringLiteral("timestamptz"),
+        {q("started_at"), q("timestamptz"), q("timestamptz NOT NULL"), 1,
             [](R r, S) { return TimeWithOffset(r.started).toLatin1(); }},
-        {QStringLiteral("completed_at"), QStringLiteral("timestamptz"),
+        {q("completed_at"), q("timestamptz"), q("timestamptz NOT NULL"), 1,
             [](R r, S) { return TimeWithOffset(r.completed).toLatin1(); }},
-        {QStringLiteral("started_offset_s"), QStringLiteral("integer"),
+        {q("started_offset_s"), q("integer"),
+            q("integer CHECK (started_offset_s BETWEEN -86400 AND 86400)"), 2,
             [](R r, S) { return QByteArray::number(r.started.offsetFromUtc()); }},
-        {QStringLiteral("completed_offset_s"), QStringLiteral("integer"),
+        {q("completed_offset_s"), q("integer"),
+            q("integer CHECK (completed_offset_s BETWEEN -86400 AND 86400)"), 2,
             [](R r, S) { return QByteArray::number(r.completed.offsetFromUtc()); }},
-        {QStringLiteral("duration_s"), QStringLiteral("integer"),
+        {q("duration_s"), q("integer"), q("integer NOT NULL CHECK (duration_s >= 0)"), 1,
             [](R r, S) { return QByteArray::number(r.durationSeconds()); }},
-        {QStringLiteral("subject_code"), QStringLiteral("text"),
+        {q("subject_code"), q("text"), q("text NOT NULL"), 1,
             [](R r, S) { return r.subjectCode.toUtf8(); }},
-        {QStringLiteral("subject_name"), QStringLiteral("text"),
+        {q("subject_name"), q("text"), q("text NOT NULL"), 1,
             [](R r, S) { return r.subjectName.toUtf8(); }},
-        {QStringLiteral("operator_name"), QStringLiteral("text"),
+        {q("operator_name"), q("text"), q("text NOT NULL"), 1,
             [](R r, S) { return r.operatorName.toUtf8(); }},
-        {QStringLiteral("program_version"), QStringLiteral("text"),
+        {q("program_version"), q("text"), q("text NOT NULL"), 1,
             [](R r, S) { return r.programVersion.toUtf8(); }},
-        {QStringLiteral("ratings"), QStringLiteral("smallint[]"),
-            [](R r, S) { return arrayOf(r.ratings.data(), ItemCount); }},
-        {QStringLiteral("scale_sums"), QStringLiteral("smallint[]"),
+        {q("ratings"), q("smallint[]"),
+            QStringLiteral("smallint[] NOT NULL CHECK (array_ndims(ratings) = 1 AND "
+                           "cardinality(ratings) = %1\n        AND 1 <= ALL (ratings) AND 5 >= "
+                           "ALL (ratings))")
+                .arg(ItemCount),
+            1, [](R r, S) { return arrayOf(r.ratings.data(), ItemCount); }},
+        {q("scale_sums"), q("smallint[]"),
+            QStringLiteral("smallint[] NOT NULL CHECK (array_ndims(scale_sums) = 1\n        AND "
+                           "cardinality(scale_sums) = %1 AND 0 <= ALL (scale_sums))")
+                .arg(ScaleGroupCount * ScaleCount),
+            1,
             [](R r, S) {
                 int sums[ScaleGroupCount * ScaleCount];
                 for (int g = 0; g < ScaleGroupCount; ++g)
                     for (int k = 0; k < ScaleCount; ++k)
                         sums[g * ScaleCount + k] = r.scaleSums[size_t(g)][size_t(k)];
                 return arrayOf(sums, ScaleGroupCount * ScaleCount);
-            }},
-        {QStringLiteral("profile_sums"), QStringLiteral("smallint[]"),
-            [](R r, S) { return arrayOf(r.profileSums.data(), ProfileCount); }},
-        {QStringLiteral("interrupted"), QStringLiteral("boolean"),
+            },
+            {}, false},
+        {q("profile_sums"), q("smallint[]"),
+            QStringLiteral("smallint[] NOT NULL CHECK (array_ndims(profile_sums) = 1\n        AND "
+                           "cardinality(profile_sums) = %1)")
+                .arg(ProfileCount),
+            1, [](R r, S) { return arrayOf(r.profileSums.data(), ProfileCount); }, {}, false},
+        // When the row was received, and the login that submitted it: the server's.
+        {q("received_at"), {}, q("timestamptz NOT NULL DEFAULT now()"), 1},
+        {q("submitted_by"), {}, q("name"), 2, {}, q("session_user")},
+        {q("interrupted"), q("boolean"), q("boolean"), 2,
             [](R r, S) { return QByteArray(r.interrupted ? "true" : "false"); }},
-        {QStringLiteral("answering_s"), QStringLiteral("integer"),
+        {q("answering_s"), q("integer"), q("integer CHECK (answering_s >= 0)"), 2,
             [](R r, S) {
                 return r.answeringSeconds >= 0 ? QByteArray::number(r.answeringSeconds) : SqlNull;
             }},
-        {QStringLiteral("clock_set"), QStringLiteral("boolean"),
+        {q("clock_set"), q("boolean"), q("boolean"), 3,
             [](R r, S) { return QByteArray(r.clockJumped ? "true" : "false"); }},
     };
+    return fields;
 }
 
 } // namespace

@@ -53,13 +53,24 @@ const QList<RecordField>& TableFields();
 // The field of a table's column.
 const RecordField& FieldOfColumn(int column);
 
-// A parameter of the database's submitting function (velk.submit_result): its column in
-// velk.test_result, its SQL type and its value for a record (`SqlNull` for NULL), in
-// the function's order.
+// A column of the database's table velk.test_result, in the order of the submitting
+// function's parameters (velk.submit_result), from which the schema's table, its
+// upgrade, the function, its insert and its rights are made: a record's field is a
+// parameter with its SQL type and its value for a record (`SqlNull` for NULL); a column
+// the server fills has neither.
 struct DatabaseField {
     QString column;
-    QString sqlType;
-    std::function<QByteArray(const TestRecord&, const QString& station)> value;
+    QString sqlType; // the parameter's type; empty for a column the server fills
+    QString definition; // the column's type and checks in the table
+    int since = 1; // the schema version that added the column
+    std::function<QByteArray(const TestRecord&, const QString& station)> value{};
+    // What the server stores in a column it fills on insert ("session_user"); empty for
+    // one it leaves to its default.
+    QString serverValue{};
+    // Whether a second sending of a test held already must give the same value (not the
+    // identity itself, nor the sums, which follow from the ratings).
+    bool compared = true;
+    bool isParameter() const { return bool(value); }
 };
 inline const QByteArray SqlNull = QByteArrayLiteral("\0null");
 const QList<DatabaseField>& DatabaseFields();

@@ -165,6 +165,8 @@ void FieldsTest::databaseIsTheFields()
     const QString grantTypes = QString(grant).remove(u'\'').simplified();
     qsizetype at = 0, typeAt = 0;
     for (const DatabaseField& f : DatabaseFields()) {
+        if (!f.isParameter())
+            continue;
         const QString parameter = u"p_%1 %2"_s.arg(f.column, f.sqlType);
         const qsizetype found = simple.indexOf(parameter, at);
         QVERIFY2(found >= 0, qPrintable(parameter));

@@ -204,6 +204,8 @@ void FilesTest::make()
 void FilesTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    // Nothing the program makes of these records is worth a warning.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     make();
     if (qEnvironmentVariableIsSet("VELK_WRITE_FIXTURES")) {
         QDir(fixtures_).removeRecursively();
