@@ -466,9 +466,8 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
                 QString name = *cl.stationName;
                 if (key.name == SettingsKeys::DatabaseStation && key.check && !name.isEmpty()
                     && !key.check(&name, ResultsFolderCheck::WithoutChanges, values, &why))
-                    return console.fail(
-                        Words::tr("--station-name %1; nothing was changed")
-                            .arg(CommandLineSpeaksRussian() ? why.russian : why.english));
+                    return console.fail(Words::tr("--station-name %1; nothing was changed")
+                                            .arg(why.inCommandLine()));
             }
             values.station = *cl.stationName;
         }

@@ -19,15 +19,38 @@ const QTranslator* russian()
     return translator.get();
 }
 
-QString translated(bool wanted, const char* context, const char* text)
+QString translated(
+    bool wanted, const char* context, const char* text, const char* disambiguation = nullptr)
 {
     if (wanted)
         if (const QTranslator* t = russian()) {
-            const QString r = t->translate(context, text);
+            const QString r = t->translate(context, text, disambiguation);
             if (!r.isEmpty())
                 return r;
         }
     return QString::fromUtf8(text);
+}
+
+// %1, %2, ... of `text` given `args`, in one pass (an argument's own "%2" stays as it is);
+// a number without its argument stays too, and an argument the text leaves out is not
+// used.
+QString withArgs(const QString& text, const QStringList& args)
+{
+    QString out;
+    out.reserve(text.size() + 64);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype end = i + 1;
+        int n = 0;
+        while (text[i] == u'%' && end < text.size() && text[end].isDigit() && end - i <= 2)
+            n = n * 10 + text[end++].digitValue();
+        if (n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            i = end - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -40,6 +63,18 @@ QString Words::tr(const char* text)
 QString ResultsWords::tr(const char* text)
 {
     return translated(resultsRussian, "Results", text);
+}
+
+QString Reason::inCommandLine() const
+{
+    return commandLineRussian ? russian : english;
+}
+
+Reason SettingsReason(ReasonText text, const QStringList& args, const QStringList& russianArgs)
+{
+    return {withArgs(QString::fromUtf8(text.text), args),
+        withArgs(translated(true, "Settings", text.text, text.disambiguation),
+            russianArgs.isEmpty() ? args : russianArgs)};
 }
 
 bool LocaleIsRussian()

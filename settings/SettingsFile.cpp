@@ -56,14 +56,21 @@ bool isForAllUsers(const QString& file)
     return false;
 }
 
+// What is wrong with the settings file `file`, naming it.
+Reason inFile(const QString& file, const Reason& reason)
+{
+    return SettingsReason(QT_TRANSLATE_NOOP("Settings", "settings file %1 %2"),
+        {file, reason.english}, {file, reason.russian});
+}
+
 // Reads the file as the program does; false with the reason when it cannot be used.
 // Only a regular file is read, and only one that no one but its owner (this account,
 // or root) can change, in a folder that no one else can change either: otherwise
 // another account could choose the operator's password or where results go.
 bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, Reason* why)
 {
-    auto fail = [why](const QString& english, const QString& russian) {
-        *why = {english, russian};
+    auto fail = [why](const Reason& reason) {
+        *why = reason;
         return false;
     };
     const QFileInfo info(file);
@@ -73,69 +80,63 @@ bool openSettings(const QString& file, std::unique_ptr<QSettings>* settings, Rea
     case EntryKind::RegularFile:
         break;
     case EntryKind::Missing:
-        return fail(QStringLiteral("cannot be read (it does not exist)"),
-            QStringLiteral("не удаётся прочитать: его нет"));
+        return fail(
+            SettingsReason(QT_TRANSLATE_NOOP("Settings", "cannot be read (it does not exist)")));
     case EntryKind::Inaccessible:
-        return fail(QStringLiteral("cannot be read (its folder may not be entered: permission "
-                                   "denied)"),
-            QStringLiteral("не удаётся прочитать: в его папку нет доступа"));
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+            "cannot be read (its folder may not be entered: "
+            "permission denied)")));
     default:
-        return fail(QStringLiteral("cannot be read (it is not a regular file)"),
-            QStringLiteral("не удаётся прочитать: это не обычный файл"));
+        return fail(SettingsReason(
+            QT_TRANSLATE_NOOP("Settings", "cannot be read (it is not a regular file)")));
     }
     QFile probe(target);
     if (!probe.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot be read (%1)").arg(probe.errorString()),
-            QStringLiteral("не удаётся прочитать (%1)").arg(probe.errorString()));
+        return fail(SettingsReason(
+            QT_TRANSLATE_NOOP("Settings", "cannot be read (%1)"), {probe.errorString()}));
     if (probe.size() > MaxSettingsSize)
-        return fail(QStringLiteral("is too large for a settings file"),
-            QStringLiteral("слишком велик для файла настроек"));
+        return fail(
+            SettingsReason(QT_TRANSLATE_NOOP("Settings", "is too large for a settings file")));
     probe.close();
-    const QString rule = QStringLiteral("; он и его папка должны принадлежать вам (или root), и "
-                                        "изменять их можете только вы");
     if (QString others; OthersMayWrite(target, &others))
-        return fail(QStringLiteral("is not protected: the file %1; it must belong to you (or to "
-                                   "root) and be writable by no one else")
-                        .arg(others),
-            QStringLiteral("не защищён: его может изменить другой пользователь") + rule);
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                       "is not protected: the file %1; it must belong to "
+                                       "you (or to root) and be writable by no "
+                                       "one else"),
+            {others}));
     const QString folder = QFileInfo(target).absolutePath();
     if (QString others; OthersMayWrite(folder, &others))
-        return fail(QStringLiteral("is not protected: its folder %1 %2; it must belong to you (or "
-                                   "to root) and be writable by no one else")
-                        .arg(folder, others),
-            QStringLiteral("не защищён: его папку %1 может изменить другой пользователь")
-                    .arg(folder)
-                + rule);
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                       "is not protected: its folder %1 %2; it must belong "
+                                       "to you (or to root) and be writable by "
+                                       "no one else"),
+            {folder, others}));
     *settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     switch ((*settings)->status()) {
     case QSettings::NoError:
         return true;
     case QSettings::FormatError:
-        return fail(QStringLiteral("is malformed (not an INI file)"),
-            QStringLiteral("повреждён: это не файл INI"));
+        return fail(
+            SettingsReason(QT_TRANSLATE_NOOP("Settings", "is malformed (not an INI file)")));
     default:
-        return fail(QStringLiteral("cannot be read"), QStringLiteral("не удаётся прочитать"));
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings", "cannot be read")));
     }
 }
 
 bool checkVerifier(QString* value, ResultsFolderCheck, const ProgramSettings&, Reason* why)
 {
     if (!OperatorSettings::HashingAvailable()) {
-        *why = {QStringLiteral("sets a password, but the password library (libsodium) cannot be "
-                               "initialised"),
-            QStringLiteral("задаёт пароль, но библиотеку паролей (libsodium) не удаётся "
-                           "запустить")};
+        *why = SettingsReason(QT_TRANSLATE_NOOP("Settings",
+            "sets a password, but the password library "
+            "(libsodium) cannot be initialised"));
         return false;
     }
     if (!OperatorSettings::IsWellFormedVerifier(value->toLatin1())) {
-        *why = {QStringLiteral("gives %1 a value that is not a well-formed Argon2id verifier "
-                               "with costs in range; set the password anew with: VELKTarlen "
-                               "--set-operator NAME")
-                    .arg(SettingsKeys::PasswordVerifier),
-            QStringLiteral("содержит в %1 значение, которое не является допустимой проверочной "
-                           "строкой Argon2id; задайте пароль заново командой VELKTarlen "
-                           "--set-operator ИМЯ")
-                .arg(SettingsKeys::PasswordVerifier)};
+        *why = SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                  "gives %1 a value that is not a well-formed Argon2id "
+                                  "verifier with costs in range; set the password "
+                                  "anew with: VELKTarlen --set-operator NAME"),
+            {SettingsKeys::PasswordVerifier});
         return false;
     }
     return true;
@@ -146,8 +147,9 @@ bool checkResults(QString* value, ResultsFolderCheck how, const ProgramSettings&
     *value = QDir::cleanPath(*value);
     if (CheckResultsFolder(*value, how, why))
         return true;
-    *why = {QStringLiteral("names a results folder that cannot be used: %1").arg(why->english),
-        QStringLiteral("указывает непригодную папку результатов: %1").arg(why->russian)};
+    *why = SettingsReason(
+        QT_TRANSLATE_NOOP("Settings", "names a results folder that cannot be used: %1"),
+        {why->english}, {why->russian});
     return false;
 }
 
@@ -155,29 +157,27 @@ bool checkConnection(QString* value, ResultsFolderCheck, const ProgramSettings& 
 {
     QString english;
     if (!DatabaseLibraryLoads(&english)) {
-        *why = {english,
-            QStringLiteral("требует библиотеку клиента PostgreSQL (libpq5), а она не загружается")};
+        *why = SettingsReason(
+            QT_TRANSLATE_NOOP("Settings", "sets a database connection, but %1"), {english});
         return false;
     }
     ConnectionFacts facts;
     if (EffectiveConnection(*value, loaded.weakTlsAllowed, &facts, &english))
         return true;
-    *why = {QStringLiteral("gives %1 a value that cannot be used: %2")
-                .arg(SettingsKeys::DatabaseConnection, english),
-        facts.refusal == ConnectionFacts::Refusal::Password
-            ? QStringLiteral("задаёт в %1 подключение с паролем (в строке, в файле служб или в "
-                             "переменной PGPASSWORD); храните пароль в файле паролей (~/.pgpass)")
-                  .arg(SettingsKeys::DatabaseConnection)
-            : facts.refusal == ConnectionFacts::Refusal::WeakTls
-            ? QStringLiteral("задаёт в %1 подключение к серверу в сети без проверки его "
-                             "сертификата (sslmode); это разрешает только %2=true")
-                  .arg(SettingsKeys::DatabaseConnection, SettingsKeys::DatabaseAllowWeakTls)
-            : facts.refusal == ConnectionFacts::Refusal::Directory
-            ? QStringLiteral("задаёт в %1 службу, а файл служб запрашивает каталог LDAP без "
-                             "проверки сервера; такие файлы служб не принимаются")
-                  .arg(SettingsKeys::DatabaseConnection)
-            : QStringLiteral("содержит в %1 строку подключения, которую не удаётся разобрать")
-                  .arg(SettingsKeys::DatabaseConnection)};
+    // One English text, the libpq's reason in it; the Russian says what is wrong.
+    const ReasonText kinds[]
+        = {QT_TRANSLATE_NOOP3("Settings", "gives %1 a value that cannot be used: %2", "unreadable"),
+            QT_TRANSLATE_NOOP3("Settings", "gives %1 a value that cannot be used: %2", "password"),
+            QT_TRANSLATE_NOOP3("Settings", "gives %1 a value that cannot be used: %2", "weak TLS"),
+            QT_TRANSLATE_NOOP3(
+                "Settings", "gives %1 a value that cannot be used: %2", "LDAP directory")};
+    using Refusal = ConnectionFacts::Refusal;
+    const int kind = facts.refusal == Refusal::Password ? 1
+        : facts.refusal == Refusal::WeakTls             ? 2
+        : facts.refusal == Refusal::Directory           ? 3
+                                                        : 0;
+    *why = SettingsReason(kinds[kind],
+        {SettingsKeys::DatabaseConnection, english, SettingsKeys::DatabaseAllowWeakTls});
     return false;
 }
 
@@ -185,9 +185,9 @@ bool checkYesNo(QString* value, ResultsFolderCheck, const ProgramSettings&, Reas
 {
     if (*value == QLatin1String("true") || *value == QLatin1String("false"))
         return true;
-    *why = {QStringLiteral("gives a value that is neither true nor false (%1)").arg(*value),
-        QStringLiteral("содержит значение, которое не является ни true, ни false (%1)")
-            .arg(*value)};
+    *why = SettingsReason(
+        QT_TRANSLATE_NOOP("Settings", "gives a value that is neither true nor false (%1)"),
+        {*value});
     return false;
 }
 
@@ -201,9 +201,10 @@ bool checkName(QString* value, ResultsFolderCheck, const ProgramSettings&, Reaso
         control = control || c.category() == QChar::Other_Control;
     if (value->size() <= Limit && !control)
         return true;
-    *why = {QStringLiteral("gives a name longer than %1 characters or with control characters")
-                .arg(Limit),
-        QStringLiteral("содержит имя длиннее %1 символов или с управляющими символами").arg(Limit)};
+    *why = SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                              "gives a name longer than %1 characters or with control "
+                              "characters"),
+        {QString::number(Limit)});
     return false;
 }
 
@@ -261,27 +262,26 @@ bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, QString
     Reason reason;
     if (CheckResultsFolder(folder, check, &reason))
         return true;
-    *why = CommandLineSpeaksRussian() ? reason.russian : reason.english;
+    *why = reason.inCommandLine();
     return false;
 }
 
 bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, Reason* why)
 {
-    auto fail = [why](const QString& english, const QString& russian) {
-        *why = {english, russian};
+    auto fail = [why](const Reason& reason) {
+        *why = reason;
         return false;
     };
     if (folder.isEmpty())
         return true;
     if (QDir::isRelativePath(folder))
-        return fail(QStringLiteral("the results folder %1 is not an absolute path (it would "
-                                   "depend on where the program is started)")
-                        .arg(folder),
-            QStringLiteral("путь %1 не абсолютный (он зависел бы от того, откуда запущена "
-                           "программа)")
-                .arg(folder));
-    const QString cannotCreate = QStringLiteral("the results folder %1 cannot be created");
-    const QString cannotCreateRu = QStringLiteral("папку %1 не удаётся создать");
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                       "the results folder %1 is not an absolute path (it "
+                                       "would depend on where the program is "
+                                       "started)"),
+            {folder}));
+    const Reason cannotCreate = SettingsReason(
+        QT_TRANSLATE_NOOP("Settings", "the results folder %1 cannot be created"), {folder});
     QDir dir(folder);
     if (!dir.exists()) {
         if (check == ResultsFolderCheck::WithoutChanges) {
@@ -289,31 +289,29 @@ bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, Reason*
             QFileInfo above(folder);
             while (!above.exists() && !above.isRoot())
                 above = QFileInfo(above.absolutePath());
-            return (above.isDir() && above.isWritable())
-                || fail(cannotCreate.arg(folder), cannotCreateRu.arg(folder));
+            return (above.isDir() && above.isWritable()) || fail(cannotCreate);
         }
         if (!QDir().mkpath(folder))
-            return fail(cannotCreate.arg(folder), cannotCreateRu.arg(folder));
+            return fail(cannotCreate);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     if (QString others; OthersMayWrite(folder, &others, true))
-        return fail(QStringLiteral("the results folder %1 %2; it must belong to you (or to root) "
-                                   "and be writable by no one else, or by its group only when it "
-                                   "is shared with the set-group-ID bit")
-                        .arg(folder, others),
-            QStringLiteral("папку %1 может изменить другой пользователь; она должна "
-                           "принадлежать вам (или root), и изменять её можете только вы или, "
-                           "если это общая папка с битом set-group-ID, ваша группа")
-                .arg(folder));
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                       "the results folder %1 %2; it must belong to you (or "
+                                       "to root) and be writable by no one else, "
+                                       "or by its group only when it is shared "
+                                       "with the set-group-ID bit"),
+            {folder, others}));
     if (check == ResultsFolderCheck::WithoutChanges)
         return QFileInfo(folder).isWritable()
-            || fail(QStringLiteral("the results folder %1 cannot be written").arg(folder),
-                QStringLiteral("в папку %1 нельзя записывать").arg(folder));
+            || fail(SettingsReason(
+                QT_TRANSLATE_NOOP("Settings", "the results folder %1 cannot be written"),
+                {folder}));
     QTemporaryFile probe(dir.filePath(QStringLiteral(".write-check-XXXXXX")));
     if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
-        return fail(QStringLiteral("the results folder %1 cannot be written (%2)")
-                        .arg(folder, probe.errorString()),
-            QStringLiteral("в папку %1 нельзя записывать (%2)").arg(folder, probe.errorString()));
+        return fail(SettingsReason(
+            QT_TRANSLATE_NOOP("Settings", "the results folder %1 cannot be written (%2)"),
+            {folder, probe.errorString()}));
     return true;
 }
 
@@ -355,15 +353,13 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
     if (file.isEmpty())
         return load;
     auto fail = [&load](const Reason& reason) {
-        load.message = QStringLiteral("Файл настроек %1 %2.").arg(load.file, reason.russian);
-        // On stderr in the command line's language.
-        load.error = CommandLineSpeaksRussian()
-            ? load.message
-            : QStringLiteral("settings file %1 %2").arg(load.file, reason.english);
+        const Reason r = inFile(load.file, reason);
+        load.message = r.russian;
+        load.error = r.inCommandLine(); // on stderr in the command line's language
         return load;
     };
     if (!exists(file))
-        return fail({QStringLiteral("does not exist"), QStringLiteral("не существует")});
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings", "does not exist")));
     std::unique_ptr<QSettings> s;
     Reason why;
     if (!openSettings(file, &s, &why))
@@ -371,20 +367,17 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
 
     for (const QString& key : s->allKeys()) {
         if (isPlainPassword(key))
-            return fail({QStringLiteral("holds a password in the clear (%1); remove it and set the "
-                                        "password with: VELKTarlen --set-operator NAME")
-                             .arg(key),
-                QStringLiteral("содержит пароль в открытом виде (%1); удалите его и задайте "
-                               "пароль командой VELKTarlen --set-operator ИМЯ")
-                    .arg(key)});
+            return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                           "holds a password in the clear (%1); remove it "
+                                           "and set the password with: VELKTarlen "
+                                           "--set-operator NAME"),
+                {key}));
         if (!isKnown(key)) {
-            load.warningMessages << QStringLiteral("В файле настроек %1 неизвестный параметр %2; "
-                                                   "он не учитывается.")
-                                        .arg(file, key);
-            load.warnings << (CommandLineSpeaksRussian()
-                    ? load.warningMessages.last()
-                    : QStringLiteral("settings file %1: unknown setting %2, ignored")
-                          .arg(file, key));
+            const Reason unknown = SettingsReason(
+                QT_TRANSLATE_NOOP("Settings", "settings file %1: unknown setting %2, ignored"),
+                {file, key});
+            load.warningMessages << unknown.russian;
+            load.warnings << unknown.inCommandLine();
         }
     }
 
@@ -395,12 +388,11 @@ SettingsLoad LoadSettings(const QString& file, ResultsFolderCheck check)
         // (an unquoted comma) or as no value at all (@Invalid()) must not pass as empty.
         const QVariant value = s->value(key.name);
         if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
-            return fail({QStringLiteral("gives %1 a value that is not one non-empty text (a "
-                                        "value with commas must be in double quotes)")
-                             .arg(key.name),
-                QStringLiteral("содержит в %1 значение, которое не является одной непустой "
-                               "строкой (значение с запятыми заключают в двойные кавычки)")
-                    .arg(key.name)});
+            return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                           "gives %1 a value that is not one non-empty text "
+                                           "(a value with commas must be in double "
+                                           "quotes)"),
+                {key.name}));
         QString text = value.toString();
         if (key.check && !key.check(&text, check, load.settings, &why))
             return fail(why);
@@ -417,9 +409,7 @@ bool ReadSettingsValues(const QString& file, ProgramSettings* values, QString* w
     std::unique_ptr<QSettings> s;
     Reason reason;
     if (!openSettings(file, &s, &reason)) {
-        *why = CommandLineSpeaksRussian()
-            ? QStringLiteral("Файл настроек %1 %2.").arg(file, reason.russian)
-            : QStringLiteral("settings file %1 %2").arg(file, reason.english);
+        *why = inFile(file, reason).inCommandLine();
         return false;
     }
     for (const SettingKey& key : KnownSettings())
@@ -440,8 +430,7 @@ bool WriteSettings(const QString& file, const ProgramSettings& values, QString* 
         std::unique_ptr<QSettings> old;
         Reason unusable;
         if (!openSettings(file, &old, &unusable))
-            return fail(Words::tr("the file %1")
-                            .arg(CommandLineSpeaksRussian() ? unusable.russian : unusable.english));
+            return fail(Words::tr("the file %1").arg(unusable.inCommandLine()));
         for (const QString& key : old->allKeys())
             if (!isKnown(key) && !isPlainPassword(key))
                 kept.append({key, old->value(key)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/Language.h"
 #include "settings/OperatorSettings.h"
 
 #include <QString>
@@ -18,12 +19,6 @@ struct ProgramSettings {
     // A connection to a database host on the network that does not verify the server
     // (sslmode disable, allow, prefer, require) is allowed: an administrator's choice.
     bool weakTlsAllowed = false;
-};
-
-// Why settings cannot be used: in English for the command line, in Russian for the
-// operator's message box.
-struct Reason {
-    QString english, russian;
 };
 
 // What reading the settings gave: the settings, or why the program must not start.

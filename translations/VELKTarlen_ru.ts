@@ -261,6 +261,129 @@
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>settings file %1 %2</source>
+        <translation>Файл настроек %1 %2.</translation>
+    </message>
+    <message>
+        <source>cannot be read (it does not exist)</source>
+        <translation>не удаётся прочитать: его нет</translation>
+    </message>
+    <message>
+        <source>cannot be read (its folder may not be entered: permission denied)</source>
+        <translation>не удаётся прочитать: в его папку нет доступа</translation>
+    </message>
+    <message>
+        <source>cannot be read (it is not a regular file)</source>
+        <translation>не удаётся прочитать: это не обычный файл</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>не удаётся прочитать (%1)</translation>
+    </message>
+    <message>
+        <source>is too large for a settings file</source>
+        <translation>слишком велик для файла настроек</translation>
+    </message>
+    <message>
+        <source>is not protected: the file %1; it must belong to you (or to root) and be writable by no one else</source>
+        <translation>не защищён: его может изменить другой пользователь; он и его папка должны принадлежать вам (или root), и изменять их можете только вы</translation>
+    </message>
+    <message>
+        <source>is not protected: its folder %1 %2; it must belong to you (or to root) and be writable by no one else</source>
+        <translation>не защищён: его папку %1 может изменить другой пользователь; он и его папка должны принадлежать вам (или root), и изменять их можете только вы</translation>
+    </message>
+    <message>
+        <source>is malformed (not an INI file)</source>
+        <translation>повреждён: это не файл INI</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>sets a password, but the password library (libsodium) cannot be initialised</source>
+        <translation>задаёт пароль, но библиотеку паролей (libsodium) не удаётся запустить</translation>
+    </message>
+    <message>
+        <source>gives %1 a value that is not a well-formed Argon2id verifier with costs in range; set the password anew with: VELKTarlen --set-operator NAME</source>
+        <translation>содержит в %1 значение, которое не является допустимой проверочной строкой Argon2id; задайте пароль заново командой VELKTarlen --set-operator ИМЯ</translation>
+    </message>
+    <message>
+        <source>names a results folder that cannot be used: %1</source>
+        <translation>указывает непригодную папку результатов: %1</translation>
+    </message>
+    <message>
+        <source>sets a database connection, but %1</source>
+        <translation>требует библиотеку клиента PostgreSQL (libpq5), а она не загружается</translation>
+    </message>
+    <message>
+        <source>gives %1 a value that cannot be used: %2</source>
+        <comment>unreadable</comment>
+        <translation>содержит в %1 строку подключения, которую не удаётся разобрать</translation>
+    </message>
+    <message>
+        <source>gives %1 a value that cannot be used: %2</source>
+        <comment>password</comment>
+        <translation>задаёт в %1 подключение с паролем (в строке, в файле служб или в переменной PGPASSWORD); храните пароль в файле паролей (~/.pgpass)</translation>
+    </message>
+    <message>
+        <source>gives %1 a value that cannot be used: %2</source>
+        <comment>weak TLS</comment>
+        <translation>задаёт в %1 подключение к серверу в сети без проверки его сертификата (sslmode); это разрешает только %3=true</translation>
+    </message>
+    <message>
+        <source>gives %1 a value that cannot be used: %2</source>
+        <comment>LDAP directory</comment>
+        <translation>задаёт в %1 службу, а файл служб запрашивает каталог LDAP без проверки сервера; такие файлы служб не принимаются</translation>
+    </message>
+    <message>
+        <source>gives a value that is neither true nor false (%1)</source>
+        <translation>содержит значение, которое не является ни true, ни false (%1)</translation>
+    </message>
+    <message>
+        <source>gives a name longer than %1 characters or with control characters</source>
+        <translation>содержит имя длиннее %1 символов или с управляющими символами</translation>
+    </message>
+    <message>
+        <source>the results folder %1 is not an absolute path (it would depend on where the program is started)</source>
+        <translation>путь %1 не абсолютный (он зависел бы от того, откуда запущена программа)</translation>
+    </message>
+    <message>
+        <source>the results folder %1 cannot be created</source>
+        <translation>папку %1 не удаётся создать</translation>
+    </message>
+    <message>
+        <source>the results folder %1 %2; it must belong to you (or to root) and be writable by no one else, or by its group only when it is shared with the set-group-ID bit</source>
+        <translation>папку %1 может изменить другой пользователь; она должна принадлежать вам (или root), и изменять её можете только вы или, если это общая папка с битом set-group-ID, ваша группа</translation>
+    </message>
+    <message>
+        <source>the results folder %1 cannot be written</source>
+        <translation>в папку %1 нельзя записывать</translation>
+    </message>
+    <message>
+        <source>the results folder %1 cannot be written (%2)</source>
+        <translation>в папку %1 нельзя записывать (%2)</translation>
+    </message>
+    <message>
+        <source>does not exist</source>
+        <translation>не существует</translation>
+    </message>
+    <message>
+        <source>holds a password in the clear (%1); remove it and set the password with: VELKTarlen --set-operator NAME</source>
+        <translation>содержит пароль в открытом виде (%1); удалите его и задайте пароль командой VELKTarlen --set-operator ИМЯ</translation>
+    </message>
+    <message>
+        <source>settings file %1: unknown setting %2, ignored</source>
+        <translation>В файле настроек %1 неизвестный параметр %2; он не учитывается.</translation>
+    </message>
+    <message>
+        <source>gives %1 a value that is not one non-empty text (a value with commas must be in double quotes)</source>
+        <translation>содержит в %1 значение, которое не является одной непустой строкой (значение с запятыми заключают в двойные кавычки)</translation>
+    </message>
+</context>
+<context>
     <name>VELKTarlen</name>
     <message>
         <source>no password was given (at most %1 bytes)</source>
