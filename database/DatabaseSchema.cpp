@@ -291,17 +291,16 @@ CREATE TABLE IF NOT EXISTS velk.submission_count (
 }
 
 // The lines of a list as the schema writes it: `first`, then the items joined by ", ",
-// a line ended (by `end`) before an item that would take it past 92 characters and the
-// next begun with `next`; `last` after the last item.
+// a line ended (by `end`) before an item that would take it past `width` characters and
+// the next begun with `next`; `last` after the last item.
 QString filled(const QString& first, const QStringList& items, const QString& last,
-    const QString& next, const QString& end = QStringLiteral(","))
+    const QString& next, const QString& end = QStringLiteral(","), qsizetype width = 92)
 {
-    constexpr qsizetype Width = 92;
     QStringList lines;
     QString line = first + items.value(0);
     for (qsizetype i = 1; i < items.size(); ++i) {
         const QString tail = i + 1 == items.size() ? last : end;
-        if (line.size() + 2 + items[i].size() + tail.size() <= Width) {
+        if (line.size() + 2 + items[i].size() + tail.size() <= width) {
             line += QStringLiteral(", ") + items[i];
         } else {
             lines << line + end;
@@ -348,8 +347,26 @@ QString withFields(QString sql)
                 add.replace(check, 1, QStringLiteral("\n        "));
             added << add;
         }
+    // The submitting functions of the older versions, which the upgrade drops, and the
+    // older versions' numbers.
+    QStringList drops, older;
+    for (int version = 1; version < DatabaseSchemaVersion; ++version) {
+        QStringList old;
+        for (const DatabaseField& f : DatabaseFields())
+            if (f.isParameter() && f.since <= version)
+                old << f.sqlType;
+        drops << filled(QStringLiteral("DROP FUNCTION IF EXISTS velk.submit_result("), old,
+            QStringLiteral(");"), QStringLiteral("    "), QStringLiteral(","), 96);
+        older << QString::number(version);
+    }
+    const QString olderText = older.size() > 1
+        ? older.mid(0, older.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ")
+            + older.last()
+        : older.value(0);
     const QString in = QStringLiteral("        ");
     return sql.replace(QStringLiteral("@COLUMNS@"), columns.join(QStringLiteral(",\n")))
+        .replace(QStringLiteral("@DROPS@"), drops.join(u'\n'))
+        .replace(QStringLiteral("@OLDER@"), olderText)
         .replace(QStringLiteral("@ADDED@"), added.join(QStringLiteral(",\n")))
         .replace(QStringLiteral("@PARAMETERS@"),
             filled(QStringLiteral("CREATE OR REPLACE FUNCTION velk.submit_result("), parameters,
@@ -409,7 +426,7 @@ QString DatabaseUpgradeSql(int from)
         return {};
     return withFields(roleNames()
         + QStringLiteral(
-            R"(-- VELK-Q12: brings a database of an older schema (version 1 or 2) to version %1.
+            R"(-- VELK-Q12: brings a database of an older schema (version @OLDER@) to version %1.
 -- Run once as the database's owner:  psql -d DBNAME -f schema-upgrade.sql
 -- (with -v station_role=NAME -v analyst_role=NAME where the schema was made with them).
 -- Rows of version 1 keep their times as they were stored (a station that sent them
@@ -424,11 +441,7 @@ DO $check$ BEGIN
 END $check$;
 ALTER TABLE velk.test_result
 @ADDED@;
-DROP FUNCTION IF EXISTS velk.submit_result(uuid, text, timestamptz, timestamptz, integer, text,
-    text, text, text, smallint[], smallint[], smallint[]);
-DROP FUNCTION IF EXISTS velk.submit_result(uuid, text, timestamptz, timestamptz, integer,
-    integer, integer, text, text, text, text, smallint[], smallint[], smallint[], boolean,
-    integer);
+@DROPS@
 )")
               .arg(DatabaseSchemaVersion)
               .arg(DatabaseSchemaVersion - 1)
