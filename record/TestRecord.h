@@ -44,17 +44,22 @@ inline constexpr qint64 LongestTestSeconds = 366 * 86400;
 // spent answering, the next no mark of a clock set during the test.
 inline constexpr int LatestLayout = 3;
 
-// The record of one completed test: who, when, the 112 ratings as chosen and the
-// sums computed from them.
-struct TestRecord {
+// Who took a test and when it began: what a test's record and its journal share.
+struct TestHead {
     QString id; // the test's identity (a UUID) where a journal gave it one
     QDateTime started; // the begin-test action (F1), local time
-    QDateTime resumed; // when an interrupted test was taken up again; invalid if never
-    QDateTime completed; // the last item confirmed, local time
     QString subjectCode;
     QString subjectName;
     QString operatorName;
     QString programVersion;
+    bool operator==(const TestHead&) const = default;
+};
+
+// The record of one completed test: who, when, the 112 ratings as chosen and the
+// sums computed from them.
+struct TestRecord : TestHead {
+    QDateTime resumed; // when an interrupted test was taken up again; invalid if never
+    QDateTime completed; // the last item confirmed, local time
     QString station; // the computer the test was taken at (the settings' name, else the host's)
     bool interrupted = false; // the test was taken up again after an interruption
     // The time spent answering, in seconds: the sittings added, without the breaks

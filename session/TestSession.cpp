@@ -9,19 +9,19 @@ TestSession::TestSession(QObject* parent)
 
 void TestSession::setSubject(const QString& code, const QString& name)
 {
-    subjectCode_ = code;
-    subjectName_ = name;
+    head_.subjectCode = code;
+    head_.subjectName = name;
 }
 
 void TestSession::setOperator(const QString& name, const QString& programVersion)
 {
-    operatorName_ = name;
-    programVersion_ = programVersion;
+    head_.operatorName = name;
+    head_.programVersion = programVersion;
 }
 
 void TestSession::begin()
 {
-    started_ = now();
+    head_.started = now();
     sittingBegan_ = elapsed_();
     resumed_ = {};
     itemNumber_ = 1;
@@ -72,7 +72,7 @@ void TestSession::resume(const TestRecord& partial, int confirmed, int pendingRa
         results_.RecordRating(item, partial.ratings[size_t(item - 1)]);
         ratings_[item] = partial.ratings[size_t(item - 1)];
     }
-    started_ = partial.started;
+    head_.started = partial.started;
     resumed_ = now();
     sittingBegan_ = elapsed_();
     itemNumber_ = confirmed + 1;
@@ -90,7 +90,7 @@ void TestSession::reset()
     statementNumber_ = 0;
     results_ = Scoring();
     ratings_ = {};
-    started_ = resumed_ = {};
+    head_.started = resumed_ = {};
 }
 
 int TestSession::ChosenRating(int item) const
@@ -101,13 +101,9 @@ int TestSession::ChosenRating(int item) const
 TestRecord TestSession::record() const
 {
     TestRecord r;
-    r.started = started_;
+    static_cast<TestHead&>(r) = head_;
     r.resumed = resumed_;
     r.completed = now();
-    r.subjectCode = subjectCode_;
-    r.subjectName = subjectName_;
-    r.operatorName = operatorName_;
-    r.programVersion = programVersion_;
     for (int item = 1; item <= Resource::ItemCount; ++item)
         r.ratings[size_t(item - 1)] = ratings_[item];
     r.setSumsFrom(results_);

@@ -50,8 +50,8 @@ public:
     // Who takes the test and who gives it, as the record names them.
     void setSubject(const QString& code, const QString& name);
     void setOperator(const QString& name, const QString& programVersion);
-    QString subjectCode() const { return subjectCode_; }
-    QString subjectName() const { return subjectName_; }
+    QString subjectCode() const { return head_.subjectCode; }
+    QString subjectName() const { return head_.subjectName; }
 
     // The begin-test action: item 1 of statement 1, started now.
     void begin();
@@ -95,10 +95,10 @@ private:
         return since.elapsed();
     };
     qint64 sittingBegan_ = 0; // on elapsed_
-    QString subjectCode_, subjectName_, operatorName_, programVersion_;
+    TestHead head_; // who, and the begin-test action
     qint32 itemNumber_ = 0;
     qint32 statementNumber_ = 0;
     Scoring results_; // Answers, ScaleSums, ProfileSums
     OneBased<qint32, Resource::ItemCount> ratings_{}; // the rating 1..5 behind each answer
-    QDateTime started_, resumed_;
+    QDateTime resumed_;
 };

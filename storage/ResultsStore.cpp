@@ -30,12 +30,8 @@ void LocalResultsStore::sendTo(
 bool LocalResultsStore::begin(const TestRecord& head, QString* why)
 {
     JournalState state;
+    static_cast<TestHead&>(state) = head; // who, and when it began
     state.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    state.started = head.started;
-    state.subjectCode = head.subjectCode;
-    state.subjectName = head.subjectName;
-    state.operatorName = head.operatorName;
-    state.programVersion = head.programVersion;
     return journal_.begin(journalFolder_, state, why);
 }
 

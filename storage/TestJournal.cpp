@@ -100,14 +100,9 @@ TestRecord JournalState::record() const
         r.answeringSeconds = std::min<qint64>(answeredBefore + last,
             std::max<qint64>(0, completed.toSecsSinceEpoch() - started.toSecsSinceEpoch()));
     }
-    r.id = id;
-    r.started = started;
+    static_cast<TestHead&>(r) = *this;
     r.completed = completed;
     r.resumed = resumed.isEmpty() ? QDateTime() : resumed.last();
-    r.subjectCode = subjectCode;
-    r.subjectName = subjectName;
-    r.operatorName = operatorName;
-    r.programVersion = programVersion;
     for (int i = 0; i < confirmed && i < Resource::ItemCount; ++i)
         r.ratings[size_t(i)] = ratings[size_t(i)];
     if (completed.isValid())

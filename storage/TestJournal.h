@@ -17,10 +17,8 @@
 // What a test's journal holds: who and when, then every choice and every
 // confirmation as it was made. A journal is kept while results are kept (a results
 // folder is set), from the begin-test action until the record is in the table.
-struct JournalState {
-    QString id; // the test's identity, a random UUID
-    QString subjectCode, subjectName, operatorName, programVersion;
-    QDateTime started; // the begin-test action
+// Its head (TestHead): who, and the begin-test action; the test's identity a random UUID.
+struct JournalState : TestHead {
     std::array<int, Resource::ItemCount> ratings{}; // the latest choice per item; 0 none
     int confirmed = 0; // items 1..confirmed were confirmed (Enter, Next)
     QDateTime completed; // valid once item 112 was confirmed: the record awaits its row
