@@ -45,14 +45,28 @@ QStringList Codebook()
     QStringList book;
     book << QStringLiteral("%1: the codebook of the results.")
                 .arg(QLatin1String(ProgramVersionText));
-    book << QStringLiteral("Ratings: each of the 112 items (1a to 14h: variant a to h of statement "
-                           "1 to 14; variables i1a to i14h) is rated 1 \"Нет\", 2 \"Не знаю\", "
-                           "3 \"Когда как\", 4 \"Пожалуй, согласен\", 5 \"Да, согласен\".");
+    // The counts and names from the questionnaire's description and the record's fields.
+    const QList<RecordField>& fields = TableFields();
+    const QString first = ItemId(1), last = ItemId(ItemCount);
+    const RecordField& firstScale = fields[ResultsTable::FirstScale];
+    const RecordField& lastScale = fields[ResultsTable::FirstProfile - 1];
+    const RecordField& firstProfile = fields[ResultsTable::FirstProfile];
+    const RecordField& lastProfile = fields[ResultsTable::FirstProfile + ProfileCount - 1];
+    book << QStringLiteral("Ratings: each of the %1 items (%2 to %3: variant a to %4 of statement "
+                           "1 to %5; variables i%2 to i%3) is rated 1 \"Нет\", 2 \"Не знаю\", "
+                           "3 \"Когда как\", 4 \"Пожалуй, согласен\", 5 \"Да, согласен\".")
+                .arg(ItemCount)
+                .arg(first, last, QString(QChar(u'a' + VariantCount - 1)))
+                .arg(StatementCount);
     book << QStringLiteral("Answer codes: in every sum a rating of 1 or 2 counts 0, 3 counts 1, "
                            "4 counts 2 and 5 counts 3.");
-    book << QStringLiteral("Scale sums: 4 groups of 7 scales (variables g1s1 to g4s7, table "
-                           "columns \"1 П\" to \"4 ОД\"), each the sum of the codes of four "
-                           "items, 0 to 12:");
+    book << QStringLiteral("Scale sums: %1 groups of %2 scales (variables %3 to %4, table "
+                           "columns \"%5\" to \"%6\"), each the sum of the codes of four "
+                           "items, 0 to 12:")
+                .arg(ScaleGroupCount)
+                .arg(ScaleCount)
+                .arg(QString::fromLatin1(firstScale.exportName),
+                    QString::fromLatin1(lastScale.exportName), firstScale.header, lastScale.header);
     std::set<int> counted;
     for (int g = 1; g <= ScaleGroupCount; ++g) {
         QStringList scales;
@@ -77,10 +91,12 @@ QStringList Codebook()
         }
         profiles << QStringLiteral("Профиль %1: %2").arg(p).arg(itemsText(items));
     }
-    book << QStringLiteral("Profile sums (variables p1 to p4, table columns \"Профиль 1\" to "
-                           "\"Профиль 4\"), each the sum of the codes of four items of "
-                           "statement 13 or 14, 0 to 12; the profiles have no names: %1.")
-                .arg(profiles.join(QStringLiteral("; ")));
+    book << QStringLiteral("Profile sums (variables %1 to %2, table columns \"%3\" to "
+                           "\"%4\"), each the sum of the codes of four items of "
+                           "statement 13 or 14, 0 to 12; the profiles have no names: %5.")
+                .arg(QString::fromLatin1(firstProfile.exportName),
+                    QString::fromLatin1(lastProfile.exportName), firstProfile.header,
+                    lastProfile.header, profiles.join(QStringLiteral("; ")));
     QList<int> none;
     for (int item = 1; item <= ItemCount; ++item)
         if (!counted.count(item))
