@@ -5,7 +5,6 @@
 #include "record/RecordFields.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +69,7 @@ SyncOutcome SyncSpool(const QString& conninfo, const QString& spoolFolder,
             out.throttled = state == "53400";
             break;
         }
-        QFile::remove(e.path);
+        RemoveSpooled(e);
         ++out.sent;
         --out.waiting;
     }

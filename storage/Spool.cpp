@@ -34,6 +34,11 @@ bool readSpoolFile(const QString& path, SpoolEntry* e)
 
 } // namespace
 
+void RemoveSpooled(const SpoolEntry& entry)
+{
+    QFile::remove(entry.path);
+}
+
 void SetAsideRefused(const SpoolEntry& e, const QString& reason, const QString& spoolFolder)
 {
     const QString folder = RefusedFolder(spoolFolder);

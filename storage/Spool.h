@@ -46,6 +46,8 @@ struct RefusedRecord {
 };
 std::vector<RefusedRecord> RefusedRecords(const QString& spoolFolder);
 QString RefusedFolder(const QString& spoolFolder);
+// Removes a record the server has committed from the spool.
+void RemoveSpooled(const SpoolEntry& entry);
 // Moves a record the server refused out of the spool into its folder "refused", the
 // server's reason beside it.
 void SetAsideRefused(const SpoolEntry& entry, const QString& reason, const QString& spoolFolder);
