@@ -43,10 +43,10 @@ CellFault readNumber(const QString& cell, int* n)
 
 // A text field of an entry: its cell as it stands.
 RecordField textField(const char* header, const char* exportName, int column, int limit,
-    QString TestRecord::*member, int layout = 0)
+    QString TestRecord::*member, int layout = 0, int least = 0)
 {
     const QString h = QString::fromUtf8(header);
-    RecordField f{K::Text, h, exportName, h, column, layout, limit, bytesOf(limit)};
+    RecordField f{K::Text, h, exportName, h, column, layout, limit, bytesOf(limit), least};
     f.cell = [member](const TestRecord& r) { return r.*member; };
     f.read = [member](const QString& cell, TestRecord* r) {
         r->*member = cell;
@@ -103,18 +103,18 @@ QList<RecordField> makeFields()
     using namespace EntryLimits;
     const struct {
         const char *header, *exportName, *sql;
-        int limit;
+        int limit, least;
         QString TestRecord::*member;
     } texts[] = {
-        {"Код обследуемого", "code", "subject_code", SubjectCode, &TestRecord::subjectCode},
-        {"Фамилия И.О. обследуемого", "name", "subject_name", SubjectName,
+        {"Код обследуемого", "code", "subject_code", SubjectCode, 1, &TestRecord::subjectCode},
+        {"Фамилия И.О. обследуемого", "name", "subject_name", SubjectName, 1,
             &TestRecord::subjectName},
-        {"Оператор", "operator", "operator_name", OperatorName, &TestRecord::operatorName},
-        {"Версия программы", "version", "program_version", ProgramVersion,
+        {"Оператор", "operator", "operator_name", OperatorName, 0, &TestRecord::operatorName},
+        {"Версия программы", "version", "program_version", ProgramVersion, 0,
             &TestRecord::programVersion},
     };
     for (const auto& t : texts) {
-        RecordField f = textField(t.header, t.exportName, column++, t.limit, t.member);
+        RecordField f = textField(t.header, t.exportName, column++, t.limit, t.member, 0, t.least);
         f.sqlColumn = f.sqlView = QString::fromLatin1(t.sql);
         fields << f;
     }

@@ -34,6 +34,7 @@ struct RecordField {
     // A text's width in bytes whatever the file holds (its entry limit in UTF-8), so
     // that the exports of two stations merge; 0: the longest value's.
     size_t exportBytes = 0;
+    int leastLength = 0; // the fewest characters of a text of an entry field
     // The database's column that keeps it ("ratings" element `sqlElement`, 1-based, for
     // the fields of an array) and the expression the wide view shows it by.
     QString sqlColumn{};

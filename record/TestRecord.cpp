@@ -2,6 +2,7 @@
 
 #include "content/Scoring.h"
 #include "record/Language.h"
+#include "record/RecordFields.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,15 +78,15 @@ bool HasControlCharacters(const QString& text)
 
 bool RecordIsValid(const TestRecord& r, QString* why)
 {
-    using namespace EntryLimits;
-    auto text = [](const QString& t, int least, int most) {
-        return t.size() >= least && t.size() <= most && !HasControlCharacters(t);
-    };
-    if (!text(r.subjectCode, 1, SubjectCode) || !text(r.subjectName, 1, SubjectName)
-        || !text(r.operatorName, 0, OperatorName) || !text(r.station, 0, Station)
-        || !text(r.programVersion, 0, ProgramVersion)) {
-        *why = ResultsWords::tr("a text is empty, too long or holds control characters");
-        return false;
+    // Every text of an entry field within its limits (RecordFields).
+    for (const RecordField& f : TableFields()) {
+        if (f.kind != FieldKind::Text || f.entryLimit == 0)
+            continue;
+        const QString t = f.cell(r);
+        if (t.size() < f.leastLength || t.size() > f.entryLimit || HasControlCharacters(t)) {
+            *why = ResultsWords::tr("a text is empty, too long or holds control characters");
+            return false;
+        }
     }
     for (int i = 0; i < Resource::ItemCount; ++i)
         if (r.ratings[size_t(i)] < 1 || r.ratings[size_t(i)] > 5) {
