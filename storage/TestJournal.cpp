@@ -1,5 +1,7 @@
 #include "storage/TestJournal.h"
 
+#include "record/Language.h"
+
 #include "platform/FileChecks.h"
 #include "platform/StateFolder.h"
 
@@ -123,7 +125,9 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why,
     // An entry that is whole and carries its checksum but holds what the program never
     // writes is no torn write: the journal is damaged (or made by hand) and is not used.
     auto damaged = [&](const char* what) {
-        *why = QStringLiteral("entry %1 of the journal %2").arg(number).arg(QLatin1String(what));
+        *why = ResultsWords::tr("entry %1 of the journal %2")
+                   .arg(number)
+                   .arg(ResultsWords::tr(what));
         *state = {};
         if (intact)
             *intact = 0;
@@ -169,19 +173,21 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why,
                 || !textIn(f[5], EntryLimits::SubjectName, &state->subjectName)
                 || !textIn(f[6], EntryLimits::OperatorName, &state->operatorName)
                 || !textIn(f[7], EntryLimits::ProgramVersion, &state->programVersion))
-                return damaged("holds a head the program never writes");
+                return damaged(
+                    QT_TRANSLATE_NOOP("Results", "holds a head the program never writes"));
             head = true;
             continue;
         }
         if (state->completed.isValid() && f[0] != "W")
-            return damaged("follows the completion");
+            return damaged(QT_TRANSLATE_NOOP("Results", "follows the completion"));
         if (f[0] == "R" && (f.size() == 3 || f.size() == 4)) {
             // Only the item being answered can be rated. Its time came with version 1.01.
             const int item = numberIn(f[1], 1, Resource::ItemCount);
             const int rating = numberIn(f[2], 1, 5);
             const QDateTime when = f.size() == 4 ? timeIn(f[3]) : QDateTime();
             if (item != state->confirmed + 1 || rating < 0 || (f.size() == 4 && !when.isValid()))
-                return damaged("rates an item that is not being answered, or out of 1 to 5");
+                return damaged(QT_TRANSLATE_NOOP(
+                    "Results", "rates an item that is not being answered, or out of 1 to 5"));
             state->ratings[size_t(item - 1)] = rating;
             state->noteAnswer(when);
         } else if (f[0] == "C" && (f.size() == 2 || f.size() == 3)) {
@@ -189,31 +195,33 @@ bool ParseJournal(const QByteArray& contents, JournalState* state, QString* why,
             const QDateTime when = f.size() == 3 ? timeIn(f[2]) : QDateTime();
             if (item != state->confirmed + 1 || state->ratings[size_t(item - 1)] == 0
                 || (f.size() == 3 && !when.isValid()))
-                return damaged("confirms an item that is not being answered or has no rating");
+                return damaged(QT_TRANSLATE_NOOP(
+                    "Results", "confirms an item that is not being answered or has no rating"));
             state->confirmed = item;
             state->noteAnswer(when);
         } else if (f[0] == "D" && f.size() == 2) {
             const QDateTime completed = timeIn(f[1]);
             if (state->confirmed != Resource::ItemCount || !completed.isValid())
-                return damaged("completes a test that is not complete");
+                return damaged(
+                    QT_TRANSLATE_NOOP("Results", "completes a test that is not complete"));
             state->completed = completed;
         } else if (f[0] == "W" && f.size() == 2) {
             if (!state->completed.isValid() || !state->keptIn.isEmpty())
-                return damaged("keeps a record that is not complete");
+                return damaged(QT_TRANSLATE_NOOP("Results", "keeps a record that is not complete"));
             state->keptIn = fromText64(f[1]);
             if (state->keptIn.isEmpty() || state->keptIn.size() > 4096)
-                return damaged("names no table");
+                return damaged(QT_TRANSLATE_NOOP("Results", "names no table"));
         } else if (f[0] == "M" && f.size() == 2) {
             const QDateTime when = timeIn(f[1]);
             if (!when.isValid() || state->resumed.size() >= 1000)
-                return damaged("resumes at no time");
+                return damaged(QT_TRANSLATE_NOOP("Results", "resumes at no time"));
             state->noteResumed(when);
         } else {
-            return damaged("is of no kind the program writes");
+            return damaged(QT_TRANSLATE_NOOP("Results", "is of no kind the program writes"));
         }
     }
     if (!head)
-        *why = QStringLiteral("the journal's head cannot be read");
+        *why = ResultsWords::tr("the journal's head cannot be read");
     if (intact)
         *intact = head ? good : 0;
     return head;

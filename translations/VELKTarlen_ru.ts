@@ -259,6 +259,50 @@
         <source>the results folder %1 does not exist</source>
         <translation>папки результатов %1 нет</translation>
     </message>
+    <message>
+        <source>entry %1 of the journal %2</source>
+        <translation>запись %1 журнала %2</translation>
+    </message>
+    <message>
+        <source>holds a head the program never writes</source>
+        <translation>содержит заголовок, какого программа не пишет</translation>
+    </message>
+    <message>
+        <source>follows the completion</source>
+        <translation>следует за завершением теста</translation>
+    </message>
+    <message>
+        <source>rates an item that is not being answered, or out of 1 to 5</source>
+        <translation>оценивает пункт, на который сейчас не отвечают, или оценкой вне диапазона от 1 до 5</translation>
+    </message>
+    <message>
+        <source>confirms an item that is not being answered or has no rating</source>
+        <translation>подтверждает пункт, на который сейчас не отвечают или который не оценён</translation>
+    </message>
+    <message>
+        <source>completes a test that is not complete</source>
+        <translation>завершает тест, который не пройден до конца</translation>
+    </message>
+    <message>
+        <source>keeps a record that is not complete</source>
+        <translation>отмечает сохранение записи незавершённого теста</translation>
+    </message>
+    <message>
+        <source>names no table</source>
+        <translation>не называет таблицу</translation>
+    </message>
+    <message>
+        <source>resumes at no time</source>
+        <translation>возобновляет тест без указания времени</translation>
+    </message>
+    <message>
+        <source>is of no kind the program writes</source>
+        <translation>такого вида, какого программа не пишет</translation>
+    </message>
+    <message>
+        <source>the journal&apos;s head cannot be read</source>
+        <translation>заголовок журнала не читается</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
