@@ -69,6 +69,18 @@ void FieldsTest::tableIsTheFields()
         headers << table[c].header;
     }
     QCOMPARE(ResultsTable::Header(), headers);
+    // Each layout's columns are the fields it had, in their order.
+    QCOMPARE(int(std::size(ResultsTable::KnownLayouts)), LatestLayout + 1);
+    for (int layout = 0; layout <= LatestLayout; ++layout) {
+        int columns = 0;
+        for (const RecordField& f : table) {
+            QVERIFY(f.layout >= 0 && f.layout <= LatestLayout);
+            columns += f.layout <= layout;
+            if (f.layout > layout) // a layout adds its fields at the end
+                break;
+        }
+        QCOMPARE(columns, ResultsTable::KnownLayouts[layout]);
+    }
     // A row of each layout the table has had is read; a field of a later layout than the
     // row's keeps an empty cell.
     for (int layout = 0; layout <= LatestLayout; ++layout) {
