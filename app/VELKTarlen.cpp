@@ -6,6 +6,7 @@
 #include "cli/Console.h"
 #include "controller/KeepingResults.h"
 #include "controller/ResultsKeeper.h"
+#include "controller/ResultsWindow.h"
 #include "controller/VELKTarlenUnit.h"
 #include "database/ResultsDatabase.h"
 #include "platform/FontWarmUp.h"
@@ -24,6 +25,7 @@
 #include "ui/ResultsDialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <cstdio>
@@ -154,6 +156,13 @@ int main(int argc, char* argv[])
         TellProblem(nullptr, load.warningMessages.join(u'\n'), false);
     if (TerminationRequested())
         return 0;
+
+    // The results window instead of the test: the operator's alone.
+    if (commandLine.results)
+        return RunResultsWindow(commandLine.resultsFolder.isEmpty()
+                ? kept.resultsDirectory
+                : QFileInfo(commandLine.resultsFolder).absoluteFilePath(),
+            kept.operatorSettings, StateFolder() + QStringLiteral("/sign-in"));
 
     const auto services = CreateSystemServices();
     OperatorSettings settings = load.settings.operatorSettings;

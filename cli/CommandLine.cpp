@@ -124,6 +124,8 @@ bool checkCombination(const CommandLine& cl, QString* why)
     };
     if (cl.station && cl.hasOtherThanStation())
         return fail(Words::tr("--station goes with no other option but --config."));
+    if (cl.results && cl.hasOtherThanResults())
+        return fail(Words::tr("--results goes with no other option but --config."));
     if (cl.setOperator && cl.clearOperator)
         return fail(Words::tr("--set-operator and --clear-operator exclude each other."));
     const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
@@ -281,6 +283,13 @@ const QList<CommandLineOption>& CommandLineOptions()
                 "screen, and the operator's credentials with Esc at the\n"
                 "sign-in end the station (exit code 4)"),
             [](CommandLine& cl, const QString&, QString*) { return cl.station = true; }},
+        {{QStringLiteral("results")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "open the results window on the tests of FOLDER, given\n"
+                "after the option (the results folder of the settings\n"
+                "when left out); the operator's name and password are\n"
+                "asked first where a password is set"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.results = true; }},
         {{QStringLiteral("h"), QStringLiteral("help")}, {},
             QT_TRANSLATE_NOOP("VELKTarlen", "this text"),
             [](CommandLine& cl, const QString&, QString*) { return cl.help = true; }},
@@ -349,14 +358,18 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             cl.error = error;
         return cl;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        cl.error = Words::tr("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
-        return cl;
-    }
     for (qsizetype i = 0; i < declared.size(); ++i) {
         const QString& name = declared[i].names().constLast();
         if (parser.isSet(name) && !CommandLineOptions()[i].take(cl, parser.value(name), &cl.error))
             return cl;
+    }
+    // The one argument that is no option: the folder of --results.
+    const QStringList positional = parser.positionalArguments();
+    if (cl.results && positional.size() == 1) {
+        cl.resultsFolder = positional[0];
+    } else if (!positional.isEmpty()) {
+        cl.error = Words::tr("Unexpected argument '%1'.").arg(positional[0]);
+        return cl;
     }
     checkCombination(cl, &cl.error);
     return cl;

@@ -31,6 +31,8 @@ struct CommandLine {
     bool printSchema = false; // --print-database-schema
     bool printUpgrade = false; // --print-database-upgrade
     bool station = false; // --station: the program runs at a testing station
+    bool results = false; // --results [FOLDER]: the results window
+    QString resultsFolder; // its FOLDER; empty: the settings' results folder
 
     bool changesSettings() const
     {
@@ -47,7 +49,14 @@ struct CommandLine {
     {
         return help || version || changesSettings() || showSettings || !report.isEmpty()
             || !exportTable.isEmpty() || !out.isEmpty() || row != 0 || force || sync || printSchema
-            || printUpgrade;
+            || printUpgrade || results;
+    }
+    // What else but --config the command line holds besides --results.
+    bool hasOtherThanResults() const
+    {
+        return help || version || changesSettings() || showSettings || !report.isEmpty()
+            || !exportTable.isEmpty() || !out.isEmpty() || row != 0 || force || sync || printSchema
+            || printUpgrade || station;
     }
 };
 

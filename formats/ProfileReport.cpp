@@ -144,23 +144,9 @@ QImage RenderProfileChart(const TestRecord& record, QSize size)
     return image;
 }
 
-QByteArray RenderReportPdf(const TestRecord& r)
+void PaintReport(
+    QPainter& p, QPaintDevice* metrics, qreal width, qreal pageHeight, const TestRecord& r)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
-    pdf.setResolution(72); // one unit a point
-    // The title holds the code and the name whole, however long: on the page they are
-    // wrapped, and cut short with "…" beyond a few lines.
-    pdf.setTitle(QStringLiteral("VELK-Q12: %1, %2").arg(r.subjectCode, r.subjectName));
-    pdf.setCreator(r.programVersion);
-    QPainter p;
-    if (!p.begin(&pdf))
-        return {};
-    const qreal width = pdf.width();
     qreal y = 0;
     auto line = [&](const QString& text, const QFont& font, qreal height) {
         p.setFont(font);
@@ -174,7 +160,7 @@ QByteArray RenderReportPdf(const TestRecord& r)
     // An entry of the subject's, wrapped to the page (anywhere in a word if need be).
     auto entry = [&](const QString& text, const QFont& font, qreal height, int maxLines) {
         p.setFont(font);
-        QTextLayout layout(text, font, &pdf);
+        QTextLayout layout(text, font, metrics);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -183,7 +169,7 @@ QByteArray RenderReportPdf(const TestRecord& r)
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
             l.setLineWidth(width);
             if (lines.size() == maxLines - 1) {
-                lines << QFontMetricsF(font, &pdf)
+                lines << QFontMetricsF(font, metrics)
                              .elidedText(text.mid(l.textStart()), Qt::ElideRight, width);
                 break;
             }
@@ -242,8 +228,45 @@ QByteArray RenderReportPdf(const TestRecord& r)
     y += rowH + 16;
 
     line(QStringLiteral("Профиль по шкалам"), reportFont(11, true), 18);
-    const qreal chartH = std::min(pdf.height() - y, width * 0.75);
+    const qreal chartH = std::min(pageHeight - y, width * 0.75);
     PaintProfileChart(p, QRectF(0, y, width, chartH), r);
+}
+
+QByteArray RenderReportPdf(const TestRecord& r)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
+    pdf.setResolution(72); // one unit a point
+    // The title holds the code and the name whole, however long: on the page they are
+    // wrapped, and cut short with "…" beyond a few lines.
+    pdf.setTitle(QStringLiteral("VELK-Q12: %1, %2").arg(r.subjectCode, r.subjectName));
+    pdf.setCreator(r.programVersion);
+    QPainter p;
+    if (!p.begin(&pdf))
+        return {};
+    PaintReport(p, &pdf, pdf.width(), pdf.height(), r);
     p.end();
     return bytes;
+}
+
+QImage RenderReportPage(const TestRecord& record, qreal scale)
+{
+    // The PDF's page at 72 dots to the inch, drawn `scale` times as fine: the same
+    // layout, line for line.
+    const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(18, 15, 18, 15), QPageLayout::Point);
+    const QRectF area = page.paintRect(QPageLayout::Point);
+    QImage image((area.size() * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.setDotsPerMeterX(2835); // 72 to the inch, as the PDF is laid out
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    PaintReport(p, &image, area.width(), area.height(), record);
+    return image;
 }

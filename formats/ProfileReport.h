@@ -10,6 +10,7 @@
 #include <array>
 
 class QPainter;
+class QPaintDevice;
 
 // The colours of the four groups' lines in the profile chart; each line also has a
 // marker and a dash of its own, so that it reads in black-and-white print.
@@ -21,6 +22,15 @@ void PaintProfileChart(QPainter& painter, const QRectF& area, const TestRecord& 
 
 // The chart alone as a picture.
 QImage RenderProfileChart(const TestRecord& record, QSize size = QSize(1200, 800));
+
+// The report's page drawn into `painter`, laid out for a page `width` x `height` in points
+// with the fonts' metrics of `metrics` (72 dots to the inch): what the PDF, the printer and
+// the results window show alike.
+void PaintReport(
+    QPainter& painter, QPaintDevice* metrics, qreal width, qreal height, const TestRecord& record);
+// The report's page (A4 within its margins) as a picture, `scale` times as fine as 72 dots
+// to the inch.
+QImage RenderReportPage(const TestRecord& record, qreal scale = 2);
 
 // The one-page A4 report as PDF (vector): the program, the subject, operator, date,
 // start and duration, the table of 4 groups x 7 scales, the profile sums and the chart.

@@ -11,6 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 # database/   storage/ and below: no widgets
 # session/    record/ and below: no widgets
 # settings/   database/ and below: no widgets
+# browser/    database/ and below: no widgets (what the results window shows)
 # ui/         platform/, content/: nothing of the layers of results or the test
 # cli/        settings/, session/ and below, platform's Qt Core part: no widgets, nothing
 #             of ui/ or controller/; and it links no widget library (CLI_LINKS, when
@@ -20,8 +21,8 @@ cmake_minimum_required(VERSION 3.25)
 # without widgets may include.
 # Fails listing every include that breaks the rule.
 
-set(layers content platform record formats storage database session settings ui cli controller
-    app)
+set(layers content platform record formats storage database session settings browser ui cli
+    controller app)
 set(platform_core FileWriter.h FileReasons.h ReadableFile.h FileChecks.h JournalFile.h SocketWait.h
     StateFolder.h Terminal.h OptionalLibraries.h LoadedLibrary.h)
 # Qt's widget headers (the ones a layer without widgets may not include).
@@ -82,10 +83,11 @@ check(storage NO_WIDGETS PLATFORM_CORE ALLOWED formats record content platform)
 check(database NO_WIDGETS PLATFORM_CORE ALLOWED storage formats record content platform)
 check(session NO_WIDGETS PLATFORM_CORE ALLOWED record content platform)
 check(settings NO_WIDGETS PLATFORM_CORE ALLOWED database storage formats record content platform)
+check(browser NO_WIDGETS PLATFORM_CORE ALLOWED database storage formats record content platform)
 check(ui ALLOWED platform content)
 check(cli NO_WIDGETS PLATFORM_CORE ALLOWED settings session ${results_layers} content platform)
-check(controller ALLOWED ui settings session ${results_layers} content platform)
-check(app ALLOWED controller cli ui settings session ${results_layers} content platform)
+check(controller ALLOWED browser ui settings session ${results_layers} content platform)
+check(app ALLOWED controller browser cli ui settings session ${results_layers} content platform)
 
 if(CLI_LINKS)
     file(READ ${CLI_LINKS} links)

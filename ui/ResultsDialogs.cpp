@@ -98,6 +98,24 @@ SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason)
     return SaveFailureChoice::Discard;
 }
 
+QString AskPdfFile(QWidget* parent, const QString& suggested)
+{
+    if (const auto answer = seamAnswer("ReportSavePdf", suggested))
+        return *answer;
+    QFileDialog dialog(
+        parent, QStringLiteral("Сохранить отчёт как"), suggested, QStringLiteral("PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("ReportSavePdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setOption(QFileDialog::ReadOnly);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 QString AskResultsFile(QWidget* parent, const QString& folder)
 {
     if (const auto answer = seamAnswer("ResultsSaveAs", folder))

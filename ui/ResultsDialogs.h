@@ -17,6 +17,9 @@ SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason);
 // A table file for "Сохранить как…" (dialog "ResultsSaveAs"); empty when cancelled.
 QString AskResultsFile(QWidget* parent, const QString& folder);
 
+// A PDF file to save a report as (dialog "ReportSavePdf"), `suggested` its name at first;
+// empty when cancelled.
+QString AskPdfFile(QWidget* parent, const QString& suggested);
 // Asks before the record is given up (dialog "ResultsDiscard"); true to discard.
 bool ConfirmDiscard(QWidget* parent);
 

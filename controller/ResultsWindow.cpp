@@ -1,0 +1,308 @@
+#include "controller/ResultsWindow.h"
+
+#include "controller/OperatorCheck.h"
+#include "formats/ProfileReport.h"
+#include "platform/FileWriter.h"
+#include "session/SignInThrottle.h"
+#include "settings/OperatorSettings.h"
+#include "storage/TableFolder.h"
+#include "ui/ResultsDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The station's clock's date of a test, as the list shows its time.
+QString dayOf(const TestRecord& r)
+{
+    return r.completed.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ResultsWindow"));
+    setWindowTitle(
+        QStringLiteral("VELK-Q12 — результаты: %1").arg(QDir::toNativeSeparators(folder)));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("&Поиск:"), this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("Search"));
+    search_->setPlaceholderText(QStringLiteral("код или фамилия"));
+    search_->setClearButtonEnabled(true);
+    searchLabel->setBuddy(search_);
+    auto* stationLabel = new QLabel(QStringLiteral("С&танция:"), this);
+    station_ = new QComboBox(this);
+    station_->setObjectName(QStringLiteral("Station"));
+    stationLabel->setBuddy(station_);
+    dates_ = new QCheckBox(QStringLiteral("&Даты с"), this);
+    dates_->setObjectName(QStringLiteral("Dates"));
+    from_ = new QDateEdit(QDate::currentDate().addMonths(-1), this);
+    from_->setObjectName(QStringLiteral("From"));
+    auto* toLabel = new QLabel(QStringLiteral("по"), this);
+    to_ = new QDateEdit(QDate::currentDate(), this);
+    to_->setObjectName(QStringLiteral("To"));
+    for (QDateEdit* d : {from_, to_}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        d->setEnabled(false);
+    }
+    toLabel->setBuddy(to_);
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("Count"));
+    bar->addWidget(searchLabel);
+    bar->addWidget(search_, 1);
+    bar->addWidget(stationLabel);
+    bar->addWidget(station_);
+    bar->addWidget(dates_);
+    bar->addWidget(from_);
+    bar->addWidget(toLabel);
+    bar->addWidget(to_);
+    bar->addWidget(count_);
+    layout->addLayout(bar);
+
+    filter_.setSourceModel(&list_);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("Tests"));
+    table_->setModel(&filter_);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(ResultsList::Completed, Qt::DescendingOrder);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setAlternatingRowColors(true);
+    table_->setTabKeyNavigation(false);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(ResultsList::Name, QHeaderView::Stretch);
+    table_->setWordWrap(false);
+    layout->addWidget(table_, 1);
+
+    problems_ = new QLabel(this);
+    problems_->setObjectName(QStringLiteral("Problems"));
+    problems_->setWordWrap(true);
+    problems_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(problems_);
+    auto* buttons = new QHBoxLayout;
+    open_ = new QPushButton(QStringLiteral("&Открыть отчёт"), this);
+    open_->setObjectName(QStringLiteral("OpenReport"));
+    auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
+    close->setObjectName(QStringLiteral("Close"));
+    buttons->addStretch(1);
+    buttons->addWidget(open_);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        filter_.setSearch(text);
+        showCount();
+    });
+    connect(station_, &QComboBox::currentIndexChanged, this, [this] {
+        filter_.setStation(station_->currentData().toString());
+        showCount();
+    });
+    connect(dates_, &QCheckBox::toggled, this, &ResultsWindow::applyDates);
+    connect(from_, &QDateEdit::dateChanged, this, &ResultsWindow::applyDates);
+    connect(to_, &QDateEdit::dateChanged, this, &ResultsWindow::applyDates);
+    connect(&list_, &ResultsList::reloaded, this, [this] {
+        updateStations();
+        showCount();
+    });
+    connect(table_, &QTableView::activated, this,
+        [this](const QModelIndex& index) { openReport(filter_.mapToSource(index).row()); });
+    connect(open_, &QPushButton::clicked, this, [this] { openReport(currentRow()); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
+    // Enter in the search field goes on to the list, at its first line.
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        if (filter_.rowCount() > 0) {
+            table_->setFocus(Qt::OtherFocusReason);
+            table_->selectRow(0);
+        }
+    });
+
+    list_.setFolder(folder);
+    resize(980, 600);
+    search_->setFocus(Qt::OtherFocusReason);
+}
+
+void ResultsWindow::showCount()
+{
+    count_->setText(
+        QStringLiteral("Тестов: %1 из %2").arg(filter_.rowCount()).arg(list_.rowCount()));
+    open_->setEnabled(filter_.rowCount() > 0);
+    const QStringList& problems = list_.problems();
+    problems_->setVisible(!problems.isEmpty());
+    problems_->setText(problems.isEmpty()
+            ? QString()
+            : QStringLiteral("Не показано: %1").arg(problems.join(QStringLiteral("; "))));
+}
+
+void ResultsWindow::updateStations()
+{
+    const QString chosen = station_->currentData().toString();
+    const QSignalBlocker quiet(station_);
+    station_->clear();
+    station_->addItem(QStringLiteral("все"), QString());
+    for (const QString& name : list_.stations())
+        station_->addItem(name, name);
+    station_->setCurrentIndex(std::max(0, station_->findData(chosen)));
+    filter_.setStation(station_->currentData().toString());
+}
+
+void ResultsWindow::applyDates()
+{
+    const bool on = dates_->isChecked();
+    from_->setEnabled(on);
+    to_->setEnabled(on);
+    filter_.setDateRange(on ? from_->date() : QDate(), on ? to_->date() : QDate());
+    showCount();
+}
+
+int ResultsWindow::currentRow() const
+{
+    const QModelIndex index = table_->currentIndex();
+    return index.isValid() ? filter_.mapToSource(index).row() : -1;
+}
+
+void ResultsWindow::openReport(int row)
+{
+    if (row < 0 || row >= list_.rowCount())
+        return;
+    ReportView view(list_, row, this);
+    view.exec();
+}
+
+ReportView::ReportView(ResultsList& list, int row, QWidget* parent)
+    : QDialog(parent)
+    , list_(list)
+{
+    setObjectName(QStringLiteral("ReportView"));
+    auto* layout = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    page_ = new QLabel(scroll);
+    page_->setObjectName(QStringLiteral("ReportPage"));
+    page_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll->setWidget(page_);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout;
+    previous_ = new QPushButton(QStringLiteral("← &Предыдущий тест"), this);
+    previous_->setObjectName(QStringLiteral("PreviousTest"));
+    position_ = new QLabel(this);
+    position_->setObjectName(QStringLiteral("Position"));
+    next_ = new QPushButton(QStringLiteral("С&ледующий тест →"), this);
+    next_->setObjectName(QStringLiteral("NextTest"));
+    auto* save = new QPushButton(QStringLiteral("&Сохранить PDF…"), this);
+    save->setObjectName(QStringLiteral("SavePdf"));
+    auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
+    close->setObjectName(QStringLiteral("Close"));
+    buttons->addWidget(previous_);
+    buttons->addWidget(position_);
+    buttons->addWidget(next_);
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(previous_, &QPushButton::clicked, this, [this] { step(-1); });
+    connect(next_, &QPushButton::clicked, this, [this] { step(1); });
+    connect(save, &QPushButton::clicked, this, &ReportView::savePdf);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated, this,
+        [this] { step(-1); });
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated, this,
+        [this] { step(1); });
+    connect(
+        new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &ReportView::savePdf);
+    showTest(row);
+    resize(760, 900);
+    close->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportView::showTest(int row)
+{
+    row_ = row;
+    const TestRecord& r = list_.test(row).record;
+    setWindowTitle(QStringLiteral("Отчёт: %1, %2, %3").arg(r.subjectCode, r.subjectName, dayOf(r)));
+    page_->setPixmap(QPixmap::fromImage(RenderReportPage(r, devicePixelRatioF() * 1.25)));
+    page_->setAccessibleName(windowTitle());
+    const QList<int> same = list_.testsOfCode(r.subjectCode);
+    const qsizetype at = same.indexOf(row);
+    position_->setText(
+        QStringLiteral("тест %1 из %2 с кодом %3").arg(at + 1).arg(same.size()).arg(r.subjectCode));
+    previous_->setEnabled(at > 0);
+    next_->setEnabled(at + 1 < same.size());
+}
+
+void ReportView::step(int by)
+{
+    const QList<int> same = list_.testsOfCode(list_.test(row_).record.subjectCode);
+    const qsizetype at = same.indexOf(row_) + by;
+    if (at >= 0 && at < same.size())
+        showTest(same[at]);
+}
+
+void ReportView::savePdf()
+{
+    const ListedTest& t = list_.test(row_);
+    const QString file = AskPdfFile(
+        this, QDir(QDir::homePath()).filePath(ReportFileName(t.record) + QStringLiteral(".pdf")));
+    if (file.isEmpty())
+        return;
+    const QByteArray pdf = RenderReportPdf(t.record);
+    QString why;
+    FileWriter writer;
+    if (pdf.isEmpty())
+        why = QStringLiteral("отчёт не удалось построить");
+    if (!why.isEmpty() || !writer.replace(file, pdf, &why))
+        TellResultsNotice(this, QStringLiteral("Отчёт не сохранён: %1.").arg(why));
+}
+
+int RunResultsWindow(
+    const QString& folder, const OperatorSettings& settings, const QString& throttleFile)
+{
+    if (folder.isEmpty()) {
+        TellProblem(nullptr,
+            QStringLiteral("Папка результатов не задана: назовите её (VELKTarlen --results "
+                           "ПАПКА) или задайте в настройках (VELKTarlen --results-dir ПАПКА)."),
+            true);
+        return 2;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        TellProblem(nullptr, QStringLiteral("Папки результатов %1 нет.").arg(folder), true);
+        return 2;
+    }
+    if (!settings.OperatorPasswordVerifier().isEmpty()) {
+        SignInThrottle throttle;
+        throttle.keepIn(throttleFile);
+        if (!AskOperator(nullptr, settings, throttle))
+            return 0;
+    }
+    ResultsWindow window(folder);
+    window.show();
+    window.activateWindow();
+    return QApplication::exec();
+}

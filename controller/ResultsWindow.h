@@ -1,0 +1,77 @@
+#pragma once
+
+#include "browser/ResultsFilter.h"
+#include "browser/ResultsList.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class OperatorSettings;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The psychologist's own view of the results (VELKTarlen --results): the tests of a
+// results folder in a table (window "ResultsWindow", table "Tests"), searched by code or
+// name ("Search"), filtered by date ("Dates", "From", "To") and station ("Station"),
+// sorted by any column, the count shown ("Count"); Enter or a double click opens a
+// test's report. Never reached from the test's screens.
+class ResultsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ResultsWindow(const QString& folder, QWidget* parent = nullptr);
+
+    ResultsList& list() { return list_; }
+    ResultsFilter& filter() { return filter_; }
+    // Opens the report of the test on line `row` of the list (its model's own row).
+    void openReport(int row);
+
+private:
+    void showCount();
+    void updateStations();
+    void applyDates();
+    // The list's row of the test under the table's current line; -1 when none.
+    int currentRow() const;
+
+    ResultsList list_;
+    ResultsFilter filter_;
+    QLineEdit* search_;
+    QComboBox* station_;
+    QCheckBox* dates_;
+    QDateEdit *from_, *to_;
+    QLabel *count_, *problems_;
+    QTableView* table_;
+    QPushButton* open_;
+};
+
+// One test's report, as the PDF shows it (dialog "ReportView"): saved as PDF ("SavePdf",
+// Ctrl+S), and the previous and next test of the same code ("PreviousTest", Alt+Left;
+// "NextTest", Alt+Right).
+class ReportView : public QDialog {
+    Q_OBJECT
+
+public:
+    ReportView(ResultsList& list, int row, QWidget* parent = nullptr);
+    int row() const { return row_; }
+    void showTest(int row);
+
+private:
+    void savePdf();
+    void step(int by);
+
+    ResultsList& list_;
+    int row_ = -1;
+    QLabel *page_, *position_;
+    QPushButton *previous_, *next_;
+};
+
+// The results window of `folder` as the program runs it: the operator's name and password
+// first where a password is set (the sign-in's slowing kept in `throttleFile`), then the
+// window until it is closed. The exit code.
+int RunResultsWindow(
+    const QString& folder, const OperatorSettings& settings, const QString& throttleFile);
