@@ -192,8 +192,17 @@ void ResultsWindow::openReport(int row)
 {
     if (row < 0 || row >= list_.rowCount())
         return;
-    ReportView view(list_, row, this);
-    view.exec();
+    // Beside the list, for as long as one likes: another test opens in the same view.
+    if (!report_) {
+        report_ = new ReportView(list_, row, this);
+        report_->setAttribute(Qt::WA_DeleteOnClose);
+        report_->show(); // not modal: the list stays at hand
+        report_->activateWindow();
+    } else {
+        report_->showTest(row);
+        report_->raise();
+        report_->activateWindow();
+    }
 }
 
 ReportView::ReportView(ResultsList& list, int row, QWidget* parent)

@@ -4,9 +4,11 @@
 #include "browser/ResultsList.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class OperatorSettings;
+class ReportView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -30,6 +32,8 @@ public:
     ResultsFilter& filter() { return filter_; }
     // Opens the report of the test on line `row` of the list (its model's own row).
     void openReport(int row);
+    // The report open now, if any.
+    ReportView* report() const { return report_; }
 
 private:
     void showCount();
@@ -47,6 +51,7 @@ private:
     QLabel *count_, *problems_;
     QTableView* table_;
     QPushButton* open_;
+    QPointer<ReportView> report_;
 };
 
 // One test's report, as the PDF shows it (dialog "ReportView"): saved as PDF ("SavePdf",

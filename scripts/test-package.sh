@@ -31,8 +31,11 @@ for library in libpq5 libxlsxwriter4 libreadstat1; do
     dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -q "^ *$library\b" \
         || { echo "the package does not depend on $library" >&2; exit 1; }
 done
-hints=$(desktop-file-validate "$root/usr/share/applications/$app.desktop")
-[ -z "$hints" ] || { echo "desktop entry: $hints" >&2; exit 1; }
+for entry in "$app" "$app.Results"; do
+    hints=$(desktop-file-validate "$root/usr/share/applications/$entry.desktop")
+    [ -z "$hints" ] || { echo "desktop entry $entry: $hints" >&2; exit 1; }
+done
+grep -qx 'Exec=VELKTarlen --results' "$root/usr/share/applications/$app.Results.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 grep -qx 'StartupWMClass=VELK-Q12 v.1.00' "$root/usr/share/applications/$app.desktop"
 for size in 32 48 64 128 256; do

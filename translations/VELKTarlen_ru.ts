@@ -837,5 +837,19 @@ wait for the database (--sync); 4 the operator ended the station (--station).
         <source>a wrong operator&apos;s password was given at the sign-in (%1 in a row)</source>
         <translation>при входе введён неверный пароль оператора (%1 подряд)</translation>
     </message>
+    <message>
+        <source>--results goes with no other option but --config.</source>
+        <translation>--results не сочетается с другими параметрами, кроме --config.</translation>
+    </message>
+    <message>
+        <source>open the results window on the tests of FOLDER, given
+after the option (the results folder of the settings
+when left out); the operator&apos;s name and password are
+asked first where a password is set</source>
+        <translation>открыть окно результатов с тестами ПАПКИ, указанной
+после параметра (без неё — папки результатов из
+настроек); где задан пароль, сначала спрашиваются имя
+и пароль оператора</translation>
+    </message>
 </context>
 </TS>

@@ -52,6 +52,9 @@ Section "${PRODUCT}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\VELKTarlen.exe" "" \
         "$INSTDIR\VELKTarlen.exe" 0
+    ; The results window, the operator's.
+    CreateShortcut "$SMPROGRAMS\${PRODUCT} — результаты.lnk" "$INSTDIR\VELKTarlen.exe" \
+        "--results" "$INSTDIR\VELKTarlen.exe" 0
     ; The folder of the settings for all users: the administrators and the system write
     ; it, users read it (the program refuses a settings file others may change).
     CreateDirectory "$APPDATA\VELK"
@@ -74,6 +77,7 @@ SectionEnd
 ; chosen to install into that held other things keeps them.
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\${PRODUCT} — результаты.lnk"
     !include "${FILES}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

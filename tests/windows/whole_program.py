@@ -107,8 +107,10 @@ subprocess.run([WINESERVER, "-w"], env=wine_env)
 program = drive_c("Program Files", "VELK-Q12", "VELKTarlen.exe")
 require(os.path.exists(program) and os.path.exists(drive_c("Program Files", "VELK-Q12", "VELKTarlen.com")),
         "the installer run silently puts the program into Program Files (%.0f s)" % (time.monotonic() - started))
-check(os.path.exists(drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "VELK-Q12.lnk")),
-      "a Start-menu entry")
+check(os.path.exists(drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "VELK-Q12.lnk"))
+      and os.path.exists(drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
+                                 "VELK-Q12 — результаты.lnk")),
+      "Start-menu entries for the test and the results window")
 
 # The settings, through the console face as an administrator would type them.
 com = drive_c("Program Files", "VELK-Q12", "VELKTarlen.com")
