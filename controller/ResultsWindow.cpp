@@ -1,10 +1,12 @@
 #include "controller/ResultsWindow.h"
 
 #include "controller/OperatorCheck.h"
+#include "controller/ResultsViews.h"
 #include "formats/ProfileReport.h"
 #include "platform/FileWriter.h"
 #include "session/SignInThrottle.h"
 #include "settings/OperatorSettings.h"
+#include "storage/ExportsBeside.h"
 #include "storage/TableFolder.h"
 #include "ui/ResultsDialogs.h"
 
@@ -103,6 +105,24 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     problems_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(problems_);
     auto* buttons = new QHBoxLayout;
+    auto* compare = new QPushButton(QStringLiteral("С&равнить тесты кода"), this);
+    compare->setObjectName(QStringLiteral("Compare"));
+    compare->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    auto* overview = new QPushButton(QStringLiteral("О&бзор"), this);
+    overview->setObjectName(QStringLiteral("Overview"));
+    overview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    auto* exporting = new QPushButton(QStringLiteral("&Экспорт…"), this);
+    exporting->setObjectName(QStringLiteral("Export"));
+    exporting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    buttons->addWidget(compare);
+    buttons->addWidget(overview);
+    buttons->addWidget(exporting);
+    connect(compare, &QPushButton::clicked, this, [this] {
+        if (const int row = currentRow(); row >= 0)
+            compareCode(list_.test(row).record.subjectCode);
+    });
+    connect(overview, &QPushButton::clicked, this, &ResultsWindow::showOverview);
+    connect(exporting, &QPushButton::clicked, this, &ResultsWindow::exportShown);
     open_ = new QPushButton(QStringLiteral("&Открыть отчёт"), this);
     open_->setObjectName(QStringLiteral("OpenReport"));
     auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
@@ -180,6 +200,62 @@ void ResultsWindow::applyDates()
     to_->setEnabled(on);
     filter_.setDateRange(on ? from_->date() : QDate(), on ? to_->date() : QDate());
     showCount();
+}
+
+QList<TestRecord> ResultsWindow::shownRecords() const
+{
+    QList<TestRecord> records;
+    for (int row = 0; row < filter_.rowCount(); ++row)
+        records << list_.test(filter_.mapToSource(filter_.index(row, 0)).row()).record;
+    return records;
+}
+
+void ResultsWindow::compareCode(const QString& code)
+{
+    QList<TestRecord> all;
+    for (const ListedTest& t : list_.tests())
+        all << t.record;
+    Retest retest = RetestOf(all, code);
+    if (retest.tests.size() < 2) {
+        TellResultsNotice(
+            this, QStringLiteral("У кода %1 один тест: сравнивать его не с чем.").arg(code));
+        return;
+    }
+    if (retest_)
+        retest_->close();
+    retest_ = new RetestView(std::move(retest), this);
+    retest_->setAttribute(Qt::WA_DeleteOnClose);
+    retest_->show();
+    retest_->activateWindow();
+}
+
+void ResultsWindow::showOverview()
+{
+    if (overview_)
+        overview_->close();
+    overview_ = new OverviewView(OverviewOf(shownRecords()), this);
+    overview_->setAttribute(Qt::WA_DeleteOnClose);
+    overview_->show();
+    overview_->activateWindow();
+}
+
+void ResultsWindow::exportShown()
+{
+    const QList<TestRecord> records = shownRecords();
+    if (records.isEmpty())
+        return;
+    const QString file = AskExportFile(
+        this, QDir(QDir::homePath()).filePath(QStringLiteral("выбранные-тесты.csv")));
+    if (file.isEmpty())
+        return;
+    QString why;
+    if (!ExportSelection(records, file, &why))
+        TellResultsNotice(this, QStringLiteral("Тесты не экспортированы: %1.").arg(why));
+    else
+        TellResultsNotice(this,
+            QStringLiteral("Тестов экспортировано: %1, в файл %2.")
+                .arg(records.size())
+                .arg(QDir::toNativeSeparators(file)));
 }
 
 int ResultsWindow::currentRow() const

@@ -2,6 +2,7 @@
 
 #include "browser/ResultsFilter.h"
 #include "browser/ResultsList.h"
+#include "controller/ResultsViews.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -34,6 +35,14 @@ public:
     void openReport(int row);
     // The report open now, if any.
     ReportView* report() const { return report_; }
+    // The tests of `code` compared (none when it has one test only: the operator is told).
+    void compareCode(const QString& code);
+    RetestView* retest() const { return retest_; }
+    // The tests the list shows, summed up.
+    void showOverview();
+    OverviewView* overview() const { return overview_; }
+    // The tests the list shows, exported into a file the operator chooses.
+    void exportShown();
 
 private:
     void showCount();
@@ -41,6 +50,8 @@ private:
     void applyDates();
     // The list's row of the test under the table's current line; -1 when none.
     int currentRow() const;
+    // The records of the tests the list shows, in its order.
+    QList<TestRecord> shownRecords() const;
 
     ResultsList list_;
     ResultsFilter filter_;
@@ -52,6 +63,8 @@ private:
     QTableView* table_;
     QPushButton* open_;
     QPointer<ReportView> report_;
+    QPointer<RetestView> retest_;
+    QPointer<OverviewView> overview_;
 };
 
 // One test's report, as the PDF shows it (dialog "ReportView"): saved as PDF ("SavePdf",

@@ -65,6 +65,18 @@ const std::array<QColor, ScaleGroupCount>& ProfileChartColours()
 
 void PaintProfileChart(QPainter& p, const QRectF& area, const TestRecord& record)
 {
+    QList<ChartLine> lines;
+    for (int g = 0; g < ScaleGroupCount; ++g) {
+        ChartLine line{{}, QStringLiteral("Группа %1").arg(g + 1)};
+        for (int k = 0; k < ScaleCount; ++k)
+            line.values[size_t(k)] = record.scaleSums[size_t(g)][size_t(k)];
+        lines.append(line);
+    }
+    PaintLinesChart(p, area, lines);
+}
+
+void PaintLinesChart(QPainter& p, const QRectF& area, const QList<ChartLine>& lines)
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qreal unit = area.height() / 40; // everything scales with the chart
@@ -91,14 +103,16 @@ void PaintProfileChart(QPainter& p, const QRectF& area, const TestRecord& record
         p.drawText(QRectF(xOf(k) - 3 * unit, plot.bottom() + 0.5 * unit, 6 * unit, 2 * unit),
             Qt::AlignCenter, QString::fromUtf8(ScaleLabels(k + 1)).trimmed());
 
-    // One line per group.
-    for (int g = 0; g < ScaleGroupCount; ++g) {
+    // One line each, each of its own colour, dash and marker (the four styles in turn).
+    const auto style = [](qsizetype i) { return int(i % ScaleGroupCount); };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int g = style(i);
         QPen pen(ProfileChartColours()[size_t(g)], unit * 0.25, Dashes[g]);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         QPolygonF line;
         for (int k = 0; k < ScaleCount; ++k)
-            line << QPointF(xOf(k), yOf(record.scaleSums[size_t(g)][size_t(k)]));
+            line << QPointF(xOf(k), yOf(lines[i].values[size_t(k)]));
         p.drawPolyline(line);
         for (const QPointF& at : line)
             drawMarker(p, g, at, unit * 0.45);
@@ -106,16 +120,17 @@ void PaintProfileChart(QPainter& p, const QRectF& area, const TestRecord& record
 
     // The legend, under the axis.
     const qreal legendY = plot.bottom() + 4.5 * unit;
-    const qreal step = plot.width() / ScaleGroupCount;
-    for (int g = 0; g < ScaleGroupCount; ++g) {
-        const qreal x = plot.left() + g * step;
+    const qreal step = plot.width() / std::max<qsizetype>(lines.size(), 1);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int g = style(i);
+        const qreal x = plot.left() + qreal(i) * step;
         QPen pen(ProfileChartColours()[size_t(g)], unit * 0.25, Dashes[g]);
         p.setPen(pen);
         p.drawLine(QPointF(x, legendY), QPointF(x + 4 * unit, legendY));
         drawMarker(p, g, QPointF(x + 2 * unit, legendY), unit * 0.45);
         p.setPen(Qt::black);
         p.drawText(QRectF(x + 4.6 * unit, legendY - unit, step - 5 * unit, 2 * unit),
-            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Группа %1").arg(g + 1));
+            Qt::AlignLeft | Qt::AlignVCenter, lines[i].legend);
     }
     p.restore();
 }

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRectF>
+#include <QString>
 
 #include <array>
 
@@ -19,6 +21,15 @@ const std::array<QColor, Resource::ScaleGroupCount>& ProfileChartColours();
 // The profile chart: the seven scales along the x axis, 0 to 12 up the y axis, one
 // line per group, with a legend; drawn into `area` of any painter.
 void PaintProfileChart(QPainter& painter, const QRectF& area, const TestRecord& record);
+
+// One line of a chart of the seven scales: its values (0 to 12) and its legend.
+struct ChartLine {
+    std::array<double, Resource::ScaleCount> values;
+    QString legend;
+};
+// The same chart with lines of one's own (several tests of a subject, a group's means),
+// each in one of the four styles in turn.
+void PaintLinesChart(QPainter& painter, const QRectF& area, const QList<ChartLine>& lines);
 
 // The chart alone as a picture.
 QImage RenderProfileChart(const TestRecord& record, QSize size = QSize(1200, 800));

@@ -71,6 +71,25 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
     return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
 }
 
+bool ExportSelection(const QList<TestRecord>& records, const QString& out, QString* why)
+{
+    QByteArray bytes;
+    ExportFormat format{};
+    if (out.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        bytes = ResultsTable::NewFile();
+        for (const TestRecord& r : records)
+            bytes += ResultsTable::EncodeLine(ResultsTable::Row(r));
+    } else if (!ExportFormatOf(out, &format)) {
+        *why = ResultsWords::tr("%1 is neither .csv, .sav nor .xlsx").arg(out);
+        return false;
+    } else if (!ExportBytes(
+                   ExportRecordsOf(records), format, QFileInfo(out).absolutePath(), &bytes, why)) {
+        return false;
+    }
+    FileWriter writer;
+    return writer.replace(out, bytes, why);
+}
+
 bool ExportBeside(const QString& table, FileWriter& writer, QString* why, QString* skipped)
 {
     QByteArray contents;

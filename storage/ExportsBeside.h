@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/FileWriter.h"
+#include "record/TestRecord.h"
+
+#include <QList>
 
 #include <QSet>
 #include <QString>
@@ -61,6 +64,11 @@ private:
 // none).
 bool ExportTable(const QString& table, const QString& out, bool replace, QString* why,
     bool* exists = nullptr, QString* skipped = nullptr);
+
+// Records chosen in the results window written as `out` whole, replacing it: a table in
+// the program's own layout (.csv), an SPSS file (.sav) or a workbook (.xlsx), through the
+// writers of the table and of the files beside it. False with the reason.
+bool ExportSelection(const QList<TestRecord>& records, const QString& out, QString* why);
 
 // Keeps results.sav, results.xlsx and results.sps beside a table of the results folder,
 // rewritten whole from it (its lock held by the caller). False with the reason; rows

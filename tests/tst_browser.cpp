@@ -1,6 +1,7 @@
 // What the results window lists, without a window: the tests of a results folder's
 // tables (and what of them cannot be listed), searched, filtered and sorted, and followed
 // while a program writes tests into the folder.
+#include "browser/Comparison.h"
 #include "browser/ResultsFilter.h"
 #include "browser/ResultsList.h"
 #include "formats/ResultsTable.h"
@@ -49,6 +50,7 @@ private slots:
     void searchFilterAndSort();
     void testsOfOneCodeInOrder();
     void followsTheFolder();
+    void retestAndOverview();
 
 private:
     void keep(const TestRecord& r, const QString& table = {});
@@ -165,6 +167,37 @@ void BrowserTest::followsTheFolder()
     // And again after the table was replaced whole: the watch goes on.
     keep(recordOf(u"0052"_s, u"Павлов П.П."_s, QDate(2026, 12, 23), 10, u"кабинет-3"_s));
     QTRY_COMPARE(list.rowCount(), 7);
+}
+
+// A code's tests in the order they were completed, a second one of a day marked, the
+// first and last value of a scale and the change; a selection's means and spreads.
+void BrowserTest::retestAndOverview()
+{
+    TestRecord a = recordOf(u"0042"_s, u"Иванов И.И."_s, QDate(2026, 12, 20), 12, {});
+    TestRecord b = recordOf(u"0042"_s, u"Иванов И.И."_s, QDate(2026, 12, 1), 17, {});
+    TestRecord c = recordOf(u"0042"_s, u"Иванов И.И."_s, QDate(2026, 12, 20), 12, {});
+    c.completed = c.completed.addSecs(3600);
+    c.started = c.started.addSecs(3600);
+    a.scaleSums[0][0] = 7; // the values matter here, not their ratings
+    b.scaleSums[0][0] = 3;
+    c.scaleSums[0][0] = 10;
+    const TestRecord other = recordOf(u"0043"_s, u"Петрова А.Б."_s, QDate(2026, 12, 5), 9, {});
+    const Retest r = RetestOf({a, other, c, b}, u"0042"_s);
+    QCOMPARE(r.tests.size(), 3);
+    QCOMPARE(r.tests[0].completed, b.completed);
+    QCOMPARE(r.tests[2].completed, c.completed);
+    QCOMPARE(r.sameDay, (QList<bool>{false, false, true}));
+    QCOMPARE(r.first(1, 1), 3);
+    QCOMPARE(r.last(1, 1), 10);
+    QCOMPARE(r.change(1, 1), 7);
+
+    const GroupOverview o = OverviewOf({a, b, c});
+    QCOMPARE(o.count, 3);
+    QCOMPARE(o.mean[0][0], (3 + 7 + 10) / 3.0);
+    // The sample standard deviation of 3, 7, 10.
+    QVERIFY(qAbs(o.spread[0][0] - 3.5118845842842) < 1e-9);
+    QCOMPARE(OverviewOf({a}).spread[0][0], 0.0);
+    QCOMPARE(OverviewOf({}).count, 0);
 }
 
 QTEST_MAIN(BrowserTest)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -123,6 +124,33 @@ void ResultsWindowX11Test::searchSortAndReportByKeys()
     QVERIFY(DialogSeam::asked().value(0).startsWith(u"ReportSavePdf: "_s));
     xSend({u"Escape"_s});
     QTRY_VERIFY(!window.report());
+
+    // The code's three tests compared, from the list's line.
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(xKeys({u"ctrl+r"_s}));
+    QTRY_VERIFY(window.retest() && window.retest()->isVisible());
+    QCOMPARE(window.retest()->retest().tests.size(), 3);
+    auto* changes = window.retest()->findChild<QTableWidget*>(u"Changes"_s);
+    QCOMPARE(changes->item(0, 4)->text(), u"0"_s); // the same ratings each time
+    QVERIFY(window.retest()->findChild<QLabel*>(u"Tests"_s)->text().contains(u"17.12.2026"_s));
+    window.retest()->close();
+    QTRY_VERIFY(!window.retest());
+    // The three the list shows, summed up, and exported as a table the program reads.
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(xKeys({u"ctrl+b"_s}));
+    QTRY_VERIFY(window.overview() && window.overview()->isVisible());
+    QVERIFY(window.overview()->findChild<QLabel*>(u"Count"_s)->text().startsWith(u"Тестов: 3."_s));
+    window.overview()->close();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString csv = QDir(dir_.path()).filePath(u"chosen.csv"_s);
+    DialogSeam::setNextAnswers({csv, u"Ok"_s});
+    QVERIFY(xKeys({u"ctrl+e"_s}));
+    QTRY_VERIFY(QFile::exists(csv));
+    QList<TableRecord> exported;
+    QString why;
+    QVERIFY2(ReadTable(csv, &exported, &why), qPrintable(why));
+    QCOMPARE(exported.size(), 3);
+    QCOMPARE(exported[0].record.subjectCode, u"0042"_s);
 }
 
 void ResultsWindowX11Test::programAsksTheOperatorFirst()

@@ -303,6 +303,10 @@
         <source>the journal&apos;s head cannot be read</source>
         <translation>заголовок журнала не читается</translation>
     </message>
+    <message>
+        <source>%1 is neither .csv, .sav nor .xlsx</source>
+        <translation>%1 — не файл .csv, .sav или .xlsx</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

@@ -116,6 +116,29 @@ QString AskPdfFile(QWidget* parent, const QString& suggested)
     return dialog.selectedFiles().first();
 }
 
+QString AskExportFile(QWidget* parent, const QString& suggested)
+{
+    if (const auto answer = seamAnswer("ResultsExport", suggested))
+        return *answer;
+    QFileDialog dialog(parent, QStringLiteral("Экспорт выбранных тестов"), suggested,
+        QStringLiteral("Таблица результатов (*.csv);;Файл SPSS (*.sav);;Книга Excel (*.xlsx)"));
+    dialog.setObjectName(QStringLiteral("ResultsExport"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        dialog.setDefaultSuffix(f.contains(u".sav") ? QStringLiteral("sav")
+                : f.contains(u".xlsx")              ? QStringLiteral("xlsx")
+                                                    : QStringLiteral("csv"));
+    });
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 QString AskResultsFile(QWidget* parent, const QString& folder)
 {
     if (const auto answer = seamAnswer("ResultsSaveAs", folder))

@@ -20,6 +20,9 @@ QString AskResultsFile(QWidget* parent, const QString& folder);
 // A PDF file to save a report as (dialog "ReportSavePdf"), `suggested` its name at first;
 // empty when cancelled.
 QString AskPdfFile(QWidget* parent, const QString& suggested);
+// A file to export the chosen tests into (dialog "ResultsExport"): a table (.csv), an SPSS
+// file (.sav) or a workbook (.xlsx); empty when cancelled.
+QString AskExportFile(QWidget* parent, const QString& suggested);
 // Asks before the record is given up (dialog "ResultsDiscard"); true to discard.
 bool ConfirmDiscard(QWidget* parent);
 
