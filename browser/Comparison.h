@@ -24,8 +24,7 @@ struct Retest {
 private:
     int sum(qsizetype test, int group, int scale) const
     {
-        return tests.isEmpty() ? 0
-                               : tests[test].scaleSums[size_t(group - 1)][size_t(scale - 1)];
+        return tests.isEmpty() ? 0 : tests[test].scaleSums[size_t(group - 1)][size_t(scale - 1)];
     }
 };
 // The tests of `code` among `records`, compared.
