@@ -3,10 +3,12 @@
 #include "formats/ProfileReport.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -59,6 +61,14 @@ QTableWidget* scalesTable(QWidget* parent, const QStringList& headers, const QSt
 
 } // namespace
 
+void FitOnScreen(QWidget* window, QSize wanted)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The window manager's frame takes a little of the screen too.
+    const QSize room = screen ? screen->availableSize() - QSize(16, 48) : wanted;
+    window->resize(wanted.boundedTo(room));
+}
+
 RetestView::RetestView(Retest retest, QWidget* parent)
     : QDialog(parent)
     , retest_(std::move(retest))
@@ -106,7 +116,7 @@ RetestView::RetestView(Retest retest, QWidget* parent)
     connect(group_, &QComboBox::currentIndexChanged, this,
         [this] { showGroup(group_->currentData().toInt()); });
     showGroup(1);
-    resize(720, 860);
+    FitOnScreen(this, QSize(720, 860));
 }
 
 void RetestView::showGroup(int group)
@@ -166,5 +176,5 @@ OverviewView::OverviewView(const GroupOverview& o, QWidget* parent)
                          .arg(o.mean[size_t(g)][size_t(k)], 0, 'f', 1)
                          .arg(o.spread[size_t(g)][size_t(k)], 0, 'f', 1)));
     layout->addWidget(means, 1);
-    resize(720, 820);
+    FitOnScreen(this, QSize(720, 820));
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QSize;
 class QLabel;
 class QTableWidget;
 
@@ -36,3 +37,6 @@ class OverviewView : public QDialog {
 public:
     OverviewView(const GroupOverview& overview, QWidget* parent = nullptr);
 };
+
+// Gives a window of the results `wanted` size, or what of it the screen has room for.
+void FitOnScreen(QWidget* window, QSize wanted);

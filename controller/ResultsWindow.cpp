@@ -8,6 +8,7 @@
 #include "settings/OperatorSettings.h"
 #include "storage/ExportsBeside.h"
 #include "storage/TableFolder.h"
+#include "storage/TestNotes.h"
 #include "ui/ResultsDialogs.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -165,7 +167,7 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     });
 
     list_.setFolder(folder);
-    resize(980, 600);
+    FitOnScreen(this, QSize(980, 600));
     search_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -294,6 +296,21 @@ ReportView::ReportView(ResultsList& list, int row, QWidget* parent)
     scroll->setWidget(page_);
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll, 1);
+    // The psychologist's own note on the test: beside the table, never on a subject's
+    // screen, in no export.
+    auto* noteBar = new QHBoxLayout;
+    auto* noteLabel = new QLabel(QStringLiteral("&Заметка:"), this);
+    note_ = new QPlainTextEdit(this);
+    note_->setObjectName(QStringLiteral("Note"));
+    note_->setTabChangesFocus(true);
+    note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 4 + 12);
+    noteLabel->setBuddy(note_);
+    saveNote_ = new QPushButton(QStringLiteral("Сохранить &заметку"), this);
+    saveNote_->setObjectName(QStringLiteral("SaveNote"));
+    noteBar->addWidget(noteLabel);
+    noteBar->addWidget(note_, 1);
+    noteBar->addWidget(saveNote_);
+    layout->addLayout(noteBar);
     auto* buttons = new QHBoxLayout;
     previous_ = new QPushButton(QStringLiteral("← &Предыдущий тест"), this);
     previous_->setObjectName(QStringLiteral("PreviousTest"));
@@ -315,6 +332,7 @@ ReportView::ReportView(ResultsList& list, int row, QWidget* parent)
     connect(previous_, &QPushButton::clicked, this, [this] { step(-1); });
     connect(next_, &QPushButton::clicked, this, [this] { step(1); });
     connect(save, &QPushButton::clicked, this, &ReportView::savePdf);
+    connect(saveNote_, &QPushButton::clicked, this, &ReportView::saveNote);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated, this,
         [this] { step(-1); });
@@ -323,7 +341,7 @@ ReportView::ReportView(ResultsList& list, int row, QWidget* parent)
     connect(
         new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &ReportView::savePdf);
     showTest(row);
-    resize(760, 900);
+    FitOnScreen(this, QSize(760, 900));
     close->setFocus(Qt::OtherFocusReason);
 }
 
@@ -340,6 +358,21 @@ void ReportView::showTest(int row)
         QStringLiteral("тест %1 из %2 с кодом %3").arg(at + 1).arg(same.size()).arg(r.subjectCode));
     previous_->setEnabled(at > 0);
     next_->setEnabled(at + 1 < same.size());
+    QMap<QString, QString> notes;
+    QString why;
+    ReadNotes(list_.test(row).table, &notes, &why);
+    note_->setPlainText(notes.value(r.id));
+    // A test of version 1.00 has no identity to keep a note by.
+    note_->setEnabled(!r.id.isEmpty());
+    saveNote_->setEnabled(!r.id.isEmpty());
+}
+
+void ReportView::saveNote()
+{
+    const ListedTest& t = list_.test(row_);
+    QString why;
+    if (!KeepNote(t.table, t.record.id, note_->toPlainText(), &why))
+        TellResultsNotice(this, QStringLiteral("Заметка не сохранена: %1.").arg(why));
 }
 
 void ReportView::step(int by)

@@ -15,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
@@ -68,8 +69,8 @@ private:
 };
 
 // One test's report, as the PDF shows it (dialog "ReportView"): saved as PDF ("SavePdf",
-// Ctrl+S), and the previous and next test of the same code ("PreviousTest", Alt+Left;
-// "NextTest", Alt+Right).
+// Ctrl+S), the previous and next test of the same code ("PreviousTest", Alt+Left;
+// "NextTest", Alt+Right), and the psychologist's note on it ("Note", "SaveNote").
 class ReportView : public QDialog {
     Q_OBJECT
 
@@ -80,12 +81,14 @@ public:
 
 private:
     void savePdf();
+    void saveNote();
     void step(int by);
 
     ResultsList& list_;
     int row_ = -1;
     QLabel *page_, *position_;
-    QPushButton *previous_, *next_;
+    QPushButton *previous_, *next_, *saveNote_;
+    QPlainTextEdit* note_;
 };
 
 // The results window of `folder` as the program runs it: the operator's name and password

@@ -6,6 +6,7 @@
 #include "browser/ResultsList.h"
 #include "formats/ResultsTable.h"
 #include "storage/TableFolder.h"
+#include "storage/TestNotes.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ private slots:
     void testsOfOneCodeInOrder();
     void followsTheFolder();
     void retestAndOverview();
+    void notesKeptBesideTheTable();
 
 private:
     void keep(const TestRecord& r, const QString& table = {});
@@ -198,6 +200,38 @@ void BrowserTest::retestAndOverview()
     QVERIFY(qAbs(o.spread[0][0] - 3.5118845842842) < 1e-9);
     QCOMPARE(OverviewOf({a}).spread[0][0], 0.0);
     QCOMPARE(OverviewOf({}).count, 0);
+}
+
+// A note per test beside its table: any text (lines, quotes, a leading "="), the others
+// kept when one changes, an empty one removed; none for a test without an identity, and
+// a file that is not the program's is not taken.
+void BrowserTest::notesKeptBesideTheTable()
+{
+    const QString table = QDir(dir_->path()).filePath(u"results.csv"_s);
+    const QString a = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString b = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString text = u"=повторить; \"через месяц\"\nвторая строка"_s;
+    QString why;
+    QVERIFY2(KeepNote(table, a, text, &why), qPrintable(why));
+    QVERIFY2(KeepNote(table, b, u"второй"_s, &why), qPrintable(why));
+    QMap<QString, QString> notes;
+    QVERIFY2(ReadNotes(table, &notes, &why), qPrintable(why));
+    QCOMPARE(notes.value(a), text);
+    QCOMPARE(notes.value(b), u"второй"_s);
+    QVERIFY(KeepNote(table, a, u"  "_s, &why));
+    QVERIFY(ReadNotes(table, &notes, &why));
+    QCOMPARE(notes.keys(), QStringList{b});
+    QVERIFY(!KeepNote(table, QString(), u"x"_s, &why));
+    // Not the table: the notes are in a file of their own, which the table never names.
+    ResultsList list;
+    list.setFolder(dir_->path());
+    QCOMPARE(list.rowCount(), 4);
+    QFile foreign(NotesFileOf(table));
+    QVERIFY(foreign.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    foreign.write("id;text\r\n" + b.toLatin1() + ";forged\r\n");
+    foreign.close();
+    QVERIFY(!ReadNotes(table, &notes, &why));
+    QVERIFY(notes.isEmpty());
 }
 
 QTEST_MAIN(BrowserTest)

@@ -5,6 +5,7 @@
 #include "controller/ResultsWindow.h"
 #include "formats/ProfileReport.h"
 #include "storage/TableFolder.h"
+#include "storage/TestNotes.h"
 #include "support/SampleRecord.h"
 #include "support/XTools.h"
 #include "ui/ResultsDialogs.h"
@@ -122,6 +123,18 @@ void ResultsWindowX11Test::searchSortAndReportByKeys()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().startsWith("%PDF"));
     QVERIFY(DialogSeam::asked().value(0).startsWith(u"ReportSavePdf: "_s));
+    // A note typed on the test and kept beside its table.
+    auto* note = report->findChild<QWidget*>(u"Note"_s);
+    auto* saveNote = report->findChild<QWidget*>(u"SaveNote"_s);
+    xClickAt(note->mapToGlobal(note->rect().center()));
+    QTRY_VERIFY(note->hasFocus());
+    QVERIFY(xKeys({u"o"_s, u"k"_s}));
+    xClickAt(saveNote->mapToGlobal(saveNote->rect().center()));
+    const QString kept = QDir(dir_.path()).filePath(u"results.csv"_s);
+    QMap<QString, QString> notes;
+    QString noteWhy;
+    QTRY_VERIFY(ReadNotes(kept, &notes, &noteWhy) && notes.size() == 1);
+    QCOMPARE(notes.first(), u"ok"_s);
     xSend({u"Escape"_s});
     QTRY_VERIFY(!window.report());
 

@@ -307,6 +307,18 @@
         <source>%1 is neither .csv, .sav nor .xlsx</source>
         <translation>%1 — не файл .csv, .sav или .xlsx</translation>
     </message>
+    <message>
+        <source>not a notes file of this program</source>
+        <translation>не файл заметок этой программы</translation>
+    </message>
+    <message>
+        <source>a test without an identity has no note</source>
+        <translation>у теста без идентификатора нет заметки</translation>
+    </message>
+    <message>
+        <source>the notes of %1 are being written by another program</source>
+        <translation>заметки к %1 сейчас записывает другая программа</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
