@@ -170,13 +170,7 @@ void ProgramTest::operatorSignsInWithRealKeys()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"XDG_CONFIG_HOME"_s, home.path());
     env.insert(u"XDG_CONFIG_DIRS"_s, home.filePath(u"none"_s));
-    QProcess set;
-    set.setProcessEnvironment(env);
-    set.start(QStringLiteral(VELK_PROGRAM), {u"--set-operator"_s, u"op"_s});
-    set.write("s3cret\n");
-    set.closeWriteChannel();
-    QVERIFY(set.waitForFinished(20000));
-    QCOMPARE(set.exitCode(), 0);
+    QVERIFY(SetOperator(env, u"op"_s, "s3cret"));
 
     ProgramRun run;
     QVERIFY(run.start(env));

@@ -6,6 +6,7 @@
 #include "formats/ProfileReport.h"
 #include "storage/TableFolder.h"
 #include "storage/TestNotes.h"
+#include "support/ProgramRun.h"
 #include "support/SampleRecord.h"
 #include "support/XTools.h"
 #include "ui/ResultsDialogs.h"
@@ -173,13 +174,7 @@ void ResultsWindowX11Test::programAsksTheOperatorFirst()
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     env.insert(u"XDG_CONFIG_DIRS"_s, home.filePath(u"none"_s));
     env.insert(u"XDG_STATE_HOME"_s, home.filePath(u"state"_s));
-    QProcess set;
-    set.setProcessEnvironment(env);
-    set.start(QStringLiteral(VELK_PROGRAM), {u"--set-operator"_s, u"op"_s});
-    set.write("s3cret\n");
-    set.closeWriteChannel();
-    QVERIFY(set.waitForFinished(20000));
-    QCOMPARE(set.exitCode(), 0);
+    QVERIFY(SetOperator(env, u"op"_s, "s3cret"));
 
     // Not at a testing station.
     QProcess refused;

@@ -98,6 +98,32 @@ SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason)
     return SaveFailureChoice::Discard;
 }
 
+namespace {
+
+// A file to save into, chosen in Qt's own dialog (the same on every system, and one that
+// tests can drive): a place to choose a file in, not a file manager (nothing is deleted,
+// renamed or made there, and hidden files stay hidden), fit to a small screen as the main
+// window's design is. Empty when cancelled.
+QString askSaveFile(QFileDialog& dialog, QWidget* parent)
+{
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setFilter(dialog.filter() & ~QDir::Hidden);
+    if (auto* showHidden = dialog.findChild<QAction*>(QStringLiteral("qt_show_hidden_action"))) {
+        showHidden->setChecked(false);
+        showHidden->setEnabled(false);
+        showHidden->setVisible(false);
+    }
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
 QString AskPdfFile(QWidget* parent, const QString& suggested)
 {
     if (const auto answer = seamAnswer("ReportSavePdf", suggested))
@@ -105,15 +131,8 @@ QString AskPdfFile(QWidget* parent, const QString& suggested)
     QFileDialog dialog(
         parent, QStringLiteral("Сохранить отчёт как"), suggested, QStringLiteral("PDF (*.pdf)"));
     dialog.setObjectName(QStringLiteral("ReportSavePdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setOption(QFileDialog::ReadOnly);
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return askSaveFile(dialog, parent);
 }
 
 QString AskExportFile(QWidget* parent, const QString& suggested)
@@ -123,20 +142,13 @@ QString AskExportFile(QWidget* parent, const QString& suggested)
     QFileDialog dialog(parent, QStringLiteral("Экспорт выбранных тестов"), suggested,
         QStringLiteral("Таблица результатов (*.csv);;Файл SPSS (*.sav);;Книга Excel (*.xlsx)"));
     dialog.setObjectName(QStringLiteral("ResultsExport"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::ReadOnly);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
         dialog.setDefaultSuffix(f.contains(u".sav") ? QStringLiteral("sav")
                 : f.contains(u".xlsx")              ? QStringLiteral("xlsx")
                                                     : QStringLiteral("csv"));
     });
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return askSaveFile(dialog, parent);
 }
 
 QString AskResultsFile(QWidget* parent, const QString& folder)
@@ -146,25 +158,9 @@ QString AskResultsFile(QWidget* parent, const QString& folder)
     QFileDialog dialog(parent, QStringLiteral("Сохранить результаты как"), folder,
         QStringLiteral("Таблица результатов (*.csv)"));
     dialog.setObjectName(QStringLiteral("ResultsSaveAs"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // a table is added to, never replaced
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    // A place to choose a file in, not a file manager: nothing is deleted, renamed or
-    // made there, and hidden files stay hidden.
-    dialog.setOption(QFileDialog::ReadOnly);
-    dialog.setFilter(dialog.filter() & ~QDir::Hidden);
-    if (auto* showHidden = dialog.findChild<QAction*>(QStringLiteral("qt_show_hidden_action"))) {
-        showHidden->setChecked(false);
-        showHidden->setEnabled(false);
-        showHidden->setVisible(false);
-    }
-    // On a small screen the dialog fits it, as the main window's design does.
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        dialog.resize(dialog.sizeHint().boundedTo(screen->availableSize()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return askSaveFile(dialog, parent);
 }
 
 bool ConfirmDiscard(QWidget* parent)

@@ -5,6 +5,21 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+// The operator's name and password set as an administrator sets them, the password on
+// standard input, in the settings that `env` points the program to. False when the
+// program refused.
+inline bool SetOperator(
+    const QProcessEnvironment& env, const QString& name, const QByteArray& password)
+{
+    QProcess set;
+    set.setProcessEnvironment(env);
+    set.start(QStringLiteral(VELK_PROGRAM), {QStringLiteral("--set-operator"), name});
+    set.write(password + '\n');
+    set.closeWriteChannel();
+    return set.waitForFinished(20000) && set.exitStatus() == QProcess::NormalExit
+        && set.exitCode() == 0;
+}
+
 // The program itself, started as a user starts it, on the test's own X server.
 struct ProgramRun {
     QProcess process;
