@@ -45,6 +45,7 @@ void ResultsList::reload()
         }
         for (const QString& row : skipped)
             problems << QStringLiteral("%1: %2").arg(file.fileName(), row);
+        tests.reserve(tests.size() + records.size());
         for (TableRecord& r : records)
             tests.append({std::move(r.record), file.filePath(), r.row});
     }

@@ -84,7 +84,7 @@ bool ParseLines(const QByteArray& contents,
         if (text.size() > 1 && text[0] == u'\'' && startsFormula(text.mid(1)))
             text.remove(0, 1);
         line << text;
-        cell.clear();
+        cell.truncate(0); // its buffer serves the next cell
         wasQuoted = false;
     };
     for (; i < size; ++i) {
@@ -96,7 +96,12 @@ bool ParseLines(const QByteArray& contents,
             } else if (c == '"') {
                 quoted = false;
             } else {
-                cell += c;
+                // The cell's own bytes up to the next quote, at once.
+                qsizetype end = i + 1;
+                while (end < size && contents[end] != '"')
+                    ++end;
+                cell.append(contents.constData() + i, end - i);
+                i = end - 1;
             }
         } else if (c == '"' && cell.isEmpty() && !wasQuoted) {
             quoted = wasQuoted = true;
@@ -111,7 +116,15 @@ bool ParseLines(const QByteArray& contents,
             if (c == '\r')
                 ++i;
         } else {
-            cell += c;
+            // The cell's own bytes up to the next one that matters, at once.
+            qsizetype end = i + 1;
+            for (; end < size; ++end) {
+                const char d = contents[end];
+                if (d == ';' || d == '\n' || d == '\r' || d == '"')
+                    break;
+            }
+            cell.append(contents.constData() + i, end - i);
+            i = end - 1;
         }
     }
     if (quoted) {
