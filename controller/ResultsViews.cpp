@@ -89,6 +89,7 @@ RetestView::RetestView(Retest retest, QWidget* parent)
                                  .arg(dates.join(QStringLiteral("; "))),
         this);
     tests->setObjectName(QStringLiteral("Tests"));
+    tests->setTextFormat(Qt::PlainText); // the subject's code as typed
     tests->setWordWrap(true);
     layout->addWidget(tests);
     auto* bar = new QHBoxLayout;

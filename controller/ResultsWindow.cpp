@@ -104,6 +104,7 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     problems_ = new QLabel(this);
     problems_->setObjectName(QStringLiteral("Problems"));
     problems_->setWordWrap(true);
+    problems_->setTextFormat(Qt::PlainText); // file names and cells as they are
     problems_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(problems_);
     auto* buttons = new QHBoxLayout;
@@ -316,6 +317,7 @@ ReportView::ReportView(ResultsList& list, int row, QWidget* parent)
     previous_->setObjectName(QStringLiteral("PreviousTest"));
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("Position"));
+    position_->setTextFormat(Qt::PlainText); // names the subject's code
     next_ = new QPushButton(QStringLiteral("С&ледующий тест →"), this);
     next_->setObjectName(QStringLiteral("NextTest"));
     auto* save = new QPushButton(QStringLiteral("&Сохранить PDF…"), this);
