@@ -126,6 +126,13 @@ bool checkCombination(const CommandLine& cl, QString* why)
         return fail(Words::tr("--station goes with no other option but --config."));
     if (cl.results && cl.hasOtherThanResults())
         return fail(Words::tr("--results goes with no other option but --config."));
+    if (cl.yes && !cl.eraseSubject)
+        return fail(Words::tr("--yes goes with --erase-subject."));
+    if (cl.eraseSubject
+        && (cl.changesSettings() || cl.showSettings || !cl.report.isEmpty()
+            || !cl.exportTable.isEmpty() || !cl.out.isEmpty() || cl.row != 0 || cl.force || cl.sync
+            || cl.printSchema || cl.printUpgrade))
+        return fail(Words::tr("--erase-subject goes with no other option but --yes and --config."));
     if (cl.setOperator && cl.clearOperator)
         return fail(Words::tr("--set-operator and --clear-operator exclude each other."));
     const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
@@ -290,6 +297,24 @@ const QList<CommandLineOption>& CommandLineOptions()
                 "when left out); the operator's name and password are\n"
                 "asked first where a password is set"),
             [](CommandLine& cl, const QString&, QString*) { return cl.results = true; }},
+        {{QStringLiteral("erase-subject")}, QStringLiteral("CODE"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "erase everything of the subject CODE on request: the\n"
+                "rows of the results folder's tables (of FOLDER, given\n"
+                "after the option, or of the settings), the reports,\n"
+                "unfinished tests, notes, this computer's journals and\n"
+                "spooled records, and the database's rows where its login\n"
+                "may erase; what goes is listed and CODE asked again"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                cl.eraseSubject = v;
+                if (!v.isEmpty())
+                    return true;
+                *why = Words::tr("--erase-subject needs a subject code.");
+                return false;
+            }},
+        {{QStringLiteral("yes")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen", "erase without asking (--erase-subject)"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.yes = true; }},
         {{QStringLiteral("h"), QStringLiteral("help")}, {},
             QT_TRANSLATE_NOOP("VELKTarlen", "this text"),
             [](CommandLine& cl, const QString&, QString*) { return cl.help = true; }},
@@ -331,7 +356,8 @@ QString UsageText()
         "Exit codes: 0 done, 1 no window could be opened, 2 usage error, "
         "unusable\n"
         "settings, or settings or a report that could not be written; 3 records still\n"
-        "wait for the database (--sync); 4 the operator ended the station (--station).\n");
+        "wait for the database (--sync) or something of the subject could not be erased\n"
+        "(--erase-subject); 4 the operator ended the station (--station).\n");
     return text;
 }
 
@@ -365,7 +391,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     // The one argument that is no option: the folder of --results.
     const QStringList positional = parser.positionalArguments();
-    if (cl.results && positional.size() == 1) {
+    if ((cl.results || cl.eraseSubject) && positional.size() == 1) {
         cl.resultsFolder = positional[0];
     } else if (!positional.isEmpty()) {
         cl.error = Words::tr("Unexpected argument '%1'.").arg(positional[0]);
@@ -412,6 +438,8 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     }
     if (cl.sync)
         return RunSyncCommand(cl, console);
+    if (cl.eraseSubject)
+        return RunEraseCommand(cl, console);
     return RunSettingsCommands(cl, console);
 }
 

@@ -32,7 +32,9 @@ struct CommandLine {
     bool printUpgrade = false; // --print-database-upgrade
     bool station = false; // --station: the program runs at a testing station
     bool results = false; // --results [FOLDER]: the results window
-    QString resultsFolder; // its FOLDER; empty: the settings' results folder
+    QString resultsFolder; // its FOLDER (or --erase-subject's); empty: the settings' folder
+    std::optional<QString> eraseSubject; // --erase-subject CODE
+    bool yes = false; // --yes: erase without asking
 
     bool changesSettings() const
     {
@@ -42,21 +44,22 @@ struct CommandLine {
     bool startsProgram() const
     {
         return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
-            && report.isEmpty() && exportTable.isEmpty() && !sync && !printSchema && !printUpgrade;
+            && report.isEmpty() && exportTable.isEmpty() && !sync && !printSchema && !printUpgrade
+            && !eraseSubject;
     }
     // What else but --config the command line holds besides --station.
     bool hasOtherThanStation() const
     {
         return help || version || changesSettings() || showSettings || !report.isEmpty()
             || !exportTable.isEmpty() || !out.isEmpty() || row != 0 || force || sync || printSchema
-            || printUpgrade || results;
+            || printUpgrade || results || eraseSubject || yes;
     }
     // What else but --config the command line holds besides --results.
     bool hasOtherThanResults() const
     {
         return help || version || changesSettings() || showSettings || !report.isEmpty()
             || !exportTable.isEmpty() || !out.isEmpty() || row != 0 || force || sync || printSchema
-            || printUpgrade || station;
+            || printUpgrade || station || eraseSubject || yes;
     }
 };
 
@@ -89,6 +92,12 @@ int RunSyncCommand(const CommandLine& commandLine, Console& console);
 
 // Carries out the options that change or show the settings; returns the exit code.
 int RunSettingsCommands(const CommandLine& commandLine, Console& console);
+
+// Erases everything of a subject code on request (--erase-subject CODE [FOLDER]): what
+// will go is listed and, without --yes, the code asked again on the terminal. 0 when
+// everything of it is gone, 3 when something could not be reached (named), 2 for a
+// refusal.
+int RunEraseCommand(const CommandLine& commandLine, Console& console);
 
 // Renders the report (or the chart as PNG) of a row of a results table; needs a
 // QGuiApplication. Returns the exit code.

@@ -147,6 +147,25 @@ BEGIN
 END
 $submit$;
 
+-- Erasing a subject on request, for the eraser role alone: how many rows a code has,
+-- and all of them removed, the erasure recorded in velk.erasure (when, by whom, how
+-- many; never the code). The code is compared whole, as the subject typed it.
+CREATE OR REPLACE FUNCTION velk.subject_rows(p_code text) RETURNS integer
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = velk, pg_temp AS $rows$
+    SELECT count(*)::integer FROM velk.test_result WHERE subject_code = p_code
+$rows$;
+CREATE OR REPLACE FUNCTION velk.erase_subject(p_code text) RETURNS integer
+    LANGUAGE plpgsql SECURITY DEFINER SET search_path = velk, pg_temp AS $erase$
+DECLARE
+    erased integer;
+BEGIN
+    DELETE FROM velk.test_result WHERE subject_code = p_code;
+    GET DIAGNOSTICS erased = ROW_COUNT;
+    INSERT INTO velk.erasure (erased_by, rows_erased) VALUES (session_user, erased);
+    RETURN erased;
+END
+$erase$;
+
 -- A time as the results table writes it: to the second, on the station's clock, with
 -- its offset ("2026-12-22T10:25:41+03:00"; "Z" for UTC).
 CREATE OR REPLACE FUNCTION velk.table_time(t timestamptz, offset_s integer) RETURNS text
@@ -198,6 +217,7 @@ DO $grants$
 DECLARE
     station text := current_setting('velk.station_role');
     analyst text := current_setting('velk.analyst_role');
+    eraser text := current_setting('velk.eraser_role');
     f regprocedure;
 BEGIN
     FOR f IN SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
@@ -210,6 +230,11 @@ BEGIN
     EXECUTE format('GRANT SELECT ON velk.test_result, velk.test_result_wide TO %I', analyst);
     EXECUTE format('GRANT EXECUTE ON FUNCTION velk.table_time(timestamptz, integer) TO %I',
         analyst);
+    EXECUTE format('GRANT USAGE ON SCHEMA velk TO %I', eraser);
+    EXECUTE format('GRANT SELECT ON velk.schema_version TO %I', eraser);
+    EXECUTE format('GRANT SELECT ON velk.erasure TO %I, %I', analyst, eraser);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION velk.subject_rows(text), '
+        'velk.erase_subject(text) TO %I', eraser);
 END $grants$;
 )");
     return sql;
@@ -228,6 +253,10 @@ QString roleNames()
 \else
 \set analyst_role velk_analyst
 \endif
+\if :{?eraser_role}
+\else
+\set eraser_role velk_eraser
+\endif
 )");
 }
 
@@ -239,15 +268,18 @@ QString rolesAndConnections()
 {
     return QStringLiteral(R"(
 SELECT set_config('velk.station_role', :'station_role', true) AS station_role,
-    set_config('velk.analyst_role', :'analyst_role', true) AS analyst_role \gset
+    set_config('velk.analyst_role', :'analyst_role', true) AS analyst_role,
+    set_config('velk.eraser_role', :'eraser_role', true) AS eraser_role \gset
 DO $roles$
 DECLARE
     station text := current_setting('velk.station_role');
     analyst text := current_setting('velk.analyst_role');
+    eraser text := current_setting('velk.eraser_role');
     other name;
 BEGIN
-    IF station = analyst THEN
-        RAISE EXCEPTION 'the station role and the analyst role are both %', station;
+    IF station = analyst OR eraser IN (station, analyst) THEN
+        RAISE EXCEPTION 'the station, analyst and eraser roles are not three: %, %, %',
+            station, analyst, eraser;
     END IF;
     IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = station) THEN
         EXECUTE format('CREATE ROLE %I NOLOGIN', station);
@@ -255,19 +287,23 @@ BEGIN
     IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = analyst) THEN
         EXECUTE format('CREATE ROLE %I NOLOGIN', analyst);
     END IF;
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = eraser) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', eraser);
+    END IF;
     SELECT d.datname INTO other FROM pg_database d, aclexplode(d.datacl) a
         WHERE d.datname <> current_database() AND a.privilege_type = 'CONNECT'
-            AND a.grantee IN (SELECT oid FROM pg_roles WHERE rolname IN (station, analyst))
+            AND a.grantee IN
+                (SELECT oid FROM pg_roles WHERE rolname IN (station, analyst, eraser))
         LIMIT 1;
     IF other IS NOT NULL THEN
-        RAISE EXCEPTION 'the role % or % may connect to the database % already; give this '
-            'database roles of its own (psql -v station_role=NAME -v analyst_role=NAME)',
-            station, analyst, other;
+        RAISE EXCEPTION 'the role %, % or % may connect to the database % already; give this '
+            'database roles of its own (psql -v station_role=NAME -v analyst_role=NAME '
+            '-v eraser_role=NAME)', station, analyst, eraser, other;
     END IF;
     -- A submitting login needs nothing else: no temporary tables either.
     EXECUTE format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
-    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I, %I', current_database(), station,
-        analyst);
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I, %I, %I', current_database(), station,
+        analyst, eraser);
 END $roles$;
 )");
 }
@@ -287,6 +323,13 @@ CREATE TABLE IF NOT EXISTS velk.submission_count (
     minute timestamptz NOT NULL,
     submitted integer NOT NULL,
     PRIMARY KEY (login, minute));
+
+CREATE TABLE IF NOT EXISTS velk.erasure (
+    erased_at timestamptz NOT NULL DEFAULT now(),
+    erased_by name NOT NULL,
+    rows_erased integer NOT NULL CHECK (rows_erased >= 0));
+COMMENT ON TABLE velk.erasure IS 'Each erasure of a subject''s rows on request: when, by '
+    'which login, how many rows; never the subject''s code';
 )");
 }
 
@@ -392,8 +435,9 @@ QString DatabaseSchemaSql()
     return withFields(roleNames()
         + QStringLiteral(R"(-- VELK-Q12: results pooled from several workstations (PostgreSQL 15).
 -- Run once as a database owner:  psql -d DBNAME -f schema.sql
--- The practice's roles are velk_station and velk_analyst unless psql names others:
---   psql -d DBNAME -v station_role=NAME -v analyst_role=NAME -f schema.sql
+-- The practice's roles are velk_station, velk_analyst and velk_eraser unless psql names
+-- others:
+--   psql -d DBNAME -v station_role=NAME -v analyst_role=NAME -v eraser_role=NAME -f schema.sql
 -- (each database of a server needs roles of its own).
 BEGIN;
 CREATE SCHEMA IF NOT EXISTS velk;
@@ -428,7 +472,8 @@ QString DatabaseUpgradeSql(int from)
         + QStringLiteral(
             R"(-- VELK-Q12: brings a database of an older schema (version @OLDER@) to version %1.
 -- Run once as the database's owner:  psql -d DBNAME -f schema-upgrade.sql
--- (with -v station_role=NAME -v analyst_role=NAME where the schema was made with them).
+-- (with -v station_role=NAME -v analyst_role=NAME where the schema was made with them,
+-- and -v eraser_role=NAME for a role of the practice's own that may erase a subject).
 -- Rows of version 1 keep their times as they were stored (a station that sent them
 -- with another offset from UTC than the server's time zone has them shifted by the
 -- difference) and get no offsets and no submitting login; rows of older versions no

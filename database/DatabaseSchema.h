@@ -7,11 +7,11 @@
 // writes.
 
 // The SQL a database administrator runs once (psql -f): schema velk, its tables, the
-// view with the table's column names, the practice's roles (velk_station and
-// velk_analyst unless psql's variables station_role and analyst_role name others) and
-// who may connect to the database.
+// view with the table's column names, the practice's roles (velk_station, velk_analyst
+// and velk_eraser unless psql's variables station_role, analyst_role and eraser_role name
+// others) and who may connect to the database.
 QString DatabaseSchemaSql();
-// The SQL that brings a database of an older schema version (`from`, 1 or 2) to the
+// The SQL that brings a database of an older schema version (`from`, 1 to 3) to the
 // present one: one script for every older version.
 QString DatabaseUpgradeSql(int from);
-constexpr int DatabaseSchemaVersion = 3;
+constexpr int DatabaseSchemaVersion = 4;

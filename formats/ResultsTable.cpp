@@ -67,8 +67,11 @@ QByteArray NewFile()
     return QByteArray("\xEF\xBB\xBF") + EncodeLine(Header());
 }
 
-bool ParseLines(const QByteArray& contents,
-    const std::function<bool(qsizetype, const QStringList&)>& take, QString* error)
+namespace {
+
+// The lines of `contents`, each handed to `take` with its number and the bytes it spans
+// (from its first byte to past its line end).
+template <class Take> bool parseSpans(const QByteArray& contents, const Take& take, QString* error)
 {
     // Byte by byte: the characters that matter here are ASCII, which never occur
     // inside a multi-byte UTF-8 sequence; each cell is decoded on its own.
@@ -77,6 +80,7 @@ bool ParseLines(const QByteArray& contents,
     QStringList line;
     QByteArray cell;
     qsizetype number = 0;
+    qsizetype begin = i;
     bool quoted = false, wasQuoted = false;
     auto endCell = [&] {
         QString text = QString::fromUtf8(cell);
@@ -110,11 +114,13 @@ bool ParseLines(const QByteArray& contents,
         } else if (c == '\n' || (c == '\r' && i + 1 < size && contents[i + 1] == '\n')) {
             // CRLF as the program writes it, or LF as a spreadsheet may save it back.
             endCell();
-            if (!take(number++, line))
+            const qsizetype end = i + (c == '\r' ? 2 : 1);
+            if (!take(number++, line, begin, end))
                 return true;
             line.clear();
             if (c == '\r')
                 ++i;
+            begin = i + 1;
         } else {
             // The cell's own bytes up to the next one that matters, at once.
             qsizetype end = i + 1;
@@ -133,9 +139,27 @@ bool ParseLines(const QByteArray& contents,
     }
     if (!cell.isEmpty() || !line.isEmpty()) {
         endCell();
-        take(number, line);
+        take(number, line, begin, size);
     }
     return true;
+}
+
+} // namespace
+
+bool ParseLines(const QByteArray& contents,
+    const std::function<bool(qsizetype, const QStringList&)>& take, QString* error)
+{
+    return parseSpans(
+        contents,
+        [&take](qsizetype number, const QStringList& line, qsizetype, qsizetype) {
+            return take(number, line);
+        },
+        error);
+}
+
+bool ParseLineSpans(const QByteArray& contents, const LineSpan& take, QString* error)
+{
+    return parseSpans(contents, take, error);
 }
 
 bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error)

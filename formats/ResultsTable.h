@@ -18,6 +18,7 @@ namespace ResultsTable {
 // database's schema follow. New columns only ever come at the end, so that a table
 // keeps every column in its place; a table of an older layout is brought to this one
 // whole by the next record (its old rows get empty cells).
+inline constexpr int CodeColumn = 3; // the subject's code
 inline constexpr int FirstRating = 7; // before: completion, start, duration, code, name,
                                       // operator, version
 inline constexpr int FirstScale = FirstRating + Resource::ItemCount;
@@ -53,6 +54,11 @@ bool Parse(const QByteArray& contents, QList<QStringList>* lines, QString* error
 // `take` returns false to stop.
 bool ParseLines(const QByteArray& contents,
     const std::function<bool(qsizetype, const QStringList&)>& take, QString* error);
+// The same, each line with the bytes of `contents` it spans: from `begin` up to `end`,
+// its line end included (the byte-order mark is the header's).
+using LineSpan = std::function<bool(
+    qsizetype number, const QStringList& line, qsizetype begin, qsizetype end)>;
+bool ParseLineSpans(const QByteArray& contents, const LineSpan& take, QString* error);
 
 // Whether a table file starts with a header of this program's, of any layout it has
 // written.

@@ -10,6 +10,9 @@ EntryKind EntryKindOf(const QString& path);
 // Whether the process that holds a lock file is still running on this machine.
 bool ProcessIsRunning(qint64 pid);
 
+// The name of the account the program runs under, as the system knows it.
+QString CurrentAccountName();
+
 // Whether anyone but this account (and root) could change `path`, a file or a folder,
 // followed through links: it belongs to another account, or its group or others may
 // write it. `sharedFolder` accepts a folder that its group may write when it carries

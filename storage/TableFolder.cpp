@@ -368,7 +368,7 @@ QStringList SweepLeftovers(const QString& folder, std::chrono::seconds age)
     // them, and the reports and unfinished tests named after their times. A file of
     // anyone else's, hidden or not, is never one of these.
     static const QRegularExpression ours(
-        QStringLiteral("^(results(-[0-9]+)?\\.(csv|sav|xlsx|sps)"
+        QStringLiteral("^(results(-[0-9]+)?\\.(csv|sav|xlsx|sps|notes|erasures)"
                        "|[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_.+\\.(pdf|csv))$"));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
     QStringList removed;
@@ -469,5 +469,62 @@ bool ReadTable(
         return false;
     }
     *records = std::move(read);
+    return true;
+}
+
+bool EraseCodeRows(const QString& table, const QString& code, QList<TestRecord>* erased,
+    int* count, QString* exportError, QString* why, const std::function<void()>& underLock)
+{
+    *count = 0;
+    QLockFile lock(table + QStringLiteral(".lock"));
+    if (!lockTable(lock, table, why))
+        return false;
+    ReadableFile in;
+    QByteArray contents;
+    if (!in.open(table, why) || !in.readAll(qint64(1) << 31, &contents, why))
+        return false;
+    if (!ResultsTable::HasOurHeader(contents)) {
+        *why = ResultsWords::tr("%1 is not a results table of this program").arg(table);
+        return false;
+    }
+    QByteArray kept;
+    kept.reserve(contents.size());
+    qsizetype copied = 0; // what of `contents` is in `kept` or left out already
+    QString error;
+    const bool parsed = ResultsTable::ParseLineSpans(
+        contents,
+        [&](qsizetype number, const QStringList& line, qsizetype begin, qsizetype end) {
+            if (number == 0 || line.size() <= ResultsTable::CodeColumn
+                || line[ResultsTable::CodeColumn] != code)
+                return true;
+            kept.append(contents.constData() + copied, begin - copied);
+            copied = end;
+            ++*count;
+            TestRecord record;
+            if (QString ignored; ResultsTable::RecordFromRow(line, &record, &ignored))
+                erased->append(record);
+            return true;
+        },
+        &error);
+    if (!parsed) {
+        *why = ResultsWords::tr("%1 is not a results table of this program (%2)").arg(table, error);
+        *count = 0;
+        erased->clear();
+        return false;
+    }
+    if (*count > 0) {
+        kept.append(contents.constData() + copied, contents.size() - copied);
+        contents.clear();
+        FileWriter writer;
+        PermitFor(QFileInfo(table).absolutePath(), writer);
+        if (!writer.replace(table, kept, why)) {
+            *count = 0;
+            erased->clear();
+            return false;
+        }
+        ExportBeside(table, writer, exportError);
+    }
+    if (underLock)
+        underLock();
     return true;
 }

@@ -94,3 +94,12 @@ struct TableRecord {
 // table of the program's.
 bool ReadTable(const QString& table, QList<TableRecord>* records, QString* why,
     QStringList* skipped = nullptr);
+
+// Takes every row of the subject code `code` out of the program's table `table`, under
+// its lock: the table written anew whole (the other rows byte for byte as they were), the
+// files beside it made anew, then `underLock` run (when given) before the lock goes.
+// `erased` gets the records of the rows taken (those the program could read) and `count`
+// how many rows were taken. False with the reason; the table is then as it was.
+// `exportError` gets why the files beside it could not be made anew.
+bool EraseCodeRows(const QString& table, const QString& code, QList<TestRecord>* erased,
+    int* count, QString* exportError, QString* why, const std::function<void()>& underLock = {});

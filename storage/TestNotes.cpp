@@ -10,6 +10,8 @@
 #include <QLockFile>
 #include <QUuid>
 
+#include <functional>
+
 namespace {
 
 constexpr qint64 MaxNotesFile = qint64(16) << 20;
@@ -70,13 +72,14 @@ bool ReadNotes(const QString& table, QMap<QString, QString>* notes, QString* why
         && ParseNotes(contents, notes, why);
 }
 
-bool KeepNote(const QString& table, const QString& id, const QString& text, QString* why)
+namespace {
+
+// Changes the notes of `table` by `change` under the notes' lock (two windows on one
+// folder take turns, and each keeps the other's notes) and writes them whole; a
+// change that changes nothing writes nothing.
+bool changeNotes(const QString& table, const std::function<bool(QMap<QString, QString>&)>& change,
+    QString* why)
 {
-    if (!isTestId(id)) {
-        *why = ResultsWords::tr("a test without an identity has no note");
-        return false;
-    }
-    // Two windows on one folder take turns, and each keeps the other's notes.
     QLockFile lock(NotesFileOf(table) + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(10000)) {
@@ -86,14 +89,45 @@ bool KeepNote(const QString& table, const QString& id, const QString& text, QStr
     QMap<QString, QString> notes;
     if (!ReadNotes(table, &notes, why))
         return false;
-    if (text.trimmed().isEmpty())
-        notes.remove(id);
-    else
-        notes.insert(id, text);
+    if (!change(notes))
+        return true;
     QByteArray contents = QByteArray("\xEF\xBB\xBF") + ResultsTable::EncodeLine(header());
     for (auto it = notes.cbegin(); it != notes.cend(); ++it)
         contents += ResultsTable::EncodeLine({it.key(), it.value()});
     FileWriter writer;
     PermitFor(QFileInfo(table).absolutePath(), writer);
     return writer.replace(NotesFileOf(table), contents, why);
+}
+
+} // namespace
+
+bool KeepNote(const QString& table, const QString& id, const QString& text, QString* why)
+{
+    if (!isTestId(id)) {
+        *why = ResultsWords::tr("a test without an identity has no note");
+        return false;
+    }
+    return changeNotes(
+        table,
+        [&](QMap<QString, QString>& notes) {
+            if (text.trimmed().isEmpty())
+                notes.remove(id);
+            else
+                notes.insert(id, text);
+            return true;
+        },
+        why);
+}
+
+bool DropNotes(const QString& table, const QStringList& ids, int* dropped, QString* why)
+{
+    *dropped = 0;
+    return changeNotes(
+        table,
+        [&](QMap<QString, QString>& notes) {
+            for (const QString& id : ids)
+                *dropped += int(notes.remove(id));
+            return *dropped > 0;
+        },
+        why);
 }

@@ -24,3 +24,7 @@ bool ReadNotes(const QString& table, QMap<QString, QString>* notes, QString* why
 // Keeps `text` as the note of the test `id` of the table `table` (an empty text removes
 // it), the other notes as they are in the file now. False with the reason.
 bool KeepNote(const QString& table, const QString& id, const QString& text, QString* why);
+
+// Drops the notes of the tests `ids` from those of the table `table`; `dropped` gets how
+// many there were. False with the reason.
+bool DropNotes(const QString& table, const QStringList& ids, int* dropped, QString* why);

@@ -11,10 +11,15 @@
 #include "session/TestSession.h"
 #include "storage/ExportsBeside.h"
 #include "storage/ResultsStore.h"
+#include "storage/Spool.h"
+#include "storage/SubjectFiles.h"
+#include "storage/TestJournal.h"
+#include "storage/TestNotes.h"
 #include "storage/TableFolder.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
@@ -133,6 +138,7 @@ private slots:
     void layoutBeforeTheStationIsUpgraded();
     void exportsBesideFinishAndCatchUp();
     void twoProgramsKeepBothRows();
+    void subjectErasedWhileAnotherProgramWrites();
     void failuresLeaveTheOldTable_data();
     void failuresLeaveTheOldTable();
     void reportAndChart();
@@ -488,6 +494,106 @@ void ResultsTest::twoProgramsKeepBothRows()
     for (const QStringList& row : lines.mid(1))
         codes.insert(row[3]);
     QCOMPARE(codes.size(), 50);
+}
+
+void ResultsTest::subjectErasedWhileAnotherProgramWrites()
+{
+    // Three tests of the code to erase, among others, with notes, reports, an unfinished
+    // test, two journals (one of a test running now) and spooled records.
+    const QString code = u"ERASE-Ж7"_s, table = QDir(folder()).filePath(u"results.csv"_s);
+    const QString journals = dir->filePath(u"journal"_s), spool = dir->filePath(u"spool"_s);
+    QStringList ids;
+    for (int i = 0; i < 6; ++i) {
+        TestRecord r = SampleRecord(i % 2 ? code : u"keep-%1"_s.arg(i));
+        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        r.completed = r.completed.addSecs(i * 60);
+        r.started = r.started.addSecs(i * 60);
+        const SaveOutcome saved = SaveRecord(folder(), r);
+        QVERIFY2(saved.saved, qPrintable(saved.error));
+        QString why;
+        QVERIFY2(KeepNote(table, r.id, u"заметка %1"_s.arg(i), &why), qPrintable(why));
+        QVERIFY2(SpoolRecord(spool, r, u"room-1"_s, &why), qPrintable(why));
+        ids << r.id;
+    }
+    QString file, why;
+    QVERIFY(WritePartialRecord(folder(), SampleRecord(code), &file, &why));
+    QVERIFY(WritePartialRecord(folder(), SampleRecord(u"keep-9"_s), &file, &why));
+    JournalState head;
+    head.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    head.started = QDateTime::currentDateTime();
+    head.subjectCode = code;
+    {
+        TestJournal left;
+        QVERIFY2(left.begin(journals, head, &why), qPrintable(why));
+        left.recordRating(1, 3, head.started);
+        left.release();
+    }
+    TestJournal running;
+    head.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVERIFY2(running.begin(journals, head, &why), qPrintable(why));
+
+    const SubjectFiles found = FindSubjectFiles(folder(), code, journals, spool);
+    QCOMPARE(found.rows(), 3);
+    QCOMPARE(found.notes(), 3);
+    QCOMPARE(found.reports.size(), 3);
+    QCOMPARE(found.unfinished.size(), 1);
+    QCOMPARE(found.journals.size(), 1);
+    QCOMPARE(found.spooled.size(), 3);
+    QCOMPARE(found.unreachable.size(), 1); // the test running now
+    QVERIFY(found.unreachable[0].startsWith(journals));
+
+    // Another program keeps writing its tests into the folder meanwhile: none is lost.
+    QProcess writer;
+    writer.start(QStringLiteral(VELK_RESULTS_WRITER), {folder(), u"W"_s, u"40"_s});
+    QVERIFY(writer.waitForStarted());
+    QTRY_VERIFY(readAll(table).contains("W-3;"));
+    const ErasedFiles erased = EraseSubjectFiles(folder(), code, journals, spool);
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitCode(), 0);
+    QVERIFY2(erased.failed.isEmpty(), qPrintable(erased.failed.join(u'\n')));
+    QCOMPARE(erased.rows, 3);
+    QCOMPARE(erased.notes, 3);
+    QCOMPARE(erased.reports, 3);
+    QCOMPARE(erased.unfinished, 1);
+    QCOMPARE(erased.journals, 1);
+    QCOMPARE(erased.spooled, 3);
+    QVERIFY2(LogErasure(folder(), ErasureEntries(erased, -1, QDateTime::currentDateTime(), u"admin"_s),
+                 &why),
+        qPrintable(why));
+    running.remove();
+
+    // The others' rows, notes and files as they were, the writer's 40 rows all there.
+    const QList<QStringList> lines = tableOf(table);
+    QCOMPARE(lines.size(), 1 + 3 + 40);
+    QMap<QString, QString> notes;
+    QVERIFY(ReadNotes(table, &notes, &why));
+    QStringList keptNotes{ids[0], ids[2], ids[4]};
+    keptNotes.sort();
+    QCOMPARE(QStringList(notes.keys()), keptNotes);
+    QCOMPARE(SpooledRecords(spool).size(), size_t(3));
+    // Nothing holds the code's bytes any more: not the folder, the notes, the exports made
+    // anew, the log, the spool or the journals (the workbook's parts unpacked).
+    const QByteArray bytes = code.toUtf8();
+    for (const QString& where : {folder(), journals, spool}) {
+        QDirIterator it(where, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QByteArray contents = readAll(path);
+            if (path.endsWith(u".xlsx"_s)) {
+                QProcess unzip;
+                unzip.start(u"unzip"_s, {u"-p"_s, path});
+                QVERIFY(unzip.waitForFinished(20000));
+                contents = unzip.readAllStandardOutput();
+                QVERIFY(contents.contains("keep-0"));
+            }
+            QVERIFY2(!contents.contains(bytes), qPrintable(path));
+        }
+    }
+    QList<ErasureEntry> log;
+    QVERIFY2(ReadErasureLog(folder(), &log, &why), qPrintable(why));
+    QCOMPARE(log.size(), 6);
+    QCOMPARE(log[0].who, u"admin"_s);
+    QCOMPARE(log[0].count, 3);
 }
 
 void ResultsTest::failuresLeaveTheOldTable_data()

@@ -36,6 +36,11 @@ EntryKind EntryKindOf(const QString& path)
     return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
 }
 
+QString CurrentAccountName()
+{
+    return accountName(geteuid());
+}
+
 bool ProcessIsRunning(qint64 pid)
 {
     if (pid <= 0)

@@ -24,6 +24,15 @@ EntryKind EntryKindOf(const QString& path)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::RegularFile;
 }
 
+QString CurrentAccountName()
+{
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    if (GetUserNameW(name, &size) && size > 1)
+        return QString::fromWCharArray(name, int(size - 1));
+    return qEnvironmentVariable("USERNAME");
+}
+
 bool ProcessIsRunning(qint64 pid)
 {
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));

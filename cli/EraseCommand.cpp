@@ -1,0 +1,124 @@
+#include "cli/CommandLine.h"
+
+#include "database/SubjectRows.h"
+#include "platform/FileChecks.h"
+#include "record/Language.h"
+#include "settings/SettingsFile.h"
+#include "storage/Spool.h"
+#include "storage/SubjectFiles.h"
+#include "storage/TestJournal.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <cstring>
+
+namespace {
+
+QString listing(const SubjectFiles& files, int databaseRows, const QString& databaseNote)
+{
+    QString text;
+    for (const SubjectFiles::Table& t : files.tables)
+        text += Words::tr("  %1 rows of %2 (%3 notes)\n").arg(t.rows).arg(t.file).arg(t.notes);
+    for (const QString& f : files.reports)
+        text += Words::tr("  report %1\n").arg(f);
+    for (const QString& f : files.unfinished)
+        text += Words::tr("  unfinished test %1\n").arg(f);
+    for (const QString& f : files.journals)
+        text += Words::tr("  journal %1\n").arg(f);
+    for (const QString& f : files.spooled)
+        text += Words::tr("  record waiting for the database %1\n").arg(f);
+    if (databaseRows > 0)
+        text += Words::tr("  %1 rows of the database\n").arg(databaseRows);
+    if (!databaseNote.isEmpty())
+        text += Words::tr("  not reached: the database: %1\n").arg(databaseNote);
+    for (const QString& f : files.unreachable)
+        text += Words::tr("  not reached: %1\n").arg(f);
+    return text;
+}
+
+} // namespace
+
+int RunEraseCommand(const CommandLine& cl, Console& console)
+{
+    const QString code = *cl.eraseSubject;
+    const SettingsLoad load
+        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
+    for (const QString& warning : load.warnings)
+        console.tell(warning);
+    if (!load.error.isEmpty())
+        return console.fail(load.error);
+    const QString folder = cl.resultsFolder.isEmpty()
+        ? load.settings.resultsDirectory
+        : QDir(cl.resultsFolder).absolutePath();
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        return console.fail(Words::tr("the results folder %1 does not exist").arg(folder));
+    const QString& conninfo = load.settings.databaseConnection;
+    const bool weakTls = load.settings.weakTlsAllowed;
+
+    const SubjectFiles files = FindSubjectFiles(folder, code, JournalFolder(), SpoolFolder());
+    int databaseRows = 0;
+    QString databaseNote;
+    bool databaseReached = false;
+    if (!conninfo.isEmpty())
+        databaseReached = CountSubjectRows(conninfo, weakTls, code, &databaseRows, &databaseNote);
+    if (files.isEmpty() && databaseRows == 0) {
+        console.out(Words::tr("Nothing of the subject %1 was found.\n").arg(code));
+        console.out(listing(files, 0, databaseNote));
+        return files.unreachable.isEmpty() && databaseNote.isEmpty() ? 0 : 3;
+    }
+    console.out(Words::tr("Everything of the subject %1 that will be erased:\n").arg(code)
+        + listing(files, databaseRows, databaseNote));
+    if (!cl.yes) {
+        if (!console.inputIsTerminal())
+            return console.fail(Words::tr("nothing was erased: add --yes to erase without asking"));
+        char typed[256] = {};
+        std::size_t length = 0;
+        const QByteArray prompt = Words::tr("Type the code again to erase it: ").toLocal8Bit();
+        if (!console.readSecret(prompt.constData(), typed, sizeof typed, &length)
+            || QString::fromLocal8Bit(typed, qsizetype(length)) != code) {
+            std::memset(typed, 0, sizeof typed);
+            return console.fail(Words::tr("the code was not typed again; nothing was erased"));
+        }
+        std::memset(typed, 0, sizeof typed);
+    }
+
+    const ErasedFiles erased = EraseSubjectFiles(folder, code, JournalFolder(), SpoolFolder());
+    int databaseErased = -1;
+    if (databaseReached && databaseRows > 0) {
+        int rows = 0;
+        if (EraseSubjectRows(conninfo, weakTls, code, &rows, &databaseNote))
+            databaseErased = rows;
+    }
+    if (!folder.isEmpty()) {
+        QString why;
+        if (!LogErasure(folder,
+                ErasureEntries(erased, databaseErased, QDateTime::currentDateTime(),
+                    CurrentAccountName()),
+                &why))
+            console.tell(Words::tr("the log of erasures could not be written: %1").arg(why));
+    }
+    console.out(Words::tr("Erased: %1 rows, %2 reports, %3 unfinished tests, %4 notes, "
+                          "%5 journals, %6 records waiting for the database, %7 rows of the "
+                          "database.\n")
+                    .arg(erased.rows)
+                    .arg(erased.reports)
+                    .arg(erased.unfinished)
+                    .arg(erased.notes)
+                    .arg(erased.journals)
+                    .arg(erased.spooled)
+                    .arg(std::max(databaseErased, 0)));
+    if (!erased.exportError.isEmpty())
+        console.tell(Words::tr("the files beside the table could not be made anew: %1")
+                         .arg(erased.exportError));
+    bool left = !erased.failed.isEmpty() || !erased.unreachable.isEmpty();
+    for (const QString& f : erased.failed)
+        console.tell(Words::tr("not erased: %1").arg(f));
+    for (const QString& f : erased.unreachable)
+        console.tell(Words::tr("not reached: %1").arg(f));
+    if (!conninfo.isEmpty() && databaseErased < 0 && !databaseNote.isEmpty()) {
+        console.tell(Words::tr("not reached: the database: %1").arg(databaseNote));
+        left = true;
+    }
+    return left ? 3 : 0;
+}
