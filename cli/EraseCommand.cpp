@@ -64,7 +64,10 @@ int RunEraseCommand(const CommandLine& cl, Console& console)
         databaseReached = CountSubjectRows(conninfo, weakTls, code, &databaseRows, &databaseNote);
     if (files.isEmpty() && databaseRows == 0) {
         console.out(Words::tr("Nothing of the subject %1 was found.\n").arg(code));
-        console.out(listing(files, 0, databaseNote));
+        for (const QString& f : files.unreachable)
+            console.tell(Words::tr("not reached: %1").arg(f));
+        if (!databaseNote.isEmpty())
+            console.tell(Words::tr("not reached: the database: %1").arg(databaseNote));
         return files.unreachable.isEmpty() && databaseNote.isEmpty() ? 0 : 3;
     }
     console.out(Words::tr("Everything of the subject %1 that will be erased:\n").arg(code)

@@ -5,8 +5,10 @@
 #include "database/ResultsDatabase.h"
 #include "formats/ResultsTable.h"
 #include "support/PgCluster.h"
+#include "storage/SubjectFiles.h"
 #include "support/SampleRecord.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
@@ -146,6 +148,7 @@ private slots:
     void stationLoginsAreBounded();
     void eachPracticeHasRolesOfItsOwn();
     void noFunctionRunsForPublic();
+    void subjectErasedOnlyByTheEraser();
 
 private:
     // The program with a home of the test's own; `environment` adds NAME=VALUE pairs.
@@ -505,6 +508,12 @@ void DatabaseTest::olderDatabasesAreUpgraded_data()
                                   "array_fill(1::smallint, ARRAY[112]), "
                                   "array_fill(0::smallint, ARRAY[28]), "
                                   "array_fill(0::smallint, ARRAY[4]), false, 0)"_s;
+    QTest::newRow("version 3") << 3
+                               << u"SELECT velk.submit_result(gen_random_uuid(), 'room-1', "
+                                  "now() - interval '1200 s', now(), 0, 0, 1200, 'A', 'B', 'C', "
+                                  "'VELK-Q12 v.1.00', array_fill(1::smallint, ARRAY[112]), "
+                                  "array_fill(0::smallint, ARRAY[28]), "
+                                  "array_fill(0::smallint, ARRAY[4]), false, 1200, false)"_s;
 }
 
 void DatabaseTest::olderDatabasesAreUpgraded()
@@ -518,32 +527,44 @@ void DatabaseTest::olderDatabasesAreUpgraded()
     QVERIFY(old.open(QIODevice::ReadOnly));
     pg.sql(u"DROP DATABASE IF EXISTS old"_s, u"postgres"_s);
     pg.sql(u"CREATE DATABASE old"_s, u"postgres"_s);
-    QVERIFY2(pg.script(QString::fromUtf8(old.readAll()), u"old"_s), qPrintable(pg.error));
+    // (Version 3 made roles, which must be the database's own.)
+    QVERIFY2(pg.script(QString::fromUtf8(old.readAll()), u"old"_s,
+                 {u"station_role=old_station"_s, u"analyst_role=old_analyst"_s}),
+        qPrintable(pg.error));
     pg.sql(submit, u"old"_s);
+    QVERIFY2(pg.error.isEmpty(), qPrintable(pg.error));
     QCOMPARE(pg.sql(u"SELECT count(*) FROM velk.test_result"_s, u"old"_s), u"1"_s);
+    if (version >= 3)
+        pg.sql(u"GRANT old_station TO station1"_s, u"old"_s);
     const QString onOld = pg.conninfo().replace(u"dbname=velk"_s, u"dbname=old"_s);
     QFile pass(home->filePath(u"pgpass"_s));
     QVERIFY(pass.open(QIODevice::Append));
     pass.write("127.0.0.1:*:old:station1:station-pw\n");
     pass.close();
     QVERIFY(program({u"--database"_s, onOld})
-                .err.contains(u"schema is version %1, not 3"_s.arg(version)));
+                .err.contains(u"schema is version %1, not %2"_s.arg(version).arg(
+                    DatabaseSchemaVersion)));
     // The usual roles may connect to "velk" already: refused, nothing changed.
     QVERIFY(!pg.script(DatabaseUpgradeSql(version), u"old"_s));
     QVERIFY2(pg.error.contains(u"give this database roles of its own"_s), qPrintable(pg.error));
-    const QStringList roles{u"station_role=old_station"_s, u"analyst_role=old_analyst"_s};
+    const QStringList roles{u"station_role=old_station"_s, u"analyst_role=old_analyst"_s,
+        u"eraser_role=old_eraser"_s};
     QVERIFY2(pg.script(DatabaseUpgradeSql(version), u"old"_s, roles), qPrintable(pg.error));
     QVERIFY(!pg.script(DatabaseUpgradeSql(version), u"old"_s, roles)); // once only
-    QCOMPARE(pg.sql(u"SELECT max(version) FROM velk.schema_version"_s, u"old"_s), u"3"_s);
+    QCOMPARE(pg.sql(u"SELECT max(version) FROM velk.schema_version"_s, u"old"_s),
+        QString::number(DatabaseSchemaVersion));
     QCOMPARE(
-        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s), u"1|0"_s);
+        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s),
+        version < 3 ? u"1|0"_s : u"1|1"_s);
     pg.sql(u"GRANT old_station TO station1"_s, u"old"_s);
     const Run set = program({u"--database"_s, onOld});
-    QVERIFY2(set.out.contains(u"its schema is version 3"_s), qPrintable(set.out + set.err));
+    QVERIFY2(set.out.contains(u"its schema is version %1"_s.arg(DatabaseSchemaVersion)),
+        qPrintable(set.out + set.err));
     spool(1);
     QCOMPARE(program({u"--sync"_s}).exitCode, 0);
     QCOMPARE(
-        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s), u"2|1"_s);
+        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s),
+        version < 3 ? u"2|1"_s : u"2|2"_s);
     pg.sql(u"REVOKE old_station FROM station1"_s, u"old"_s);
 }
 
@@ -987,7 +1008,8 @@ void DatabaseTest::eachPracticeHasRolesOfItsOwn()
     QVERIFY(!pg.script(DatabaseSchemaSql(), u"practice2"_s));
     QVERIFY2(pg.error.contains(u"give this database roles of its own"_s), qPrintable(pg.error));
     QVERIFY2(pg.script(DatabaseSchemaSql(), u"practice2"_s,
-                 {u"station_role=practice2_station"_s, u"analyst_role=practice2_analyst"_s}),
+                 {u"station_role=practice2_station"_s, u"analyst_role=practice2_analyst"_s,
+                     u"eraser_role=practice2_eraser"_s}),
         qPrintable(pg.error));
     pg.sql(u"DROP ROLE IF EXISTS room7; CREATE ROLE room7 LOGIN PASSWORD 'room7-pw' IN ROLE "
            "practice2_station"_s);
@@ -998,7 +1020,7 @@ void DatabaseTest::eachPracticeHasRolesOfItsOwn()
     QVERIFY(as(u"room7"_s, u"room7-pw"_s, u"SELECT 1"_s).contains(u"permission denied"_s));
     QCOMPARE(as(u"room7"_s, u"room7-pw"_s, u"SELECT max(version) FROM velk.schema_version"_s,
                  u"practice2"_s),
-        u"ok 3"_s);
+        u"ok %1"_s.arg(DatabaseSchemaVersion));
     pg.sql(u"DROP DATABASE practice2"_s, u"postgres"_s);
 }
 
@@ -1011,10 +1033,63 @@ void DatabaseTest::noFunctionRunsForPublic()
                  "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                  "WHERE n.nspname = 'velk' ORDER BY 1"_s)
               .split(u'\n');
-    QCOMPARE(functions.size(), 4);
+    QCOMPARE(functions.size(), 6);
     for (const QString& f : functions)
         QVERIFY2(!f.endsWith(u" default"_s) && !f.contains(u"{=X"_s) && !f.contains(u",=X"_s),
             qPrintable(f));
+}
+
+void DatabaseTest::subjectErasedOnlyByTheEraser()
+{
+    const QString code = u"ERASE-БД"_s;
+    for (const QString& c : {code, u"keep-1"_s, code}) {
+        TestRecord r = SampleRecord(c);
+        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString why;
+        QVERIFY2(SpoolRecord(home->filePath(u"state/VELK/spool"_s), r, u"room-2"_s, &why),
+            qPrintable(why));
+    }
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QCOMPARE(rows(), 3);
+    const QString folder = home->filePath(u"results"_s);
+    QVERIFY(QDir().mkpath(folder));
+    // A station's login may not erase: nothing goes, and it is said.
+    Run erase = program({u"--erase-subject"_s, code, folder, u"--yes"_s});
+    QCOMPARE(erase.exitCode, 3);
+    QVERIFY2(erase.err.contains(u"velk_eraser"_s), qPrintable(erase.err));
+    QCOMPARE(rows(), 3);
+    // Nor may a station run the functions by hand.
+    QVERIFY(as(u"station1"_s, u"station-pw"_s, u"SELECT velk.erase_subject('ERASE-БД')"_s)
+                .contains(u"permission denied"_s));
+    // A login of the eraser role erases the code's rows and nothing else; the erasure is
+    // recorded without the code, and the login reads no result.
+    pg.sql(u"DROP ROLE IF EXISTS eraser1; CREATE ROLE eraser1 LOGIN PASSWORD 'eraser-pw' IN "
+           "ROLE velk_eraser"_s);
+    QFile pass(home->filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::Append));
+    pass.write("127.0.0.1:*:velk:eraser1:eraser-pw\n");
+    pass.close();
+    QCOMPARE(program({u"--database"_s, pg.conninfo().replace(u"user=station1"_s, u"user=eraser1"_s)})
+                 .exitCode,
+        0);
+    erase = program({u"--erase-subject"_s, code, folder, u"--yes"_s});
+    QCOMPARE(erase.exitCode, 0);
+    QVERIFY2(erase.out.contains(u"2 rows of the database"_s), qPrintable(erase.out + erase.err));
+    QCOMPARE(pg.sql(u"SELECT subject_code FROM velk.test_result"_s), u"keep-1"_s);
+    QCOMPARE(pg.sql(u"SELECT erased_by, rows_erased FROM velk.erasure"_s), u"eraser1|2"_s);
+    QVERIFY(as(u"eraser1"_s, u"eraser-pw"_s, u"SELECT count(*) FROM velk.test_result"_s)
+                .contains(u"permission denied"_s));
+    const QString dump = pg.asServer(u"pg_dump"_s,
+        {u"-h"_s, pg.socket(), u"-p"_s, QString::number(pg.port), u"-U"_s, u"postgres"_s,
+            u"velk"_s});
+    QVERIFY(dump.contains(u"keep-1"_s) && !dump.contains(code));
+    // The log beside the table names the database's rows too.
+    QList<ErasureEntry> log;
+    QString why;
+    QVERIFY2(ReadErasureLog(folder, &log, &why), qPrintable(why));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].count, 2);
+    pg.sql(u"TRUNCATE velk.erasure; DROP ROLE eraser1"_s);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

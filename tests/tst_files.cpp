@@ -199,6 +199,7 @@ void FilesTest::make()
     take(u"schema.sql"_s, DatabaseSchemaSql().toUtf8());
     take(u"schema-upgrade-1.sql"_s, DatabaseUpgradeSql(1).toUtf8());
     take(u"schema-upgrade-2.sql"_s, DatabaseUpgradeSql(2).toUtf8());
+    take(u"schema-upgrade-3.sql"_s, DatabaseUpgradeSql(3).toUtf8());
 }
 
 void FilesTest::initTestCase()
