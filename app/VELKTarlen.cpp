@@ -162,7 +162,8 @@ int main(int argc, char* argv[])
         return RunResultsWindow(commandLine.resultsFolder.isEmpty()
                 ? kept.resultsDirectory
                 : QFileInfo(commandLine.resultsFolder).absoluteFilePath(),
-            kept.operatorSettings, StateFolder() + QStringLiteral("/sign-in"));
+            kept.operatorSettings, StateFolder() + QStringLiteral("/sign-in"),
+            kept.databaseConnection, kept.weakTlsAllowed);
 
     const auto services = CreateSystemServices();
     OperatorSettings settings = load.settings.operatorSettings;

@@ -303,8 +303,9 @@ const QList<CommandLineOption>& CommandLineOptions()
                 "rows of the results folder's tables (of FOLDER, given\n"
                 "after the option, or of the settings), the reports,\n"
                 "unfinished tests, notes, this computer's journals and\n"
-                "spooled records, and the database's rows where its login\n"
-                "may erase; what goes is listed and CODE asked again"),
+                "spooled records, and the database's rows where its\n"
+                "login may erase; what goes is listed and CODE asked\n"
+                "again"),
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.eraseSubject = v;
                 if (!v.isEmpty())

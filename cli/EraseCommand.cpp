@@ -1,14 +1,10 @@
 #include "cli/CommandLine.h"
 
-#include "database/SubjectRows.h"
+#include "database/SubjectErasure.h"
 #include "platform/FileChecks.h"
 #include "record/Language.h"
 #include "settings/SettingsFile.h"
-#include "storage/Spool.h"
-#include "storage/SubjectFiles.h"
-#include "storage/TestJournal.h"
 
-#include <QDateTime>
 #include <QDir>
 
 #include <cstring>
@@ -48,59 +44,41 @@ int RunEraseCommand(const CommandLine& cl, Console& console)
         console.tell(warning);
     if (!load.error.isEmpty())
         return console.fail(load.error);
-    const QString folder = cl.resultsFolder.isEmpty()
-        ? load.settings.resultsDirectory
-        : QDir(cl.resultsFolder).absolutePath();
+    const QString folder = cl.resultsFolder.isEmpty() ? load.settings.resultsDirectory
+                                                      : QDir(cl.resultsFolder).absolutePath();
     if (!folder.isEmpty() && !QDir(folder).exists())
         return console.fail(Words::tr("the results folder %1 does not exist").arg(folder));
-    const QString& conninfo = load.settings.databaseConnection;
-    const bool weakTls = load.settings.weakTlsAllowed;
-
-    const SubjectFiles files = FindSubjectFiles(folder, code, JournalFolder(), SpoolFolder());
-    int databaseRows = 0;
-    QString databaseNote;
-    bool databaseReached = false;
-    if (!conninfo.isEmpty())
-        databaseReached = CountSubjectRows(conninfo, weakTls, code, &databaseRows, &databaseNote);
-    if (files.isEmpty() && databaseRows == 0) {
+    const ErasurePlaces places{
+        folder, load.settings.databaseConnection, load.settings.weakTlsAllowed};
+    const ErasurePlan plan = PlanErasure(places, code);
+    const SubjectFiles& files = plan.files;
+    if (plan.isEmpty()) {
         console.out(Words::tr("Nothing of the subject %1 was found.\n").arg(code));
         for (const QString& f : files.unreachable)
             console.tell(Words::tr("not reached: %1").arg(f));
-        if (!databaseNote.isEmpty())
-            console.tell(Words::tr("not reached: the database: %1").arg(databaseNote));
-        return files.unreachable.isEmpty() && databaseNote.isEmpty() ? 0 : 3;
+        if (!plan.databaseNote.isEmpty())
+            console.tell(Words::tr("not reached: the database: %1").arg(plan.databaseNote));
+        return files.unreachable.isEmpty() && plan.databaseNote.isEmpty() ? 0 : 3;
     }
     console.out(Words::tr("Everything of the subject %1 that will be erased:\n").arg(code)
-        + listing(files, databaseRows, databaseNote));
+        + listing(files, plan.databaseRows, plan.databaseNote));
     if (!cl.yes) {
         if (!console.inputIsTerminal())
             return console.fail(Words::tr("nothing was erased: add --yes to erase without asking"));
         char typed[256] = {};
         std::size_t length = 0;
         const QByteArray prompt = Words::tr("Type the code again to erase it: ").toLocal8Bit();
-        if (!console.readSecret(prompt.constData(), typed, sizeof typed, &length)
-            || QString::fromLocal8Bit(typed, qsizetype(length)) != code) {
-            std::memset(typed, 0, sizeof typed);
-            return console.fail(Words::tr("the code was not typed again; nothing was erased"));
-        }
+        const bool read = console.readSecret(prompt.constData(), typed, sizeof typed, &length);
+        const bool same = read && QString::fromLocal8Bit(typed, qsizetype(length)) == code;
         std::memset(typed, 0, sizeof typed);
+        if (!same)
+            return console.fail(Words::tr("the code was not typed again; nothing was erased"));
     }
 
-    const ErasedFiles erased = EraseSubjectFiles(folder, code, JournalFolder(), SpoolFolder());
-    int databaseErased = -1;
-    if (databaseReached && databaseRows > 0) {
-        int rows = 0;
-        if (EraseSubjectRows(conninfo, weakTls, code, &rows, &databaseNote))
-            databaseErased = rows;
-    }
-    if (!folder.isEmpty()) {
-        QString why;
-        if (!LogErasure(folder,
-                ErasureEntries(erased, databaseErased, QDateTime::currentDateTime(),
-                    CurrentAccountName()),
-                &why))
-            console.tell(Words::tr("the log of erasures could not be written: %1").arg(why));
-    }
+    const Erasure done = EraseSubject(places, code, plan, CurrentAccountName());
+    const ErasedFiles& erased = done.files;
+    if (!done.logError.isEmpty())
+        console.tell(Words::tr("the log of erasures could not be written: %1").arg(done.logError));
     console.out(Words::tr("Erased: %1 rows, %2 reports, %3 unfinished tests, %4 notes, "
                           "%5 journals, %6 records waiting for the database, %7 rows of the "
                           "database.\n")
@@ -110,18 +88,15 @@ int RunEraseCommand(const CommandLine& cl, Console& console)
                     .arg(erased.notes)
                     .arg(erased.journals)
                     .arg(erased.spooled)
-                    .arg(std::max(databaseErased, 0)));
+                    .arg(std::max(done.databaseRows, 0)));
     if (!erased.exportError.isEmpty())
         console.tell(Words::tr("the files beside the table could not be made anew: %1")
                          .arg(erased.exportError));
-    bool left = !erased.failed.isEmpty() || !erased.unreachable.isEmpty();
     for (const QString& f : erased.failed)
         console.tell(Words::tr("not erased: %1").arg(f));
     for (const QString& f : erased.unreachable)
         console.tell(Words::tr("not reached: %1").arg(f));
-    if (!conninfo.isEmpty() && databaseErased < 0 && !databaseNote.isEmpty()) {
-        console.tell(Words::tr("not reached: the database: %1").arg(databaseNote));
-        left = true;
-    }
-    return left ? 3 : 0;
+    if (!done.databaseNote.isEmpty())
+        console.tell(Words::tr("not reached: the database: %1").arg(done.databaseNote));
+    return done.complete() ? 0 : 3;
 }

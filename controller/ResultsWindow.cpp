@@ -2,7 +2,9 @@
 
 #include "controller/OperatorCheck.h"
 #include "controller/ResultsViews.h"
+#include "database/SubjectErasure.h"
 #include "formats/ProfileReport.h"
+#include "platform/FileChecks.h"
 #include "platform/FileWriter.h"
 #include "session/SignInThrottle.h"
 #include "settings/OperatorSettings.h"
@@ -27,6 +29,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -117,9 +120,19 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     auto* exporting = new QPushButton(QStringLiteral("&Экспорт…"), this);
     exporting->setObjectName(QStringLiteral("Export"));
     exporting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    auto* erase = new QPushButton(QStringLiteral("&Удалить данные кода…"), this);
+    erase->setObjectName(QStringLiteral("EraseSubject"));
+    erase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    auto* log = new QPushButton(QStringLiteral("&Журнал удалений"), this);
+    log->setObjectName(QStringLiteral("ErasureLog"));
+    log->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     buttons->addWidget(compare);
     buttons->addWidget(overview);
     buttons->addWidget(exporting);
+    buttons->addWidget(erase);
+    buttons->addWidget(log);
+    connect(erase, &QPushButton::clicked, this, &ResultsWindow::eraseSubject);
+    connect(log, &QPushButton::clicked, this, &ResultsWindow::showErasureLog);
     connect(compare, &QPushButton::clicked, this, [this] {
         if (const int row = currentRow(); row >= 0)
             compareCode(list_.test(row).record.subjectCode);
@@ -259,6 +272,147 @@ void ResultsWindow::exportShown()
             QStringLiteral("Тестов экспортировано: %1, в файл %2.")
                 .arg(records.size())
                 .arg(QDir::toNativeSeparators(file)));
+}
+
+void ResultsWindow::setErasure(const QString& conninfo, bool weakTlsAllowed, const QString& who)
+{
+    conninfo_ = conninfo;
+    weakTlsAllowed_ = weakTlsAllowed;
+    who_ = who;
+}
+
+namespace {
+
+QString fileList(const QStringList& files)
+{
+    QString text;
+    for (const QString& f : files)
+        text += QStringLiteral("\n    ") + QDir::toNativeSeparators(f);
+    return text;
+}
+
+// What erasing the code takes, as the operator reads it before saying yes.
+QString erasureListing(const QString& code, const ErasurePlan& plan)
+{
+    const SubjectFiles& f = plan.files;
+    QString text = QStringLiteral("Будет удалено всё, что есть о коде %1:").arg(code);
+    for (const SubjectFiles::Table& t : f.tables)
+        text += QStringLiteral("\n  строк таблицы %1: %2, заметок к ним: %3")
+                    .arg(QDir::toNativeSeparators(t.file))
+                    .arg(t.rows)
+                    .arg(t.notes);
+    if (!f.reports.isEmpty())
+        text += QStringLiteral("\n  отчёты (%1):").arg(f.reports.size()) + fileList(f.reports);
+    if (!f.unfinished.isEmpty())
+        text += QStringLiteral("\n  незавершённые тесты (%1):").arg(f.unfinished.size())
+            + fileList(f.unfinished);
+    if (!f.journals.isEmpty())
+        text += QStringLiteral("\n  журналы тестов на этом компьютере (%1):").arg(f.journals.size())
+            + fileList(f.journals);
+    if (!f.spooled.isEmpty())
+        text += QStringLiteral("\n  записи, ждущие отправки в базу данных (%1):")
+                    .arg(f.spooled.size())
+            + fileList(f.spooled);
+    if (plan.databaseRows > 0)
+        text += QStringLiteral("\n  строк базы данных: %1").arg(plan.databaseRows);
+    if (!plan.databaseNote.isEmpty())
+        text
+            += QStringLiteral("\nНе будет удалено: строки базы данных (%1)").arg(plan.databaseNote);
+    if (!f.unreachable.isEmpty())
+        text += QStringLiteral("\nНе будет удалено здесь:") + fileList(f.unreachable);
+    return text;
+}
+
+} // namespace
+
+void ResultsWindow::eraseSubject()
+{
+    const int row = currentRow();
+    const QString code
+        = AskEraseCode(this, row >= 0 ? list_.test(row).record.subjectCode : QString());
+    if (code.isEmpty())
+        return;
+    const ErasurePlaces places{list_.folder(), conninfo_, weakTlsAllowed_};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ErasurePlan plan = PlanErasure(places, code);
+    QApplication::restoreOverrideCursor();
+    if (plan.isEmpty()) {
+        TellResultsNotice(this,
+            QStringLiteral("Данных с кодом %1 не найдено.").arg(code)
+                + (plan.files.unreachable.isEmpty() && plan.databaseNote.isEmpty()
+                        ? QString()
+                        : u'\n' + erasureListing(code, plan)));
+        return;
+    }
+    if (!ConfirmErasure(this, erasureListing(code, plan)))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Erasure done
+        = EraseSubject(places, code, plan, who_.isEmpty() ? CurrentAccountName() : who_);
+    QApplication::restoreOverrideCursor();
+    list_.reload();
+    const ErasedFiles& e = done.files;
+    QString text = QStringLiteral("Удалено: строк таблиц %1, отчётов %2, незавершённых тестов %3, "
+                                  "заметок %4, журналов %5, записей для базы данных %6, строк "
+                                  "базы данных %7.")
+                       .arg(e.rows)
+                       .arg(e.reports)
+                       .arg(e.unfinished)
+                       .arg(e.notes)
+                       .arg(e.journals)
+                       .arg(e.spooled)
+                       .arg(std::max(done.databaseRows, 0));
+    if (!e.failed.isEmpty())
+        text += QStringLiteral("\nНе удалось удалить:") + fileList(e.failed);
+    if (!e.unreachable.isEmpty())
+        text += QStringLiteral("\nНе удалено здесь:") + fileList(e.unreachable);
+    if (!done.databaseNote.isEmpty())
+        text += QStringLiteral("\nСтроки базы данных не удалены: %1").arg(done.databaseNote);
+    if (!e.exportError.isEmpty())
+        text += QStringLiteral("\nФайлы рядом с таблицей не обновлены: %1").arg(e.exportError);
+    if (!done.logError.isEmpty())
+        text += QStringLiteral("\nЖурнал удалений не записан: %1").arg(done.logError);
+    TellResultsNotice(this, text);
+}
+
+void ResultsWindow::showErasureLog()
+{
+    QList<ErasureEntry> entries;
+    QString why;
+    if (!ReadErasureLog(list_.folder(), &entries, &why)) {
+        TellResultsNotice(this, QStringLiteral("Журнал удалений не прочитан: %1.").arg(why));
+        return;
+    }
+    auto* view = new QDialog(this);
+    view->setObjectName(QStringLiteral("ErasureLogView"));
+    view->setWindowTitle(QStringLiteral("Журнал удалений"));
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(view);
+    auto* table = new QTableWidget(int(entries.size()), 4, view);
+    table->setObjectName(QStringLiteral("ErasureEntries"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Когда"), QStringLiteral("Кто"),
+        QStringLiteral("Что удалено"), QStringLiteral("Сколько")});
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < entries.size(); ++i) {
+        const ErasureEntry& e = entries[i];
+        const QStringList cells{e.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), e.who,
+            e.kind, QString::number(e.count)};
+        for (int c = 0; c < cells.size(); ++c)
+            table->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+    table->resizeColumnsToContents();
+    auto* empty = new QLabel(QStringLiteral("Удалений не было."), view);
+    empty->setVisible(entries.isEmpty());
+    layout->addWidget(empty);
+    layout->addWidget(table);
+    auto* close = new QPushButton(QStringLiteral("&Закрыть"), view);
+    connect(close, &QPushButton::clicked, view, &QDialog::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    view->resize(640, 360);
+    view->show();
 }
 
 int ResultsWindow::currentRow() const
@@ -401,8 +555,8 @@ void ReportView::savePdf()
         TellResultsNotice(this, QStringLiteral("Отчёт не сохранён: %1.").arg(why));
 }
 
-int RunResultsWindow(
-    const QString& folder, const OperatorSettings& settings, const QString& throttleFile)
+int RunResultsWindow(const QString& folder, const OperatorSettings& settings,
+    const QString& throttleFile, const QString& conninfo, bool weakTlsAllowed)
 {
     if (folder.isEmpty()) {
         TellProblem(nullptr,
@@ -422,6 +576,12 @@ int RunResultsWindow(
             return 0;
     }
     ResultsWindow window(folder);
+    // Who erases, for the log: the operator who signed in, and the system's account.
+    const QString account = CurrentAccountName();
+    window.setErasure(conninfo, weakTlsAllowed,
+        settings.OperatorUserName.isEmpty()
+            ? account
+            : QStringLiteral("%1 (%2)").arg(settings.OperatorUserName, account));
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -44,6 +44,14 @@ public:
     OverviewView* overview() const { return overview_; }
     // The tests the list shows, exported into a file the operator chooses.
     void exportShown();
+    // Where erasing a subject looks beyond the folder (the database of the settings) and
+    // who erases, for the log.
+    void setErasure(const QString& conninfo, bool weakTlsAllowed, const QString& who);
+    // Erases a subject's data on request: the code asked (the current test's at first),
+    // what goes listed and asked once more, then everything of it removed.
+    void eraseSubject();
+    // The log of erasures beside the folder's tables (dialog "ErasureLogView").
+    void showErasureLog();
 
 private:
     void showCount();
@@ -66,6 +74,8 @@ private:
     QPointer<ReportView> report_;
     QPointer<RetestView> retest_;
     QPointer<OverviewView> overview_;
+    QString conninfo_, who_;
+    bool weakTlsAllowed_ = false;
 };
 
 // One test's report, as the PDF shows it (dialog "ReportView"): saved as PDF ("SavePdf",
@@ -94,5 +104,7 @@ private:
 // The results window of `folder` as the program runs it: the operator's name and password
 // first where a password is set (the sign-in's slowing kept in `throttleFile`), then the
 // window until it is closed. The exit code.
-int RunResultsWindow(
-    const QString& folder, const OperatorSettings& settings, const QString& throttleFile);
+// `conninfo` is the database's connection of the settings (empty: none), for erasing a
+// subject's rows there.
+int RunResultsWindow(const QString& folder, const OperatorSettings& settings,
+    const QString& throttleFile, const QString& conninfo = {}, bool weakTlsAllowed = false);

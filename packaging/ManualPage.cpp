@@ -93,9 +93,11 @@ int main(int argc, char* argv[])
             QStringLiteral(".RB [ \\-\\-row\n.IR N ]\n.B \\-\\-out\n"
                            ".I FILE.pdf\\fR|\\fPFILE.png\n.RB [ \\-\\-force ]")},
         {QStringLiteral("export"),
-            QStringLiteral(".B \\-\\-out\n.I FILE.sav\\fR|\\fPFILE.xlsx\n.RB [ \\-\\-force ]")}};
+            QStringLiteral(".B \\-\\-out\n.I FILE.sav\\fR|\\fPFILE.xlsx\n.RB [ \\-\\-force ]")},
+        {QStringLiteral("erase-subject"), QStringLiteral(".RI [ FOLDER ]\n.RB [ \\-\\-yes ]")}};
     static const QStringList withOthers{QStringLiteral("config"), QStringLiteral("station"),
-        QStringLiteral("row"), QStringLiteral("out"), QStringLiteral("force")};
+        QStringLiteral("row"), QStringLiteral("out"), QStringLiteral("force"),
+        QStringLiteral("yes")};
     for (const CommandLineOption& o : options) {
         const QString name = o.names.last();
         if (withOthers.contains(name))

@@ -4,6 +4,8 @@
 // password first.
 #include "controller/ResultsWindow.h"
 #include "formats/ProfileReport.h"
+#include "storage/Spool.h"
+#include "storage/SubjectFiles.h"
 #include "storage/TableFolder.h"
 #include "storage/TestNotes.h"
 #include "support/ProgramRun.h"
@@ -12,16 +14,21 @@
 #include "ui/ResultsDialogs.h"
 
 #include <QApplication>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +53,23 @@ QString xWindowNamed(const QString& pattern)
         .trimmed();
 }
 
+// Runs `act` once the active modal dialog is the one named `name`: from within that
+// dialog's own event loop, where the test cannot reach otherwise.
+void whenModal(const QString& name, const std::function<void(QWidget*)>& act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name || !modal->isActiveWindow())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start();
+}
+
 } // namespace
 
 class ResultsWindowX11Test : public QObject {
@@ -55,14 +79,17 @@ private slots:
     void initTestCase();
     void searchSortAndReportByKeys();
     void programAsksTheOperatorFirst();
+    void subjectErasedWhileAStationWrites();
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir dir_, state_;
 };
 
 void ResultsWindowX11Test::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    // The journals and the spool of this computer, as an erasure reaches them: the test's.
+    qputenv("XDG_STATE_HOME", state_.path().toLocal8Bit());
     runXTool(u"setxkbmap"_s, {u"us"_s});
     // Three tests of one code, on three days, and two of others.
     for (const TestRecord& r : {recordOf(u"0042"_s, 3, 20), recordOf(u"0042"_s, 10, 15),
@@ -203,6 +230,97 @@ void ResultsWindowX11Test::programAsksTheOperatorFirst()
         [] { return !xWindowNamed(u"^VELK-Q12 — результаты: "_s).isEmpty(); }, 10000));
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
+}
+
+void ResultsWindowX11Test::subjectErasedWhileAStationWrites()
+{
+    // Three tests of the code among others, a note on one, one waiting for the database.
+    QTemporaryDir folder;
+    const QString code = u"ERASE-9"_s, table = QDir(folder.path()).filePath(u"results.csv"_s);
+    QString why;
+    for (int day = 1; day <= 5; ++day) {
+        const TestRecord r = recordOf(day % 2 ? code : u"0500"_s, day, 20);
+        QVERIFY(SaveRecord(folder.path(), r).saved);
+        if (day == 3) {
+            QVERIFY(KeepNote(table, r.id, u"заметка"_s, &why));
+            QVERIFY2(SpoolRecord(SpoolFolder(), r, u"кабинет-1"_s, &why), qPrintable(why));
+        }
+    }
+    ResultsWindow window(folder.path());
+    window.setErasure({}, false, u"op"_s);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* count = window.findChild<QLabel*>(u"Count"_s);
+    QVERIFY(xKeys({u"E"_s, u"R"_s, u"A"_s, u"S"_s, u"E"_s, u"Return"_s}));
+    QTRY_COMPARE(count->text(), u"Тестов: 3 из 5"_s);
+    QTRY_VERIFY(window.findChild<QTableView*>(u"Tests"_s)->hasFocus());
+
+    // A station keeps writing its tests into the folder meanwhile.
+    QProcess station;
+    station.start(QStringLiteral(VELK_RESULTS_WRITER), {folder.path(), u"W"_s, u"100"_s});
+    QVERIFY(station.waitForStarted());
+    // Ctrl+Delete: the code of the line asked, Return takes it; what goes is listed, and
+    // Return gives the default, Cancel: nothing goes. (The dialogs run their own loops:
+    // what the test does in them it does from there.)
+    QString suggested, listing, told;
+    bool cancelled = false;
+    whenModal(u"EraseCode"_s, [&](QWidget* dialog) {
+        suggested = dialog->findChild<QLineEdit*>(u"Code"_s)->text();
+        whenModal(u"EraseSubject"_s, [&](QWidget* box) {
+            listing = box->findChild<QLabel*>(u"qt_msgbox_label"_s)->text();
+            xSend({u"Return"_s});
+            cancelled = true;
+        });
+        xSend({u"Return"_s});
+    });
+    QVERIFY(xKeys({u"ctrl+Delete"_s}));
+    QTRY_VERIFY(cancelled && !QApplication::activeModalWidget());
+    QCOMPARE(suggested, code);
+    QVERIFY2(listing.contains(u": 3, заметок к ним: 1"_s), qPrintable(listing));
+    QVERIFY2(listing.contains(u"записи, ждущие отправки в базу данных (1)"_s), qPrintable(listing));
+    QCOMPARE(QDir(folder.path()).entryList({u"*ERASE-9*"_s}).size(), 3);
+    // Again, and the erase button clicked.
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    whenModal(u"EraseCode"_s, [&](QWidget*) {
+        whenModal(u"EraseSubject"_s, [&](QWidget* box) {
+            whenModal(u"ResultsNotice"_s, [&](QWidget* notice) {
+                told = notice->findChild<QLabel*>(u"qt_msgbox_label"_s)->text();
+                xSend({u"Return"_s});
+            });
+            QWidget* erase = box->findChild<QWidget*>(u"Erase"_s);
+            xClickAt(erase->mapToGlobal(erase->rect().center()));
+        });
+        xSend({u"Return"_s});
+    });
+    QVERIFY(xKeys({u"ctrl+Delete"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty() && !QApplication::activeModalWidget(), 30000);
+    QVERIFY2(told.startsWith(u"Удалено: строк таблиц 3, отчётов 3, незавершённых тестов 0, "
+                             "заметок 1, журналов 0, записей для базы данных 1"_s),
+        qPrintable(told));
+
+    // The station's tests all kept, and followed live; nothing holds the code.
+    QTRY_VERIFY_WITH_TIMEOUT(station.state() == QProcess::NotRunning, 120000);
+    QCOMPARE(station.exitCode(), 0);
+    QTRY_COMPARE(count->text(), u"Тестов: 0 из 102"_s);
+    const QByteArray bytes = code.toUtf8();
+    for (const QString& where : {folder.path(), state_.path()}) {
+        QDirIterator it(where, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains(bytes), qPrintable(f.fileName()));
+        }
+    }
+    // The log of erasures, shown: who, what kind, how many.
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(xKeys({u"ctrl+l"_s}));
+    QTableWidget* log = nullptr;
+    QTRY_VERIFY((log = window.findChild<QTableWidget*>(u"ErasureEntries"_s)) && log->isVisible());
+    QCOMPARE(log->rowCount(), 4);
+    QCOMPARE(log->item(0, 1)->text(), u"op"_s);
+    QCOMPARE(log->item(0, 2)->text(), u"строки таблицы"_s);
+    QCOMPARE(log->item(0, 3)->text(), u"3"_s);
 }
 
 QTEST_MAIN(ResultsWindowX11Test)

@@ -319,6 +319,30 @@
         <source>the notes of %1 are being written by another program</source>
         <translation>заметки к %1 сейчас записывает другая программа</translation>
     </message>
+    <message>
+        <source>%1: the journal of a test running now on this computer</source>
+        <translation>%1: журнал теста, который идёт сейчас на этом компьютере</translation>
+    </message>
+    <message>
+        <source>%1: not a table of this program; it holds the code&apos;s characters and is left as it is</source>
+        <translation>%1: не таблица этой программы; в ней есть символы кода, она оставлена как есть</translation>
+    </message>
+    <message>
+        <source>not a log of erasures of this program</source>
+        <translation>это не журнал удалений этой программы</translation>
+    </message>
+    <message>
+        <source>the log of erasures is being written by another program</source>
+        <translation>журнал удалений сейчас записывает другая программа</translation>
+    </message>
+    <message>
+        <source>the database&apos;s login may not erase a subject&apos;s rows (it is no member of the role velk_eraser)</source>
+        <translation>учётной записи базы данных не разрешено удалять строки обследуемого (она не входит в роль velk_eraser)</translation>
+    </message>
+    <message>
+        <source>the database server refused: %1</source>
+        <translation>сервер базы данных отказал: %1</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -671,19 +695,6 @@ settings, or render a report, and end without opening a window.
 </translation>
     </message>
     <message>
-        <source>
-Exit codes: 0 done, 1 no window could be opened, 2 usage error, unusable
-settings, or settings or a report that could not be written; 3 records still
-wait for the database (--sync); 4 the operator ended the station (--station).
-</source>
-        <translation>
-Коды выхода: 0 — выполнено, 1 — окно не удалось открыть, 2 — ошибка в
-параметрах, непригодные настройки или не записанные настройки или отчёт;
-3 — записи ещё ждут отправки в базу данных (--sync); 4 — оператор
-завершил станцию (--station).
-</translation>
-    </message>
-    <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Неизвестный параметр &apos;%1&apos;.</translation>
     </message>
@@ -866,6 +877,155 @@ asked first where a password is set</source>
 после параметра (без неё — папки результатов из
 настроек); где задан пароль, сначала спрашиваются имя
 и пароль оператора</translation>
+    </message>
+    <message>
+        <source>--yes goes with --erase-subject.</source>
+        <translation>--yes задаётся только вместе с --erase-subject.</translation>
+    </message>
+    <message>
+        <source>--erase-subject goes with no other option but --yes and --config.</source>
+        <translation>--erase-subject задаётся без других параметров, кроме --yes и --config.</translation>
+    </message>
+    <message>
+        <source>erase everything of the subject CODE on request: the
+rows of the results folder&apos;s tables (of FOLDER, given
+after the option, or of the settings), the reports,
+unfinished tests, notes, this computer&apos;s journals and
+spooled records, and the database&apos;s rows where its
+login may erase; what goes is listed and CODE asked
+again</source>
+        <translation>удалить по просьбе обследуемого всё о коде CODE: строки
+таблиц папки результатов (ПАПКИ, названной после
+параметра, или папки из настроек), отчёты, незавершённые
+тесты, заметки, журналы и ждущие отправки записи этого
+компьютера и строки базы данных, если её учётной записи
+это разрешено; удаляемое перечисляется, код спрашивается
+ещё раз</translation>
+    </message>
+    <message>
+        <source>--erase-subject needs a subject code.</source>
+        <translation>для --erase-subject нужен код обследуемого.</translation>
+    </message>
+    <message>
+        <source>erase without asking (--erase-subject)</source>
+        <translation>удалить, не спрашивая (--erase-subject)</translation>
+    </message>
+    <message>
+        <source>
+Exit codes: 0 done, 1 no window could be opened, 2 usage error, unusable
+settings, or settings or a report that could not be written; 3 records still
+wait for the database (--sync) or something of the subject could not be erased
+(--erase-subject); 4 the operator ended the station (--station).
+</source>
+        <translation>
+Коды выхода: 0 — выполнено, 1 — окно не удалось открыть, 2 — ошибка в
+параметрах, непригодные настройки или не записанные настройки или отчёт;
+3 — записи ещё ждут отправки в базу данных (--sync) или что-то об
+обследуемом удалить не удалось (--erase-subject); 4 — оператор
+завершил станцию (--station).
+</translation>
+    </message>
+    <message>
+        <source>  %1 rows of %2 (%3 notes)
+</source>
+        <translation>  строк: %1, в %2 (заметок: %3)
+</translation>
+    </message>
+    <message>
+        <source>  report %1
+</source>
+        <translation>  отчёт %1
+</translation>
+    </message>
+    <message>
+        <source>  unfinished test %1
+</source>
+        <translation>  незавершённый тест %1
+</translation>
+    </message>
+    <message>
+        <source>  journal %1
+</source>
+        <translation>  журнал %1
+</translation>
+    </message>
+    <message>
+        <source>  record waiting for the database %1
+</source>
+        <translation>  запись, ждущая отправки в базу данных, %1
+</translation>
+    </message>
+    <message>
+        <source>  %1 rows of the database
+</source>
+        <translation>  строк базы данных: %1
+</translation>
+    </message>
+    <message>
+        <source>  not reached: the database: %1
+</source>
+        <translation>  недоступно: база данных: %1
+</translation>
+    </message>
+    <message>
+        <source>  not reached: %1
+</source>
+        <translation>  недоступно: %1
+</translation>
+    </message>
+    <message>
+        <source>the results folder %1 does not exist</source>
+        <translation>папки результатов %1 нет</translation>
+    </message>
+    <message>
+        <source>Nothing of the subject %1 was found.
+</source>
+        <translation>Данных обследуемого %1 не найдено.
+</translation>
+    </message>
+    <message>
+        <source>not reached: %1</source>
+        <translation>недоступно: %1</translation>
+    </message>
+    <message>
+        <source>not reached: the database: %1</source>
+        <translation>недоступно: база данных: %1</translation>
+    </message>
+    <message>
+        <source>Everything of the subject %1 that will be erased:
+</source>
+        <translation>Всё, что будет удалено об обследуемом %1:
+</translation>
+    </message>
+    <message>
+        <source>nothing was erased: add --yes to erase without asking</source>
+        <translation>ничего не удалено: добавьте --yes, чтобы удалить без вопроса</translation>
+    </message>
+    <message>
+        <source>Type the code again to erase it: </source>
+        <translation>Введите код ещё раз, чтобы удалить: </translation>
+    </message>
+    <message>
+        <source>the code was not typed again; nothing was erased</source>
+        <translation>код не введён повторно; ничего не удалено</translation>
+    </message>
+    <message>
+        <source>the log of erasures could not be written: %1</source>
+        <translation>журнал удалений не записан: %1</translation>
+    </message>
+    <message>
+        <source>Erased: %1 rows, %2 reports, %3 unfinished tests, %4 notes, %5 journals, %6 records waiting for the database, %7 rows of the database.
+</source>
+        <translation>Удалено: строк %1, отчётов %2, незавершённых тестов %3, заметок %4, журналов %5, записей, ждавших базы данных, %6, строк базы данных %7.
+</translation>
+    </message>
+    <message>
+        <source>the files beside the table could not be made anew: %1</source>
+        <translation>файлы рядом с таблицей не обновлены: %1</translation>
+    </message>
+    <message>
+        <source>not erased: %1</source>
+        <translation>не удалено: %1</translation>
     </message>
 </context>
 </TS>

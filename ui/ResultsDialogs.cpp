@@ -4,6 +4,8 @@
 #include <QFileDialog>
 
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -161,6 +163,30 @@ QString AskResultsFile(QWidget* parent, const QString& folder)
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // a table is added to, never replaced
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     return askSaveFile(dialog, parent);
+}
+
+QString AskEraseCode(QWidget* parent, const QString& suggested)
+{
+    if (const auto answer = seamAnswer("EraseCode", suggested))
+        return *answer;
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("EraseCode"));
+    dialog.setWindowTitle(QStringLiteral("Удаление данных обследуемого"));
+    dialog.setLabelText(QStringLiteral("Код обследуемого, чьи данные удаляются по его просьбе:"));
+    dialog.setTextValue(suggested);
+    dialog.setOkButtonText(QStringLiteral("Найти"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    if (auto* field = dialog.findChild<QLineEdit*>())
+        field->setObjectName(QStringLiteral("Code"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+bool ConfirmErasure(QWidget* parent, const QString& listing)
+{
+    return askTwo(parent, QMessageBox::Warning, QStringLiteral("Удаление данных обследуемого"),
+        "EraseSubject", listing + QStringLiteral("\n\nУдалить всё перечисленное безвозвратно?"),
+        {QStringLiteral("Удалить"), QMessageBox::DestructiveRole, "Erase"},
+        {QStringLiteral("Отмена"), QMessageBox::RejectRole, "Cancel"}, false);
 }
 
 bool ConfirmDiscard(QWidget* parent)

@@ -23,6 +23,13 @@ QString AskPdfFile(QWidget* parent, const QString& suggested);
 // A file to export the chosen tests into (dialog "ResultsExport"): a table (.csv), an SPSS
 // file (.sav) or a workbook (.xlsx); empty when cancelled.
 QString AskExportFile(QWidget* parent, const QString& suggested);
+// The subject code whose data is to be erased (dialog "EraseCode", field "Code"),
+// `suggested` at first; empty when cancelled.
+QString AskEraseCode(QWidget* parent, const QString& suggested);
+// Asks once more before a subject's data is erased, `listing` naming what goes (dialog
+// "EraseSubject", buttons "Erase" and "Cancel", the default): true to erase.
+bool ConfirmErasure(QWidget* parent, const QString& listing);
+
 // Asks before the record is given up (dialog "ResultsDiscard"); true to discard.
 bool ConfirmDiscard(QWidget* parent);
 
