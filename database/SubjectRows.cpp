@@ -36,15 +36,15 @@ bool callWithCode(const char* sql, const QString& conninfo, bool weakTlsAllowed,
 
 } // namespace
 
-bool CountSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code,
-    int* rows, QString* why, bool* mayNot)
+bool CountSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code, int* rows,
+    QString* why, bool* mayNot)
 {
     return callWithCode(
         "SELECT velk.subject_rows($1)", conninfo, weakTlsAllowed, code, rows, why, mayNot);
 }
 
-bool EraseSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code,
-    int* rows, QString* why, bool* mayNot)
+bool EraseSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code, int* rows,
+    QString* why, bool* mayNot)
 {
     return callWithCode(
         "SELECT velk.erase_subject($1)", conninfo, weakTlsAllowed, code, rows, why, mayNot);

@@ -8,8 +8,8 @@
 
 // How many rows the database holds of `code`; false with the reason (the server away,
 // or a login that may not erase: `mayNot` then says so).
-bool CountSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code,
-    int* rows, QString* why, bool* mayNot = nullptr);
+bool CountSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code, int* rows,
+    QString* why, bool* mayNot = nullptr);
 // Erases the rows of `code`; `rows` gets how many there were. False with the reason.
-bool EraseSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code,
-    int* rows, QString* why, bool* mayNot = nullptr);
+bool EraseSubjectRows(const QString& conninfo, bool weakTlsAllowed, const QString& code, int* rows,
+    QString* why, bool* mayNot = nullptr);

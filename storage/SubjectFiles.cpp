@@ -147,8 +147,8 @@ QSet<QString> othersReportNames(const QStringList& tables, const QString& code)
 QStringList unfinishedOf(const QString& folder, const QString& code)
 {
     QStringList found;
-    for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*_unfinished*.csv")},
-             QDir::Files | QDir::NoSymLinks, QDir::Name))
+    for (const QFileInfo& info : QDir(folder).entryInfoList(
+             {QStringLiteral("*_unfinished*.csv")}, QDir::Files | QDir::NoSymLinks, QDir::Name))
         if (codeOfRow(info.filePath(), 1) == code)
             found << info.filePath();
     return found;
@@ -208,10 +208,9 @@ void foreignHolding(const QStringList& foreign, const QString& code, QStringList
         QString why;
         if (in.open(table, &why) && in.readAll(qint64(1) << 31, &contents, &why)
             && contents.contains(code.toUtf8()))
-            *unreachable
-                << ResultsWords::tr("%1: not a table of this program; it holds the code's "
-                                    "characters and is left as it is")
-                       .arg(table);
+            *unreachable << ResultsWords::tr("%1: not a table of this program; it holds the code's "
+                                             "characters and is left as it is")
+                                .arg(table);
     }
 }
 
@@ -414,8 +413,8 @@ bool LogErasure(const QString& folder, const QList<ErasureEntry>& entries, QStri
     log += entries;
     QByteArray contents = QByteArray("\xEF\xBB\xBF") + ResultsTable::EncodeLine(logHeader());
     for (const ErasureEntry& e : std::as_const(log))
-        contents += ResultsTable::EncodeLine({e.when.toString(Qt::ISODateWithMs), e.who, e.kind,
-            QString::number(e.count)});
+        contents += ResultsTable::EncodeLine(
+            {e.when.toString(Qt::ISODateWithMs), e.who, e.kind, QString::number(e.count)});
     FileWriter writer;
     PermitFor(folder, writer);
     return writer.replace(ErasureLogOf(folder), contents, why);

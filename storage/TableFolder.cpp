@@ -472,8 +472,8 @@ bool ReadTable(
     return true;
 }
 
-bool EraseCodeRows(const QString& table, const QString& code, QList<TestRecord>* erased,
-    int* count, QString* exportError, QString* why, const std::function<void()>& underLock)
+bool EraseCodeRows(const QString& table, const QString& code, QList<TestRecord>* erased, int* count,
+    QString* exportError, QString* why, const std::function<void()>& underLock)
 {
     *count = 0;
     QLockFile lock(table + QStringLiteral(".lock"));

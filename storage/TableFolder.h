@@ -101,5 +101,5 @@ bool ReadTable(const QString& table, QList<TableRecord>* records, QString* why,
 // `erased` gets the records of the rows taken (those the program could read) and `count`
 // how many rows were taken. False with the reason; the table is then as it was.
 // `exportError` gets why the files beside it could not be made anew.
-bool EraseCodeRows(const QString& table, const QString& code, QList<TestRecord>* erased,
-    int* count, QString* exportError, QString* why, const std::function<void()>& underLock = {});
+bool EraseCodeRows(const QString& table, const QString& code, QList<TestRecord>* erased, int* count,
+    QString* exportError, QString* why, const std::function<void()>& underLock = {});

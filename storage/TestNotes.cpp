@@ -77,8 +77,8 @@ namespace {
 // Changes the notes of `table` by `change` under the notes' lock (two windows on one
 // folder take turns, and each keeps the other's notes) and writes them whole; a
 // change that changes nothing writes nothing.
-bool changeNotes(const QString& table, const std::function<bool(QMap<QString, QString>&)>& change,
-    QString* why)
+bool changeNotes(
+    const QString& table, const std::function<bool(QMap<QString, QString>&)>& change, QString* why)
 {
     QLockFile lock(NotesFileOf(table) + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);

@@ -4,8 +4,8 @@
 // may do, and eight stations sending at once.
 #include "database/ResultsDatabase.h"
 #include "formats/ResultsTable.h"
-#include "support/PgCluster.h"
 #include "storage/SubjectFiles.h"
+#include "support/PgCluster.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
@@ -542,19 +542,18 @@ void DatabaseTest::olderDatabasesAreUpgraded()
     pass.write("127.0.0.1:*:old:station1:station-pw\n");
     pass.close();
     QVERIFY(program({u"--database"_s, onOld})
-                .err.contains(u"schema is version %1, not %2"_s.arg(version).arg(
-                    DatabaseSchemaVersion)));
+                .err.contains(
+                    u"schema is version %1, not %2"_s.arg(version).arg(DatabaseSchemaVersion)));
     // The usual roles may connect to "velk" already: refused, nothing changed.
     QVERIFY(!pg.script(DatabaseUpgradeSql(version), u"old"_s));
     QVERIFY2(pg.error.contains(u"give this database roles of its own"_s), qPrintable(pg.error));
-    const QStringList roles{u"station_role=old_station"_s, u"analyst_role=old_analyst"_s,
-        u"eraser_role=old_eraser"_s};
+    const QStringList roles{
+        u"station_role=old_station"_s, u"analyst_role=old_analyst"_s, u"eraser_role=old_eraser"_s};
     QVERIFY2(pg.script(DatabaseUpgradeSql(version), u"old"_s, roles), qPrintable(pg.error));
     QVERIFY(!pg.script(DatabaseUpgradeSql(version), u"old"_s, roles)); // once only
     QCOMPARE(pg.sql(u"SELECT max(version) FROM velk.schema_version"_s, u"old"_s),
         QString::number(DatabaseSchemaVersion));
-    QCOMPARE(
-        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s),
+    QCOMPARE(pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s),
         version < 3 ? u"1|0"_s : u"1|1"_s);
     pg.sql(u"GRANT old_station TO station1"_s, u"old"_s);
     const Run set = program({u"--database"_s, onOld});
@@ -562,8 +561,7 @@ void DatabaseTest::olderDatabasesAreUpgraded()
         qPrintable(set.out + set.err));
     spool(1);
     QCOMPARE(program({u"--sync"_s}).exitCode, 0);
-    QCOMPARE(
-        pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s),
+    QCOMPARE(pg.sql(u"SELECT count(*), count(clock_set) FROM velk.test_result"_s, u"old"_s),
         version < 3 ? u"2|1"_s : u"2|2"_s);
     pg.sql(u"REVOKE old_station FROM station1"_s, u"old"_s);
 }
@@ -1069,8 +1067,9 @@ void DatabaseTest::subjectErasedOnlyByTheEraser()
     QVERIFY(pass.open(QIODevice::Append));
     pass.write("127.0.0.1:*:velk:eraser1:eraser-pw\n");
     pass.close();
-    QCOMPARE(program({u"--database"_s, pg.conninfo().replace(u"user=station1"_s, u"user=eraser1"_s)})
-                 .exitCode,
+    QCOMPARE(
+        program({u"--database"_s, pg.conninfo().replace(u"user=station1"_s, u"user=eraser1"_s)})
+            .exitCode,
         0);
     erase = program({u"--erase-subject"_s, code, folder, u"--yes"_s});
     QCOMPARE(erase.exitCode, 0);

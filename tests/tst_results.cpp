@@ -13,9 +13,9 @@
 #include "storage/ResultsStore.h"
 #include "storage/Spool.h"
 #include "storage/SubjectFiles.h"
+#include "storage/TableFolder.h"
 #include "storage/TestJournal.h"
 #include "storage/TestNotes.h"
-#include "storage/TableFolder.h"
 #include "support/SampleRecord.h"
 
 #include <QDir>
@@ -557,8 +557,8 @@ void ResultsTest::subjectErasedWhileAnotherProgramWrites()
     QCOMPARE(erased.unfinished, 1);
     QCOMPARE(erased.journals, 1);
     QCOMPARE(erased.spooled, 3);
-    QVERIFY2(LogErasure(folder(), ErasureEntries(erased, -1, QDateTime::currentDateTime(), u"admin"_s),
-                 &why),
+    QVERIFY2(LogErasure(folder(),
+                 ErasureEntries(erased, -1, QDateTime::currentDateTime(), u"admin"_s), &why),
         qPrintable(why));
     running.remove();
 
