@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -476,18 +477,24 @@ ReportView::ReportView(ResultsList& list, int row, QWidget* parent)
     next_->setObjectName(QStringLiteral("NextTest"));
     auto* save = new QPushButton(QStringLiteral("&Сохранить PDF…"), this);
     save->setObjectName(QStringLiteral("SavePdf"));
+    auto* print = new QPushButton(QStringLiteral("П&ечать…"), this);
+    print->setObjectName(QStringLiteral("Print"));
     auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("Close"));
     buttons->addWidget(previous_);
     buttons->addWidget(position_);
     buttons->addWidget(next_);
     buttons->addStretch(1);
+    buttons->addWidget(print);
     buttons->addWidget(save);
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(previous_, &QPushButton::clicked, this, [this] { step(-1); });
     connect(next_, &QPushButton::clicked, this, [this] { step(1); });
     connect(save, &QPushButton::clicked, this, &ReportView::savePdf);
+    connect(print, &QPushButton::clicked, this, &ReportView::print);
+    connect(
+        new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, &ReportView::print);
     connect(saveNote_, &QPushButton::clicked, this, &ReportView::saveNote);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated, this,
@@ -553,6 +560,25 @@ void ReportView::savePdf()
         why = QStringLiteral("отчёт не удалось построить");
     if (!why.isEmpty() || !writer.replace(file, pdf, &why))
         TellResultsNotice(this, QStringLiteral("Отчёт не сохранён: %1.").arg(why));
+}
+
+void ReportView::print()
+{
+    const TestRecord& r = list_.test(row_).record;
+    // The page of the PDF: A4 within its margins, laid out in points, on whatever
+    // printer the operator chooses.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("VELK-Q12: %1, %2").arg(r.subjectCode, r.subjectName));
+    printer.setCreator(r.programVersion);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
+    if (!AskPrinter(this, &printer))
+        return;
+    printer.setResolution(72);
+    if (!PaintReportOn(&printer, r))
+        TellResultsNotice(this,
+            QStringLiteral("Отчёт не напечатан: принтер %1 недоступен.")
+                .arg(printer.printerName()));
 }
 
 int RunResultsWindow(const QString& folder, const OperatorSettings& settings,

@@ -78,9 +78,10 @@ private:
     bool weakTlsAllowed_ = false;
 };
 
-// One test's report, as the PDF shows it (dialog "ReportView"): saved as PDF ("SavePdf",
-// Ctrl+S), the previous and next test of the same code ("PreviousTest", Alt+Left;
-// "NextTest", Alt+Right), and the psychologist's note on it ("Note", "SaveNote").
+// One test's report, as the PDF shows it (dialog "ReportView"): printed ("Print", Ctrl+P,
+// through the system's print dialog), saved as PDF ("SavePdf", Ctrl+S), the previous and next test
+// of the same code ("PreviousTest", Alt+Left; "NextTest", Alt+Right), and the psychologist's note
+// on it ("Note", "SaveNote").
 class ReportView : public QDialog {
     Q_OBJECT
 
@@ -91,6 +92,7 @@ public:
 
 private:
     void savePdf();
+    void print();
     void saveNote();
     void step(int by);
 

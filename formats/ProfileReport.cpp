@@ -260,12 +260,18 @@ QByteArray RenderReportPdf(const TestRecord& r)
     // wrapped, and cut short with "…" beyond a few lines.
     pdf.setTitle(QStringLiteral("VELK-Q12: %1, %2").arg(r.subjectCode, r.subjectName));
     pdf.setCreator(r.programVersion);
-    QPainter p;
-    if (!p.begin(&pdf))
+    if (!PaintReportOn(&pdf, r))
         return {};
-    PaintReport(p, &pdf, pdf.width(), pdf.height(), r);
-    p.end();
     return bytes;
+}
+
+bool PaintReportOn(QPaintDevice* device, const TestRecord& record)
+{
+    QPainter p;
+    if (!p.begin(device))
+        return false;
+    PaintReport(p, device, device->width(), device->height(), record);
+    return p.end();
 }
 
 QImage RenderReportPage(const TestRecord& record, qreal scale)

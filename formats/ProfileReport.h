@@ -39,6 +39,10 @@ QImage RenderProfileChart(const TestRecord& record, QSize size = QSize(1200, 800
 // the results window show alike.
 void PaintReport(
     QPainter& painter, QPaintDevice* metrics, qreal width, qreal height, const TestRecord& record);
+// The report's page painted on `device` (a PDF writer, a printer), whose page and margins
+// the caller has set and whose resolution is 72 dots to the inch. False when it cannot
+// be painted on.
+bool PaintReportOn(QPaintDevice* device, const TestRecord& record);
 // The report's page (A4 within its margins) as a picture, `scale` times as fine as 72 dots
 // to the inch.
 QImage RenderReportPage(const TestRecord& record, qreal scale = 2);

@@ -19,7 +19,7 @@ mkdir -p "$base"
 qt_configure=(-release -opensource -confirm-license -xplatform win32-g++ -qt-host-path /usr
     -nomake examples -nomake tests -no-opengl -no-dbus -no-icu -no-zstd
     -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
-    -no-feature-printsupport -no-feature-tabletevent
+    -no-feature-tabletevent
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-pcre -qt-harfbuzz -qt-doubleconversion)
 sodium_configure=(--host=x86_64-w64-mingw32 --disable-shared --enable-static)
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)

@@ -32,10 +32,15 @@ cmake --build "$build" --parallel "${JOBS:-$(nproc)}"
 dist="$build/VELK-Q12"
 rm -rf "$dist"
 mkdir -p "$dist/platforms" "$dist/styles" "$dist/translations"
-cp "$build/app/VELKTarlen.exe" "$build/app/VELKTarlen.com" "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll \
+cp "$build/app/VELKTarlen.exe" "$build/app/VELKTarlen.com" "$prefix"/bin/Qt6{Core,Gui,Widgets,PrintSupport}.dll \
     "$prefix"/bin/{libxlsxwriter,zlib1,libpq,libssl-3-x64,libcrypto-3-x64,libreadstat-1}.dll "$dist/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$prefix"/plugins/styles/*.dll "$dist/styles/"
+# The system's printers (where Qt keeps them in a plugin of their own).
+if compgen -G "$prefix/plugins/printsupport/*.dll" >/dev/null; then
+    mkdir -p "$dist/printsupport"
+    cp "$prefix"/plugins/printsupport/*.dll "$dist/printsupport/"
+fi
 for f in libstdc++-6.dll libgcc_s_seh-1.dll; do
     cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$f)" "$dist/"
 done

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -51,6 +52,13 @@ QString xWindowNamed(const QString& pattern)
     return runXTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, pattern}, 2000)
         .section(u'\n', 0, 0)
         .trimmed();
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
 // Runs `act` once the active modal dialog is the one named `name`: from within that
@@ -151,6 +159,26 @@ void ResultsWindowX11Test::searchSortAndReportByKeys()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().startsWith("%PDF"));
     QVERIFY(DialogSeam::asked().value(0).startsWith(u"ReportSavePdf: "_s));
+    // Printed through the system's print dialog, to the printer that writes a PDF file:
+    // the same page as the report's PDF.
+    const QString printed = QDir(dir_.path()).filePath(u"printed.pdf"_s);
+    QStringList printDialog;
+    whenModal(u"ReportPrint"_s, [&](QWidget* dialog) {
+        for (const QWidget* w : dialog->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty())
+                printDialog << w->objectName();
+        // Qt's own printer that writes a file, whatever printers the system has.
+        if (auto* printers = dialog->findChild<QComboBox*>(u"printers"_s))
+            printers->setCurrentIndex(printers->count() - 1);
+        if (auto* file = dialog->findChild<QLineEdit*>(u"filename"_s))
+            file->setText(printed);
+        xSend({u"Return"_s});
+    });
+    xSend({u"ctrl+p"_s});
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(printed), qPrintable(printDialog.join(u' ')), 20000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(pdfText(printed), pdfText(pdf));
+    QVERIFY(pdfText(printed).contains(u"0042"_s));
     // A note typed on the test and kept beside its table.
     auto* note = report->findChild<QWidget*>(u"Note"_s);
     auto* saveNote = report->findChild<QWidget*>(u"SaveNote"_s);

@@ -7,6 +7,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <optional>
@@ -187,6 +189,20 @@ bool ConfirmErasure(QWidget* parent, const QString& listing)
         "EraseSubject", listing + QStringLiteral("\n\nУдалить всё перечисленное безвозвратно?"),
         {QStringLiteral("Удалить"), QMessageBox::DestructiveRole, "Erase"},
         {QStringLiteral("Отмена"), QMessageBox::RejectRole, "Cancel"}, false);
+}
+
+bool AskPrinter(QWidget* parent, QPrinter* printer)
+{
+    if (const auto answer = seamAnswer("ReportPrint", printer->docName())) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(*answer);
+        return true;
+    }
+    QPrintDialog dialog(printer, parent);
+    dialog.setObjectName(QStringLiteral("ReportPrint"));
+    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool ConfirmDiscard(QWidget* parent)

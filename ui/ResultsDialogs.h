@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 // The operator's dialogs around keeping a test's results. Each is modal, in Russian,
@@ -29,6 +30,10 @@ QString AskEraseCode(QWidget* parent, const QString& suggested);
 // Asks once more before a subject's data is erased, `listing` naming what goes (dialog
 // "EraseSubject", buttons "Erase" and "Cancel", the default): true to erase.
 bool ConfirmErasure(QWidget* parent, const QString& listing);
+
+// The system's print dialog for `printer` (dialog "ReportPrint"): true to print. For
+// tests, the seam's answer is a PDF file the printer then writes.
+bool AskPrinter(QWidget* parent, QPrinter* printer);
 
 // Asks before the record is given up (dialog "ResultsDiscard"); true to discard.
 bool ConfirmDiscard(QWidget* parent);
