@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-6}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(journal spool_record results_table settings connection notes)
+[ ${#targets[@]} -gt 0 ] || targets=(journal spool_record results_table settings connection notes erasures)
 failed=0
 for name in "${targets[@]}"; do
     binary="$here/build/fuzz/tests/fuzz/fuzz_$name"
