@@ -266,13 +266,37 @@ void ResultsWindow::exportShown()
     if (file.isEmpty())
         return;
     QString why;
-    if (!ExportSelection(records, file, &why))
+    if (!ExportSelection(records, file, &why)) {
         TellResultsNotice(this, QStringLiteral("Тесты не экспортированы: %1.").arg(why));
-    else
-        TellResultsNotice(this,
-            QStringLiteral("Тестов экспортировано: %1, в файл %2.")
-                .arg(records.size())
-                .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    QString told = QStringLiteral("Тестов экспортировано: %1, в файл %2.")
+                       .arg(records.size())
+                       .arg(QDir::toNativeSeparators(file));
+    // The notes go only where asked for, and only beside a table of the program's layout.
+    if (file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        QMap<QString, QString> notes, ofTable;
+        QSet<QString> ids;
+        for (const TestRecord& r : records)
+            ids << r.id;
+        QSet<QString> tables;
+        for (const ListedTest& t : list_.tests())
+            tables << t.table;
+        for (const QString& table : std::as_const(tables))
+            if (ReadNotes(table, &ofTable, &why))
+                for (auto it = ofTable.cbegin(); it != ofTable.cend(); ++it)
+                    if (ids.contains(it.key()))
+                        notes.insert(it.key(), it.value());
+        if (!notes.isEmpty() && AskExportNotes(this, int(notes.size()))) {
+            if (WriteNotes(file, notes, &why))
+                told += QStringLiteral("\nЗаметок экспортировано: %1, в файл %2.")
+                            .arg(notes.size())
+                            .arg(QDir::toNativeSeparators(NotesFileOf(file)));
+            else
+                told += QStringLiteral("\nЗаметки не экспортированы: %1.").arg(why);
+        }
+    }
+    TellResultsNotice(this, told);
 }
 
 void ResultsWindow::setErasure(const QString& conninfo, bool weakTlsAllowed, const QString& who)

@@ -265,6 +265,30 @@ QByteArray RenderReportPdf(const TestRecord& r)
     return bytes;
 }
 
+QByteArray RenderReportsPdf(const QList<TestRecord>& records)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (records.isEmpty() || !buffer.open(QIODevice::WriteOnly))
+        return {};
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
+    pdf.setResolution(72);
+    pdf.setTitle(QStringLiteral("VELK-Q12: %1").arg(records.size()));
+    pdf.setCreator(records.first().programVersion);
+    QPainter p;
+    if (!p.begin(&pdf))
+        return {};
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i > 0 && !pdf.newPage())
+            return {};
+        PaintReport(p, &pdf, pdf.width(), pdf.height(), records[i]);
+    }
+    p.end();
+    return bytes;
+}
+
 bool PaintReportOn(QPaintDevice* device, const TestRecord& record)
 {
     QPainter p;

@@ -39,6 +39,9 @@ QImage RenderProfileChart(const TestRecord& record, QSize size = QSize(1200, 800
 // the results window show alike.
 void PaintReport(
     QPainter& painter, QPaintDevice* metrics, qreal width, qreal height, const TestRecord& record);
+// The reports of several tests as one PDF, a page each, in their order; empty if it
+// could not be made.
+QByteArray RenderReportsPdf(const QList<TestRecord>& records);
 // The report's page painted on `device` (a PDF writer, a printer), whose page and margins
 // the caller has set and whose resolution is 72 dots to the inch. False when it cannot
 // be painted on.

@@ -1,5 +1,6 @@
 #include "storage/ExportsBeside.h"
 
+#include "formats/ProfileReport.h"
 #include "formats/ResultsExport.h"
 #include "formats/ResultsTable.h"
 #include "platform/ReadableFile.h"
@@ -79,8 +80,14 @@ bool ExportSelection(const QList<TestRecord>& records, const QString& out, QStri
         bytes = ResultsTable::NewFile();
         for (const TestRecord& r : records)
             bytes += ResultsTable::EncodeLine(ResultsTable::Row(r));
+    } else if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        bytes = RenderReportsPdf(records);
+        if (bytes.isEmpty()) {
+            *why = ResultsWords::tr("the reports could not be made");
+            return false;
+        }
     } else if (!ExportFormatOf(out, &format)) {
-        *why = ResultsWords::tr("%1 is neither .csv, .sav nor .xlsx").arg(out);
+        *why = ResultsWords::tr("%1 is neither .csv, .sav, .xlsx nor .pdf").arg(out);
         return false;
     } else if (!ExportBytes(
                    ExportRecordsOf(records), format, QFileInfo(out).absolutePath(), &bytes, why)) {

@@ -66,8 +66,9 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
     bool* exists = nullptr, QString* skipped = nullptr);
 
 // Records chosen in the results window written as `out` whole, replacing it: a table in
-// the program's own layout (.csv), an SPSS file (.sav) or a workbook (.xlsx), through the
-// writers of the table and of the files beside it. False with the reason.
+// the program's own layout (.csv), an SPSS file (.sav), a workbook (.xlsx) or their reports
+// (.pdf, a page each), through the writers of the table, of the files beside it and of
+// the reports. False with the reason.
 bool ExportSelection(const QList<TestRecord>& records, const QString& out, QString* why);
 
 // Keeps results.sav, results.xlsx and results.sps beside a table of the results folder,

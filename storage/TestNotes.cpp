@@ -91,6 +91,13 @@ bool changeNotes(
         return false;
     if (!change(notes))
         return true;
+    return WriteNotes(table, notes, why);
+}
+
+} // namespace
+
+bool WriteNotes(const QString& table, const QMap<QString, QString>& notes, QString* why)
+{
     QByteArray contents = QByteArray("\xEF\xBB\xBF") + ResultsTable::EncodeLine(header());
     for (auto it = notes.cbegin(); it != notes.cend(); ++it)
         contents += ResultsTable::EncodeLine({it.key(), it.value()});
@@ -98,8 +105,6 @@ bool changeNotes(
     PermitFor(QFileInfo(table).absolutePath(), writer);
     return writer.replace(NotesFileOf(table), contents, why);
 }
-
-} // namespace
 
 bool KeepNote(const QString& table, const QString& id, const QString& text, QString* why)
 {

@@ -25,6 +25,10 @@ bool ReadNotes(const QString& table, QMap<QString, QString>* notes, QString* why
 // it), the other notes as they are in the file now. False with the reason.
 bool KeepNote(const QString& table, const QString& id, const QString& text, QString* why);
 
+// Writes `notes` (by identity) as the notes file beside the table `table`, whole,
+// replacing one there (an export's: the notes of the tests exported, when asked for).
+bool WriteNotes(const QString& table, const QMap<QString, QString>& notes, QString* why);
+
 // Drops the notes of the tests `ids` from those of the table `table`; `dropped` gets how
 // many there were. False with the reason.
 bool DropNotes(const QString& table, const QStringList& ids, int* dropped, QString* why);

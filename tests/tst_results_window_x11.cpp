@@ -212,7 +212,7 @@ void ResultsWindowX11Test::searchSortAndReportByKeys()
     window.overview()->close();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString csv = QDir(dir_.path()).filePath(u"chosen.csv"_s);
-    DialogSeam::setNextAnswers({csv, u"Ok"_s});
+    DialogSeam::setNextAnswers({csv, u"Yes"_s, u"Ok"_s});
     QVERIFY(xKeys({u"ctrl+e"_s}));
     QTRY_VERIFY(QFile::exists(csv));
     QList<TableRecord> exported;
@@ -220,6 +220,16 @@ void ResultsWindowX11Test::searchSortAndReportByKeys()
     QVERIFY2(ReadTable(csv, &exported, &why), qPrintable(why));
     QCOMPARE(exported.size(), 3);
     QCOMPARE(exported[0].record.subjectCode, u"0042"_s);
+    // The note went with them, as asked.
+    QTRY_VERIFY(ReadNotes(csv, &notes, &why) && notes.size() == 1);
+    QCOMPARE(notes.first(), u"ok"_s);
+    QVERIFY(DialogSeam::asked().join(u'\n').contains(u"ExportNotes: "_s));
+    // Their reports, a page each.
+    const QString reports = QDir(dir_.path()).filePath(u"chosen.pdf"_s);
+    DialogSeam::setNextAnswers({reports, u"Ok"_s});
+    QVERIFY(xKeys({u"ctrl+e"_s}));
+    QTRY_VERIFY(QFile::exists(reports));
+    QCOMPARE(pdfText(reports).count(u'\f'), 3);
 }
 
 void ResultsWindowX11Test::programAsksTheOperatorFirst()

@@ -304,10 +304,6 @@
         <translation>заголовок журнала не читается</translation>
     </message>
     <message>
-        <source>%1 is neither .csv, .sav nor .xlsx</source>
-        <translation>%1 — не файл .csv, .sav или .xlsx</translation>
-    </message>
-    <message>
         <source>not a notes file of this program</source>
         <translation>не файл заметок этой программы</translation>
     </message>
@@ -342,6 +338,14 @@
     <message>
         <source>the database server refused: %1</source>
         <translation>сервер базы данных отказал: %1</translation>
+    </message>
+    <message>
+        <source>the reports could not be made</source>
+        <translation>отчёты не удалось построить</translation>
+    </message>
+    <message>
+        <source>%1 is neither .csv, .sav, .xlsx nor .pdf</source>
+        <translation>%1 — не файл .csv, .sav, .xlsx или .pdf</translation>
     </message>
 </context>
 <context>

@@ -144,12 +144,14 @@ QString AskExportFile(QWidget* parent, const QString& suggested)
     if (const auto answer = seamAnswer("ResultsExport", suggested))
         return *answer;
     QFileDialog dialog(parent, QStringLiteral("Экспорт выбранных тестов"), suggested,
-        QStringLiteral("Таблица результатов (*.csv);;Файл SPSS (*.sav);;Книга Excel (*.xlsx)"));
+        QStringLiteral("Таблица результатов (*.csv);;Файл SPSS (*.sav);;Книга Excel (*.xlsx);;"
+                       "Отчёты PDF, по странице на тест (*.pdf)"));
     dialog.setObjectName(QStringLiteral("ResultsExport"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
         dialog.setDefaultSuffix(f.contains(u".sav") ? QStringLiteral("sav")
                 : f.contains(u".xlsx")              ? QStringLiteral("xlsx")
+                : f.contains(u".pdf")               ? QStringLiteral("pdf")
                                                     : QStringLiteral("csv"));
     });
     return askSaveFile(dialog, parent);
@@ -189,6 +191,14 @@ bool ConfirmErasure(QWidget* parent, const QString& listing)
         "EraseSubject", listing + QStringLiteral("\n\nУдалить всё перечисленное безвозвратно?"),
         {QStringLiteral("Удалить"), QMessageBox::DestructiveRole, "Erase"},
         {QStringLiteral("Отмена"), QMessageBox::RejectRole, "Cancel"}, false);
+}
+
+bool AskExportNotes(QWidget* parent, int notes)
+{
+    return ask(parent, "ExportNotes",
+        QStringLiteral("К экспортируемым тестам есть заметки (%1). Экспортировать и их, в файл "
+                       "рядом с таблицей?")
+            .arg(notes));
 }
 
 bool AskPrinter(QWidget* parent, QPrinter* printer)

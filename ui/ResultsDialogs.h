@@ -31,6 +31,10 @@ QString AskEraseCode(QWidget* parent, const QString& suggested);
 // "EraseSubject", buttons "Erase" and "Cancel", the default): true to erase.
 bool ConfirmErasure(QWidget* parent, const QString& listing);
 
+// Asks whether the psychologist's notes on the exported tests go with them (dialog
+// "ExportNotes"): true to write them beside the export.
+bool AskExportNotes(QWidget* parent, int notes);
+
 // The system's print dialog for `printer` (dialog "ReportPrint"): true to print. For
 // tests, the seam's answer is a PDF file the printer then writes.
 bool AskPrinter(QWidget* parent, QPrinter* printer);
