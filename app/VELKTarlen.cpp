@@ -163,7 +163,7 @@ int main(int argc, char* argv[])
                 ? kept.resultsDirectory
                 : QFileInfo(commandLine.resultsFolder).absoluteFilePath(),
             kept.operatorSettings, StateFolder() + QStringLiteral("/sign-in"),
-            kept.databaseConnection, kept.weakTlsAllowed);
+            kept.databaseConnection, kept.weakTlsAllowed, kept.readingConnection);
 
     const auto services = CreateSystemServices();
     OperatorSettings settings = load.settings.operatorSettings;

@@ -1,11 +1,14 @@
 #include "browser/ResultsList.h"
 
+#include "database/PooledRows.h"
 #include "storage/TableFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 ResultsList::ResultsList(QObject* parent)
     : QAbstractTableModel(parent)
@@ -16,6 +19,68 @@ ResultsList::ResultsList(QObject* parent)
     const auto changed = [this] { settle_.start(); };
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&poll_, &QTimer::timeout, this, &ResultsList::reload);
+}
+
+void ResultsList::setDatabase(
+    const QString& conninfo, bool weakTlsAllowed, std::chrono::milliseconds every)
+{
+    conninfo_ = conninfo;
+    weakTlsAllowed_ = weakTlsAllowed;
+    if (conninfo_.isEmpty()) {
+        poll_.stop();
+    } else {
+        poll_.setInterval(every);
+        poll_.start();
+    }
+    reload();
+}
+
+ResultsList::~ResultsList()
+{
+    stop_ = true; // the server's waits end at once
+    if (reading_)
+        reading_->wait();
+}
+
+void ResultsList::readDatabase()
+{
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    struct Read {
+        QList<TestRecord> records;
+        QStringList problems;
+        QString why;
+        bool read = false;
+    };
+    auto read = std::make_shared<Read>();
+    reading_ = QThread::create([read, conninfo = conninfo_, weak = weakTlsAllowed_, stop = &stop_] {
+        read->read
+            = ReadPooledRecords(conninfo, weak, &read->records, &read->problems, &read->why, stop);
+    });
+    connect(reading_, &QThread::finished, this, [this, read] {
+        reading_->deleteLater();
+        reading_ = nullptr;
+        if (conninfo_.isEmpty())
+            return; // back to the folder meanwhile
+        QList<ListedTest> tests;
+        tests.reserve(read->records.size());
+        qsizetype row = 0;
+        for (TestRecord& r : read->records)
+            tests.append({std::move(r), QString(), ++row});
+        if (!read->read)
+            read->problems.prepend(QStringLiteral("база данных: %1").arg(read->why));
+        beginResetModel();
+        tests_ = std::move(tests);
+        problems_ = std::move(read->problems);
+        endResetModel();
+        emit reloaded();
+        if (std::exchange(readAgain_, false))
+            readDatabase();
+    });
+    reading_->start();
 }
 
 void ResultsList::setFolder(const QString& folder)
@@ -32,8 +97,13 @@ void ResultsList::reload()
 {
     QList<ListedTest> tests;
     QStringList problems, tables;
-    const QFileInfoList files
-        = QDir(folder_).entryInfoList({QStringLiteral("results*.csv")}, QDir::Files, QDir::Name);
+    if (!conninfo_.isEmpty()) {
+        readDatabase();
+        return;
+    }
+    const QFileInfoList files = folder_.isEmpty()
+        ? QFileInfoList()
+        : QDir(folder_).entryInfoList({QStringLiteral("results*.csv")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         QList<TableRecord> records;
         QString why;

@@ -7,7 +7,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
 
 // One test as the results window lists it: its record, and the table and the row it
 // came from.
@@ -40,11 +44,18 @@ public:
     static constexpr int SortRole = Qt::UserRole;
 
     explicit ResultsList(QObject* parent = nullptr);
+    ~ResultsList() override;
 
     // Reads the folder's tables and follows them from now on.
     void setFolder(const QString& folder);
     const QString& folder() const { return folder_; }
-    // Reads the folder again now.
+    // Lists the practice's pooled rows instead, read through the analyst's connection
+    // `conninfo` (ListedTest::table empty), and reads them again every `every` from now on;
+    // an empty `conninfo` goes back to the folder.
+    void setDatabase(const QString& conninfo, bool weakTlsAllowed,
+        std::chrono::milliseconds every = std::chrono::seconds(30));
+    bool showsDatabase() const { return !conninfo_.isEmpty(); }
+    // Reads the folder (or the database) again now.
     void reload();
 
     const ListedTest& test(int row) const { return tests_[row]; }
@@ -69,7 +80,17 @@ signals:
 private:
     void watch(const QStringList& tables);
 
+    // Reads the database in a thread of its own (the window never waits for a server);
+    // a reload asked for meanwhile follows it.
+    void readDatabase();
+
     QString folder_;
+    QString conninfo_;
+    bool weakTlsAllowed_ = false;
+    QTimer poll_; // the database tells of no change: read again now and then
+    QThread* reading_ = nullptr;
+    bool readAgain_ = false;
+    std::atomic<bool> stop_{false};
     QList<ListedTest> tests_;
     QStringList problems_;
     QFileSystemWatcher watcher_;

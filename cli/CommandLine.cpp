@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "database/PooledRows.h"
 #include "database/ResultsDatabase.h"
 #include "formats/ProfileReport.h"
 #include "formats/ResultsExport.h"
@@ -225,6 +226,16 @@ const QList<CommandLineOption>& CommandLineOptions()
             [](CommandLine& cl, const QString& v, QString* why) {
                 cl.database = v;
                 return needsValue(QStringLiteral("database"), v, why);
+            }},
+        {{QStringLiteral("database-reading")}, QStringLiteral("CONNINFO"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "let the results window list the practice's pooled rows,\n"
+                "read through this connection of an analyst's login (as\n"
+                "--database, without a password); an empty CONNINFO\n"
+                "turns it off"),
+            [](CommandLine& cl, const QString& v, QString*) {
+                cl.databaseReading = v;
+                return true;
             }},
         {{QStringLiteral("no-database")}, {},
             QT_TRANSLATE_NOOP("VELKTarlen", "send no record to a database"),
@@ -493,6 +504,14 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
         }
         if (cl.noDatabase)
             values.databaseConnection.clear();
+        ConnectionFacts readingFacts;
+        if (cl.databaseReading) {
+            if (!cl.databaseReading->isEmpty()
+                && !EffectiveConnection(
+                    *cl.databaseReading, values.weakTlsAllowed, &readingFacts, &error))
+                return console.fail(error + Words::tr("; nothing was changed"));
+            values.readingConnection = *cl.databaseReading;
+        }
         if (cl.resultsDirectory) {
             values.resultsDirectory = cl.resultsDirectory->isEmpty()
                 ? QString()
@@ -525,6 +544,17 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
                 console.out(Words::tr("The database server answered; its schema is "
                                       "version %1, as this program writes it.\n")
                                 .arg(DatabaseSchemaVersion));
+            else
+                console.tell(Words::tr("warning: %1").arg(error));
+        }
+        if (cl.databaseReading && !cl.databaseReading->isEmpty()) {
+            QList<TestRecord> rows;
+            if (!readingFacts.warning.isEmpty())
+                console.tell(readingFacts.warning);
+            if (ReadPooledRecords(
+                    *cl.databaseReading, values.weakTlsAllowed, &rows, nullptr, &error))
+                console.out(Words::tr("The database server answered; its login reads %1 rows.\n")
+                                .arg(rows.size()));
             else
                 console.tell(Words::tr("warning: %1").arg(error));
         }

@@ -26,6 +26,7 @@ struct CommandLine {
     QString out; // --out FILE.pdf|FILE.png (--report), FILE.sav|FILE.xlsx (--export)
     bool force = false; // --force: --out may replace an existing file
     std::optional<QString> database; // --database CONNINFO
+    std::optional<QString> databaseReading; // --database-reading CONNINFO ("" turns it off)
     bool noDatabase = false;
     bool sync = false; // --sync: send the spool now
     bool printSchema = false; // --print-database-schema
@@ -39,7 +40,7 @@ struct CommandLine {
     bool changesSettings() const
     {
         return setOperator || clearOperator || resultsDirectory || stationName || database
-            || noDatabase;
+            || noDatabase || databaseReading;
     }
     bool startsProgram() const
     {

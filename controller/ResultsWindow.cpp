@@ -76,6 +76,16 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     toLabel->setBuddy(to_);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("Count"));
+    sourceLabel_ = new QLabel(QStringLiteral("&Источник:"), this);
+    source_ = new QComboBox(this);
+    source_->setObjectName(QStringLiteral("Source"));
+    source_->addItem(QStringLiteral("папка"));
+    source_->addItem(QStringLiteral("база данных практики"));
+    sourceLabel_->setBuddy(source_);
+    sourceLabel_->hide();
+    source_->hide();
+    bar->addWidget(sourceLabel_);
+    bar->addWidget(source_);
     bar->addWidget(searchLabel);
     bar->addWidget(search_, 1);
     bar->addWidget(stationLabel);
@@ -156,6 +166,9 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     connect(station_, &QComboBox::currentIndexChanged, this, [this] {
         filter_.setStation(station_->currentData().toString());
         showCount();
+    });
+    connect(source_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        list_.setDatabase(index == 1 ? readingConnection_ : QString(), weakTlsAllowed_);
     });
     connect(dates_, &QCheckBox::toggled, this, &ResultsWindow::applyDates);
     connect(from_, &QDateEdit::dateChanged, this, &ResultsWindow::applyDates);
@@ -297,6 +310,19 @@ void ResultsWindow::exportShown()
         }
     }
     TellResultsNotice(this, told);
+}
+
+void ResultsWindow::setDatabaseReading(const QString& conninfo, bool weakTlsAllowed)
+{
+    readingConnection_ = conninfo;
+    weakTlsAllowed_ = weakTlsAllowed;
+    sourceLabel_->setVisible(!conninfo.isEmpty());
+    source_->setVisible(!conninfo.isEmpty());
+    source_->setItemText(0,
+        list_.folder().isEmpty()
+            ? QStringLiteral("папка (не задана)")
+            : QStringLiteral("папка %1").arg(QDir::toNativeSeparators(list_.folder())));
+    source_->setCurrentIndex(!conninfo.isEmpty() && list_.folder().isEmpty() ? 1 : 0);
 }
 
 void ResultsWindow::setErasure(const QString& conninfo, bool weakTlsAllowed, const QString& who)
@@ -547,10 +573,16 @@ void ReportView::showTest(int row)
     next_->setEnabled(at + 1 < same.size());
     QMap<QString, QString> notes;
     QString why;
-    ReadNotes(list_.test(row).table, &notes, &why);
+    const QString& table = list_.test(row).table;
+    if (!table.isEmpty())
+        ReadNotes(table, &notes, &why);
     note_->setPlainText(notes.value(r.id));
-    // A test of version 1.00 has no identity to keep a note by.
-    note_->setEnabled(!r.id.isEmpty());
+    // A test of version 1.00 has no identity to keep a note by; a row of the database no
+    // table to keep it beside.
+    note_->setEnabled(!r.id.isEmpty() && !table.isEmpty());
+    note_->setPlaceholderText(table.isEmpty()
+            ? QStringLiteral("заметки хранятся рядом с таблицей папки результатов")
+            : QString());
     saveNote_->setEnabled(!r.id.isEmpty());
 }
 
@@ -606,16 +638,17 @@ void ReportView::print()
 }
 
 int RunResultsWindow(const QString& folder, const OperatorSettings& settings,
-    const QString& throttleFile, const QString& conninfo, bool weakTlsAllowed)
+    const QString& throttleFile, const QString& conninfo, bool weakTlsAllowed,
+    const QString& readingConnection)
 {
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() && readingConnection.isEmpty()) {
         TellProblem(nullptr,
             QStringLiteral("Папка результатов не задана: назовите её (VELKTarlen --results "
                            "ПАПКА) или задайте в настройках (VELKTarlen --results-dir ПАПКА)."),
             true);
         return 2;
     }
-    if (!QFileInfo(folder).isDir()) {
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
         TellProblem(nullptr, QStringLiteral("Папки результатов %1 нет.").arg(folder), true);
         return 2;
     }
@@ -632,6 +665,7 @@ int RunResultsWindow(const QString& folder, const OperatorSettings& settings,
         settings.OperatorUserName.isEmpty()
             ? account
             : QStringLiteral("%1 (%2)").arg(settings.OperatorUserName, account));
+    window.setDatabaseReading(readingConnection, weakTlsAllowed);
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -44,6 +44,9 @@ public:
     OverviewView* overview() const { return overview_; }
     // The tests the list shows, exported into a file the operator chooses.
     void exportShown();
+    // The analyst's connection the practice's pooled rows are read through (empty: none):
+    // the window then offers them as the list's source ("Source").
+    void setDatabaseReading(const QString& conninfo, bool weakTlsAllowed);
     // Where erasing a subject looks beyond the folder (the database of the settings) and
     // who erases, for the log.
     void setErasure(const QString& conninfo, bool weakTlsAllowed, const QString& who);
@@ -74,7 +77,9 @@ private:
     QPointer<ReportView> report_;
     QPointer<RetestView> retest_;
     QPointer<OverviewView> overview_;
-    QString conninfo_, who_;
+    QString conninfo_, who_, readingConnection_;
+    QLabel* sourceLabel_;
+    QComboBox* source_;
     bool weakTlsAllowed_ = false;
 };
 
@@ -108,5 +113,8 @@ private:
 // window until it is closed. The exit code.
 // `conninfo` is the database's connection of the settings (empty: none), for erasing a
 // subject's rows there.
+// `readingConnection` the analyst's, for the pooled rows (empty: the folder alone; the
+// folder may then be empty).
 int RunResultsWindow(const QString& folder, const OperatorSettings& settings,
-    const QString& throttleFile, const QString& conninfo = {}, bool weakTlsAllowed = false);
+    const QString& throttleFile, const QString& conninfo = {}, bool weakTlsAllowed = false,
+    const QString& readingConnection = {});

@@ -153,7 +153,9 @@ bool checkResults(QString* value, ResultsFolderCheck how, const ProgramSettings&
     return false;
 }
 
-bool checkConnection(QString* value, ResultsFolderCheck, const ProgramSettings& loaded, Reason* why)
+// A connection of the key `key`: libpq's, without a password, with the TLS rule.
+bool checkConnectionOf(
+    const QString& key, QString* value, const ProgramSettings& loaded, Reason* why)
 {
     QString english;
     if (!DatabaseLibraryLoads(&english)) {
@@ -176,9 +178,18 @@ bool checkConnection(QString* value, ResultsFolderCheck, const ProgramSettings& 
         : facts.refusal == Refusal::WeakTls             ? 2
         : facts.refusal == Refusal::Directory           ? 3
                                                         : 0;
-    *why = SettingsReason(kinds[kind],
-        {SettingsKeys::DatabaseConnection, english, SettingsKeys::DatabaseAllowWeakTls});
+    *why = SettingsReason(kinds[kind], {key, english, SettingsKeys::DatabaseAllowWeakTls});
     return false;
+}
+
+bool checkConnection(QString* value, ResultsFolderCheck, const ProgramSettings& loaded, Reason* why)
+{
+    return checkConnectionOf(SettingsKeys::DatabaseConnection, value, loaded, why);
+}
+
+bool checkReading(QString* value, ResultsFolderCheck, const ProgramSettings& loaded, Reason* why)
+{
+    return checkConnectionOf(SettingsKeys::DatabaseReading, value, loaded, why);
 }
 
 bool checkYesNo(QString* value, ResultsFolderCheck, const ProgramSettings&, Reason* why)
@@ -249,6 +260,10 @@ const QList<SettingKey>& KnownSettings()
             [](const ProgramSettings& s) { return s.databaseConnection; },
             [](ProgramSettings& s, const QString& v) { s.databaseConnection = v; }, checkConnection,
             Words::tr("not set (results are not sent to a database)"), false},
+        {SettingsKeys::DatabaseReading,
+            [](const ProgramSettings& s) { return s.readingConnection; },
+            [](ProgramSettings& s, const QString& v) { s.readingConnection = v; }, checkReading,
+            Words::tr("not set (the results window lists the results folder alone)"), false},
         {SettingsKeys::DatabaseStation, [](const ProgramSettings& s) { return s.station; },
             [](ProgramSettings& s, const QString& v) { s.station = v; },
             checkName<EntryLimits::Station>,

@@ -16,6 +16,9 @@ struct ProgramSettings {
     QString resultsDirectory; // empty: nothing is stored
     QString databaseConnection; // libpq's connection string; empty: no database
     QString station; // this workstation's name in the database; empty: the host name
+    // The analyst's connection the results window reads the pooled rows through; empty:
+    // the results folder alone.
+    QString readingConnection;
     // A connection to a database host on the network that does not verify the server
     // (sslmode disable, allow, prefer, require) is allowed: an administrator's choice.
     bool weakTlsAllowed = false;
@@ -38,6 +41,7 @@ inline const QString ResultsDirectory = QStringLiteral("Results/Directory");
 inline const QString DatabaseConnection = QStringLiteral("Database/Connection");
 inline const QString DatabaseStation = QStringLiteral("Database/Station");
 inline const QString DatabaseAllowWeakTls = QStringLiteral("Database/AllowWeakTls");
+inline const QString DatabaseReading = QStringLiteral("Database/Reading");
 } // namespace SettingsKeys
 
 // How far the results folder is checked: made if need be and written to (at start,

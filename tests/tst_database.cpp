@@ -2,6 +2,8 @@
 // commands, a record sent exactly once whatever goes wrong on the way (server away,
 // acknowledgement lost, wrong credentials, a first host down), what a station's login
 // may do, and eight stations sending at once.
+#include "browser/ResultsList.h"
+#include "database/PooledRows.h"
 #include "database/ResultsDatabase.h"
 #include "formats/ResultsTable.h"
 #include "storage/SubjectFiles.h"
@@ -149,6 +151,7 @@ private slots:
     void eachPracticeHasRolesOfItsOwn();
     void noFunctionRunsForPublic();
     void subjectErasedOnlyByTheEraser();
+    void pooledRowsReadByTheAnalyst();
 
 private:
     // The program with a home of the test's own; `environment` adds NAME=VALUE pairs.
@@ -1089,6 +1092,65 @@ void DatabaseTest::subjectErasedOnlyByTheEraser()
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].count, 2);
     pg.sql(u"TRUNCATE velk.erasure; DROP ROLE eraser1"_s);
+}
+
+void DatabaseTest::pooledRowsReadByTheAnalyst()
+{
+    // Three stations' records, one interrupted and resumed, in the database.
+    QList<TestRecord> sent;
+    for (int i = 0; i < 3; ++i) {
+        TestRecord r = SampleRecord(u"P-%1"_s.arg(i), u"Сидорова А.А."_s);
+        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        r.completed = r.completed.addDays(i);
+        r.started = r.started.addDays(i);
+        r.station = u"room-%1"_s.arg(i);
+        if (i == 1) {
+            r.interrupted = true;
+            r.answeringSeconds -= 60;
+        }
+        QString why;
+        QVERIFY2(SpoolRecord(home->filePath(u"state/VELK/spool"_s), r, r.station, &why),
+            qPrintable(why));
+        sent << r;
+    }
+    QCOMPARE(program({u"--sync"_s}).exitCode, 0);
+    QFile pass(home->filePath(u"pgpass"_s));
+    QVERIFY(pass.open(QIODevice::Append));
+    pass.write("127.0.0.1:*:velk:analyst:analyst-pw\n");
+    pass.close();
+    const QString analyst = pg.conninfo().replace(u"user=station1"_s, u"user=analyst"_s);
+    // Set as the results window's source: the server answers with the rows.
+    const Run set = program({u"--database-reading"_s, analyst});
+    QCOMPARE(set.exitCode, 0);
+    QVERIFY2(set.out.contains(u"its login reads 3 rows"_s), qPrintable(set.out + set.err));
+    QVERIFY(program({u"--show-settings"_s}).out.contains(u"Database/Reading: "_s + analyst));
+    // Read back record for record as they were sent, the interruption included.
+    qputenv("PGPASSFILE", home->filePath(u"pgpass"_s).toLocal8Bit());
+    QList<TestRecord> read;
+    QStringList skipped;
+    QString why;
+    QVERIFY2(ReadPooledRecords(analyst, false, &read, &skipped, &why), qPrintable(why));
+    QVERIFY(skipped.isEmpty());
+    QCOMPARE(read.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(read[i].id, sent[i].id);
+        QCOMPARE(read[i].subjectCode, sent[i].subjectCode);
+        QCOMPARE(read[i].station, sent[i].station);
+        QCOMPARE(read[i].interrupted, sent[i].interrupted);
+        QCOMPARE(read[i].answeringSeconds, sent[i].answeringSeconds);
+        QCOMPARE(read[i].completed.toSecsSinceEpoch(), sent[i].completed.toSecsSinceEpoch());
+        QVERIFY(read[i].ratings == sent[i].ratings && read[i].scaleSums == sent[i].scaleSums);
+    }
+    // The results window's list of them, read in the background.
+    ResultsList list;
+    list.setDatabase(analyst, false);
+    QTRY_COMPARE(list.rowCount(), 3);
+    QVERIFY(list.showsDatabase() && list.test(0).table.isEmpty() && list.problems().isEmpty());
+    QCOMPARE(list.stations(), (QStringList{u"room-0"_s, u"room-1"_s, u"room-2"_s}));
+    // A station's login reads nothing.
+    QVERIFY(!ReadPooledRecords(pg.conninfo(), false, &read, &skipped, &why));
+    QVERIFY2(why.contains(u"permission denied"_s), qPrintable(why));
+    QCOMPARE(program({u"--database-reading"_s, u""_s}).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

@@ -347,6 +347,14 @@
         <source>%1 is neither .csv, .sav, .xlsx nor .pdf</source>
         <translation>%1 — не файл .csv, .sav, .xlsx или .pdf</translation>
     </message>
+    <message>
+        <source>the database&apos;s rows cannot be read: %1</source>
+        <translation>строки базы данных не прочитаны: %1</translation>
+    </message>
+    <message>
+        <source>database row %1 (%2): %3</source>
+        <translation>строка базы данных %1 (%2): %3</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1030,6 +1038,25 @@ wait for the database (--sync) or something of the subject could not be erased
     <message>
         <source>not erased: %1</source>
         <translation>не удалено: %1</translation>
+    </message>
+    <message>
+        <source>let the results window list the practice&apos;s pooled rows,
+read through this connection of an analyst&apos;s login (as
+--database, without a password); an empty CONNINFO
+turns it off</source>
+        <translation>показывать в окне результатов общие строки практики,
+читая их через это подключение учётной записи аналитика
+(как --database, без пароля); пустое CONNINFO отключает</translation>
+    </message>
+    <message>
+        <source>The database server answered; its login reads %1 rows.
+</source>
+        <translation>Сервер базы данных ответил; его учётной записи доступно строк: %1.
+</translation>
+    </message>
+    <message>
+        <source>not set (the results window lists the results folder alone)</source>
+        <translation>не задано (окно результатов показывает только папку результатов)</translation>
     </message>
 </context>
 </TS>
