@@ -199,6 +199,21 @@ int OurHeaderColumns(const QByteArray& contents)
     return first == Header().mid(0, first.size()) ? int(first.size()) : 0;
 }
 
+int NewerLayoutColumns(const QByteArray& contents)
+{
+    QStringList first;
+    QString error;
+    ParseLines(
+        contents,
+        [&](qsizetype, const QStringList& line) {
+            first = line;
+            return false;
+        },
+        &error);
+    return first.size() > ColumnCount && first.mid(0, ColumnCount) == Header() ? int(first.size())
+                                                                               : 0;
+}
+
 bool Upgraded(const QByteArray& contents, QByteArray* upgraded, QString* why)
 {
     const int columns = OurHeaderColumns(contents);
@@ -288,7 +303,10 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
 bool ReadRecords(const QByteArray& contents, const RecordRow& take, QStringList* skipped,
     int* columns, QString* why)
 {
-    const int header = OurHeaderColumns(contents);
+    int header = OurHeaderColumns(contents);
+    // A table of a newer version: the present header, then columns this one does not
+    // know. Its rows are read with what is known (it is never written into).
+    const bool newer = header == 0 && (header = NewerLayoutColumns(contents)) > 0;
     if (header == 0) {
         *why = ResultsWords::tr("not a results table of this program");
         return false;
@@ -302,7 +320,7 @@ bool ReadRecords(const QByteArray& contents, const RecordRow& take, QStringList*
             if (number == 0)
                 return true;
             TestRecord record;
-            if (RecordFromRow(line, &record, &error))
+            if (RecordFromRow(newer ? line.mid(0, ColumnCount) : line, &record, &error))
                 take(number, record);
             else if (skipped)
                 *skipped << ResultsWords::tr("row %1: %2").arg(number).arg(error);

@@ -66,6 +66,10 @@ bool HasOurHeader(const QByteArray& contents);
 // The number of columns of the program's header that a table file starts with; 0 when
 // it is not the program's.
 int OurHeaderColumns(const QByteArray& contents);
+// The number of columns of a table of a newer version's layout: the present header, then
+// columns this version does not know; 0 when it is not one. The program reads such a table
+// (with the columns it knows) and never writes into it.
+int NewerLayoutColumns(const QByteArray& contents);
 // A whole table of an older layout brought to the present one: the present header, and
 // every row of the old layout with empty cells for the columns it lacks. False with
 // the reason when the text is not a table.
@@ -79,8 +83,9 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why);
 // Every record of a table's contents, in order, each with the row it came from (1: the
 // first under the header), as RecordFromRow reads it. A row that is not one the program
 // could have written is left out and named in `skipped` (when given), "row N: why";
-// `columns` gets the columns of the table's layout. False with the reason when the
-// contents are not a table of the program's.
+// `columns` gets the columns of the table's layout. A table of a newer layout is read with
+// the columns this version knows. False with the reason when the contents are not a table
+// of the program's.
 using RecordRow = std::function<void(qsizetype row, const TestRecord& record)>;
 bool ReadRecords(const QByteArray& contents, const RecordRow& take, QStringList* skipped,
     int* columns, QString* why);

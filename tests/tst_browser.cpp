@@ -90,13 +90,24 @@ void BrowserTest::listsEveryTableOfTheFolder()
         + ResultsTable::EncodeLine(ResultsTable::Header().mid(0, old.size()))
         + ResultsTable::EncodeLine(old) + ResultsTable::EncodeLine(bad));
     f.close();
+    // A table of a newer version, with a column this one does not know: its rows are
+    // listed with what is known.
+    QStringList newer = ResultsTable::Row(
+        recordOf(u"0100"_s, u"Newer"_s, QDate(2026, 12, 28), 15, u"кабинет-9"_s));
+    QFile n(QDir(dir_->path()).filePath(u"results-9.csv"_s));
+    QVERIFY(n.open(QIODevice::WriteOnly));
+    n.write(QByteArray("\xEF\xBB\xBF")
+        + ResultsTable::EncodeLine(ResultsTable::Header() << u"Столбец новой версии"_s)
+        + ResultsTable::EncodeLine(newer << u"42"_s));
+    n.close();
     ResultsList list;
     list.setFolder(dir_->path());
-    QCOMPARE(list.rowCount(), 5);
+    QCOMPARE(list.rowCount(), 6);
+    QCOMPARE(list.test(list.testsOfCode(u"0100"_s).value(0)).record.station, u"кабинет-9"_s);
     QCOMPARE(list.problems().size(), 1);
     QVERIFY2(
         list.problems()[0].startsWith(u"results-old.csv: row 2"_s), qPrintable(list.problems()[0]));
-    QCOMPARE(list.stations(), (QStringList{u"кабинет-1"_s, u"кабинет-2"_s}));
+    QCOMPARE(list.stations(), (QStringList{u"кабинет-1"_s, u"кабинет-2"_s, u"кабинет-9"_s}));
     // The old row knows no interruption: it shows none, rather than "no".
     const QList<int> oldOnes = list.testsOfCode(u"0099"_s);
     QCOMPARE(oldOnes.size(), 1);
