@@ -1,11 +1,15 @@
-// The results window's list of a folder with a table of 100,000 rows: reading it, a key
-// in the search field (the filter over every row), and the memory the list takes.
+// The results window's list of a folder with a table of 100,000 rows: reading it, the
+// window's start to its list on the screen, a key in the search field (the filter over
+// every row), opening a test's report, and the memory the list takes.
 #include "browser/ResultsFilter.h"
 #include "browser/ResultsList.h"
+#include "controller/ResultsWindow.h"
 #include "formats/ResultsTable.h"
 #include "support/SampleRecord.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -57,6 +61,34 @@ private slots:
         }
         QCOMPARE(list.rowCount(), 100000);
         qInfo("peak memory of the list: %ld KiB more", peakKiB() - before);
+    }
+
+    void windowShows100kRows()
+    {
+        // From the window's making to its list painted on the screen.
+        QElapsedTimer shown;
+        shown.start();
+        ResultsWindow window(dir_.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* table = window.findChild<QTableView*>(QStringLiteral("Tests"));
+        table->viewport()->repaint();
+        qInfo("the window showed its 100,000 tests in %lld ms", shown.elapsed());
+        QCOMPARE(table->model()->rowCount(), 100000);
+    }
+
+    void openReport()
+    {
+        // A test's report, as Enter on a line opens it: drawn as its PDF page.
+        ResultsWindow window(dir_.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int row = 0;
+        QBENCHMARK
+        {
+            window.openReport(row++ % 100000);
+            QVERIFY(window.report());
+        }
     }
 
     void searchKeyOver100kRows()

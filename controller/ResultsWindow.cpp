@@ -109,7 +109,10 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     table_->setAlternatingRowColors(true);
     table_->setTabKeyNavigation(false);
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every line one text high: a height measured line by line would cost a pass over
+    // every test at each change of the folder.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(ResultsList::Name, QHeaderView::Stretch);
     table_->setWordWrap(false);

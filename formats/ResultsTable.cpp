@@ -19,10 +19,27 @@ bool knownLayout(qsizetype columns)
         != std::end(KnownLayouts);
 }
 
-bool startsFormula(const QString& cell)
+bool startsFormula(QStringView cell)
 {
     static const QString triggers = QStringLiteral("=+-@\t\r");
     return !cell.isEmpty() && triggers.contains(cell[0]);
+}
+
+// `bytes` (UTF-8) as the text `text`, into its own buffer where that can be: ASCII byte
+// for byte, anything else as QString::fromUtf8 decodes it.
+void decodeInto(const QByteArray& bytes, QString* text)
+{
+    const qsizetype n = bytes.size();
+    const char* b = bytes.constData();
+    for (qsizetype k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(b[k]) >= 0x80) {
+            *text = QString::fromUtf8(bytes);
+            return;
+        }
+    text->resize(n);
+    QChar* out = text->data();
+    for (qsizetype k = 0; k < n; ++k)
+        out[k] = QLatin1Char(b[k]);
 }
 
 } // namespace
@@ -77,19 +94,29 @@ template <class Take> bool parseSpans(const QByteArray& contents, const Take& ta
     // inside a multi-byte UTF-8 sequence; each cell is decoded on its own.
     qsizetype i = contents.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype size = contents.size();
+    // The line's cells are decoded into the texts of the line before, whose buffers serve
+    // again (unless `take` kept a copy of them): a table's cells are mostly short ASCII
+    // texts, and making a new text for each would cost more than reading it.
     QStringList line;
+    qsizetype cells = 0; // the cells of the present line so far
     QByteArray cell;
     qsizetype number = 0;
     qsizetype begin = i;
     bool quoted = false, wasQuoted = false;
     auto endCell = [&] {
-        QString text = QString::fromUtf8(cell);
+        if (cells == line.size())
+            line.append(QString());
+        QString& text = line[cells++];
+        decodeInto(cell, &text);
         // A guard put before a formula is not part of the text.
-        if (text.size() > 1 && text[0] == u'\'' && startsFormula(text.mid(1)))
+        if (text.size() > 1 && text[0] == u'\'' && startsFormula(QStringView(text).mid(1)))
             text.remove(0, 1);
-        line << text;
         cell.truncate(0); // its buffer serves the next cell
         wasQuoted = false;
+    };
+    auto endLine = [&] {
+        line.resize(cells);
+        cells = 0;
     };
     for (; i < size; ++i) {
         const char c = contents[i];
@@ -114,10 +141,10 @@ template <class Take> bool parseSpans(const QByteArray& contents, const Take& ta
         } else if (c == '\n' || (c == '\r' && i + 1 < size && contents[i + 1] == '\n')) {
             // CRLF as the program writes it, or LF as a spreadsheet may save it back.
             endCell();
+            endLine();
             const qsizetype end = i + (c == '\r' ? 2 : 1);
             if (!take(number++, line, begin, end))
                 return true;
-            line.clear();
             if (c == '\r')
                 ++i;
             begin = i + 1;
@@ -137,8 +164,9 @@ template <class Take> bool parseSpans(const QByteArray& contents, const Take& ta
         *error = ResultsWords::tr("a quoted cell is not closed");
         return false;
     }
-    if (!cell.isEmpty() || !line.isEmpty()) {
+    if (!cell.isEmpty() || cells > 0) {
         endCell();
+        endLine();
         take(number, line, begin, size);
     }
     return true;
