@@ -498,7 +498,8 @@ ReportView::ReportView(ResultsList& list, int row, QWidget* parent)
 {
     setObjectName(QStringLiteral("ReportView"));
     auto* layout = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
+    scroll_ = new QScrollArea(this);
+    auto* scroll = scroll_;
     page_ = new QLabel(scroll);
     page_->setObjectName(QStringLiteral("ReportPage"));
     page_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -567,6 +568,7 @@ void ReportView::showTest(int row)
     const TestRecord& r = list_.test(row).record;
     setWindowTitle(QStringLiteral("Отчёт: %1, %2, %3").arg(r.subjectCode, r.subjectName, dayOf(r)));
     page_->setPixmap(QPixmap::fromImage(RenderReportPage(r, devicePixelRatioF() * 1.25)));
+    scroll_->ensureVisible(0, 0); // each test from the top of its page
     page_->setAccessibleName(windowTitle());
     const QList<int> same = list_.testsOfCode(r.subjectCode);
     const qsizetype at = same.indexOf(row);

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 
 // The psychologist's own view of the results (VELKTarlen --results): the tests of a
@@ -103,6 +104,7 @@ private:
 
     ResultsList& list_;
     int row_ = -1;
+    QScrollArea* scroll_;
     QLabel *page_, *position_;
     QPushButton *previous_, *next_, *saveNote_;
     QPlainTextEdit* note_;
