@@ -250,8 +250,8 @@ const QList<CommandLineOption>& CommandLineOptions()
             [](CommandLine& cl, const QString&, QString*) { return cl.printSchema = true; }},
         {{QStringLiteral("print-database-upgrade")}, {},
             QT_TRANSLATE_NOOP("VELKTarlen",
-                "the SQL that brings a database of schema version 1\n"
-                "to this program's"),
+                "the SQL that brings a database of an older schema\n"
+                "version (1 to 3) to this program's"),
             [](CommandLine& cl, const QString&, QString*) { return cl.printUpgrade = true; }},
         {{QStringLiteral("show-settings")}, {},
             QT_TRANSLATE_NOOP("VELKTarlen", "the settings file in use and its values"),

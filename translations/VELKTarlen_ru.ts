@@ -635,10 +635,10 @@ when none waits afterwards, 3 when some still wait</source>
         <translation>SQL, создающий схему и роли базы данных</translation>
     </message>
     <message>
-        <source>the SQL that brings a database of schema version 1
-to this program&apos;s</source>
-        <translation>SQL, обновляющий базу данных схемы версии 1
-до версии этой программы</translation>
+        <source>the SQL that brings a database of an older schema
+version (1 to 3) to this program&apos;s</source>
+        <translation>SQL, обновляющий базу данных старой версии схемы
+(1–3) до версии этой программы</translation>
     </message>
     <message>
         <source>the settings file in use and its values</source>
