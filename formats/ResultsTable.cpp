@@ -19,10 +19,27 @@ bool knownLayout(qsizetype columns)
         != std::end(KnownLayouts);
 }
 
+// Whether a spreadsheet could take the text for a formula: it begins with one of
+// "=+-@" (after spaces, which a spreadsheet may trim on import) or with a tab or a
+// carriage return.
 bool startsFormula(QStringView cell)
 {
-    static const QString triggers = QStringLiteral("=+-@\t\r");
-    return !cell.isEmpty() && triggers.contains(cell[0]);
+    if (cell.isEmpty())
+        return false;
+    if (cell[0] == u'\t' || cell[0] == u'\r')
+        return true;
+    qsizetype i = 0;
+    while (i < cell.size() && cell[i] == u' ')
+        ++i;
+    return i < cell.size() && QStringView(u"=+-@").contains(cell[i]);
+}
+
+// Whether the table puts its guard, an apostrophe, before the text: a text a spreadsheet
+// could run as a formula, and one that begins with an apostrophe itself (so that the
+// guard is taken off again exactly where it was put: a typed "'=1+2" comes back as typed).
+bool needsGuard(QStringView cell)
+{
+    return startsFormula(cell) || (!cell.isEmpty() && cell[0] == u'\'');
 }
 
 // `bytes` (UTF-8) as the text `text`, into its own buffer where that can be: ASCII byte
@@ -67,7 +84,7 @@ QByteArray EncodeLine(const QStringList& cells)
 {
     QStringList out;
     for (QString cell : cells) {
-        if (startsFormula(cell))
+        if (needsGuard(cell))
             cell.prepend(u'\'');
         if (cell.contains(u';') || cell.contains(u'"') || cell.contains(u'\n')
             || cell.contains(u'\r')) {
@@ -109,7 +126,7 @@ template <class Take> bool parseSpans(const QByteArray& contents, const Take& ta
         QString& text = line[cells++];
         decodeInto(cell, &text);
         // A guard put before a formula is not part of the text.
-        if (text.size() > 1 && text[0] == u'\'' && startsFormula(QStringView(text).mid(1)))
+        if (text.size() > 1 && text[0] == u'\'' && needsGuard(QStringView(text).mid(1)))
             text.remove(0, 1);
         cell.truncate(0); // its buffer serves the next cell
         wasQuoted = false;

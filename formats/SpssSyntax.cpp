@@ -68,8 +68,9 @@ QByteArray SpssSyntaxFor(
     s << QStringLiteral("IF (utcoffset = 'Z') utcoffset = '+00:00'.");
     // The guard the table puts before a text that a spreadsheet would run as a formula.
     s << QStringLiteral("DO REPEAT text = %1.").arg(strings.join(u' '));
-    s << QStringLiteral("  IF (SUBSTR(text, 1, 1) = \"'\" AND ANY(SUBSTR(text, 2, 1), '=', '+', "
-                        "'-', '@')) text = SUBSTR(text, 2).");
+    s << QStringLiteral("  IF (SUBSTR(text, 1, 1) = \"'\" AND (SUBSTR(text, 2, 1) = \"'\" OR "
+                        "ANY(SUBSTR(LTRIM(SUBSTR(text, 2)), 1, 1), '=', '+', '-', '@'))) "
+                        "text = SUBSTR(text, 2).");
     s << QStringLiteral("END REPEAT.");
     QStringList names;
     for (const ExportColumn& c : columns)

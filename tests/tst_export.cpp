@@ -98,7 +98,8 @@ void ExportTest::initTestCase()
     folder = dir.filePath(u"results"_s);
     QVERIFY(QDir().mkpath(folder));
     const QStringList names{u"Иванов \"Ваня\" И.И."_s, u"a;b"_s, u"'quoted'"_s,
-        QString(EntryLimits::SubjectName, u'Щ'), u"=1+2"_s, u"@home"_s};
+        QString(EntryLimits::SubjectName, u'Щ'), u"=1+2"_s, u"@home"_s, u"'=1+2"_s, u"'-5"_s,
+        u" =SUM(1)"_s};
     for (int i = 0; i < 22; ++i) {
         TestRecord r
             = SampleRecord(u"%1"_s.arg(i + 1, 3, 10, QChar(u'0')), names[i % names.size()]);
@@ -270,7 +271,10 @@ void ExportTest::syntaxReadsTheTable()
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray values = a.readAll();
     QCOMPARE(values, b.readAll());
-    QVERIFY(values.contains("=1+2")); // the guard taken off
+    // The guard taken off, and only the guard: what was typed comes back as typed.
+    QVERIFY(values.contains(",=1+2,"));
+    QVERIFY(values.contains(",'=1+2,") && values.contains(",'-5,"));
+    QVERIFY(values.contains(", =SUM(1),"));
 }
 
 // The README and the manual pages carry the codebook as the program makes it from its

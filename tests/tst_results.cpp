@@ -221,6 +221,10 @@ void ResultsTest::awkwardNames_data()
     QTest::newRow("line break") << u"Иванов\r\nПетров"_s << false;
     QTest::newRow("formula") << u"=HYPERLINK(\"http://x\";\"y\")"_s << true;
     QTest::newRow("plus, minus, at") << u"+1-2@3"_s << true;
+    QTest::newRow("an apostrophe typed before a formula") << u"'=1+2"_s << true;
+    QTest::newRow("an apostrophe typed before a minus") << u"'-5"_s << true;
+    QTest::newRow("spaces before a formula") << u"  =SUM(1)"_s << true;
+    QTest::newRow("an apostrophe typed alone") << u"'quoted'"_s << true;
     QTest::newRow("leading tab") << u"\tИванов"_s << false;
     QTest::newRow("a right-to-left override") << u"Иванов\u202e"_s << false;
     QTest::newRow("Cyrillic") << u"Ёлкина Щ.Ъ."_s << true;
@@ -259,7 +263,7 @@ void ResultsTest::awkwardNames()
     TestRecord read;
     QCOMPARE(
         ResultsTable::RecordFromRow(lines[1], &read, &error) ? read.subjectName : QString(), name);
-    if (QStringLiteral("=+-@\t").contains(name[0]))
+    if (QStringLiteral("=+-@\t' ").contains(name[0]))
         QVERIFY(raw.contains(";'" + name.left(3).toUtf8()) || raw.contains(";\"'"));
 
     // The report beside it, its name cleaned of what a file name cannot hold.
