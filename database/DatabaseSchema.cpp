@@ -206,7 +206,7 @@ CREATE VIEW velk.test_result_wide AS SELECT
         sql += QStringLiteral(",\n    %1 AS \"%2\"").arg(f.sqlView, name);
     }
     sql += QStringLiteral(R"(,
-    date_trunc('second', received_at) AS received_at, submitted_by
+    velk.table_time(received_at, 0) AS received_at, submitted_by
     FROM velk.test_result;
 
 -- The rights, given to this practice's roles. No function of the schema may be run by

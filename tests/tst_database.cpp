@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTime>
@@ -288,6 +289,11 @@ void DatabaseTest::sentExactlyOnce()
     csv[ResultsTable::StationColumn] = u"room-2"_s; // the spool's name for it
     const QStringList cells = pg.sql(u"SELECT * FROM velk.test_result_wide"_s).split(u'|');
     QCOMPARE(cells.mid(0, csv.size()), csv);
+    // When it was received in the same form as the times beside it: ISO, to the second, UTC.
+    QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"_s)
+                 .match(cells.value(csv.size()))
+                 .hasMatch(),
+        qPrintable(cells.value(csv.size())));
     QCOMPARE(pg.sql(u"SELECT station, test_id, duration_s FROM velk.test_result"_s),
         u"room-2|%1|1025"_s.arg(r.id));
 }
