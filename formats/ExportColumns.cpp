@@ -23,6 +23,8 @@ QList<ExportColumn> ExportColumnsOf(const QStringList& header)
             continue;
         if (f.kind == FieldKind::Offset) // read off the completion time
             columns.append({ExportKind::Offset, f.exportName, f.label, CompletionCell});
+        else if (f.column < 0) // read off a time
+            columns.append({ExportKind(f.kind), f.exportName, f.label, f.madeFrom});
         else
             columns.append({ExportKind(f.kind), f.exportName,
                 f.label == f.header ? header.value(f.column) : f.label, f.column, f.exportBytes});
@@ -52,8 +54,13 @@ SpssDeclaration SpssDeclarationOf(const ExportColumn& column, size_t longestByte
         d.measure = SpssMeasure::Nominal;
         break;
     case ExportKind::Time:
+    case ExportKind::UtcTime:
         d.format = "DATETIME20";
         d.displayWidth = 20;
+        break;
+    case ExportKind::OffsetMinutes:
+        d.format = "F5.0";
+        d.displayWidth = 6;
         break;
     case ExportKind::Rating:
         d.format = "F1.0";
@@ -98,11 +105,26 @@ QString OffsetText(const QDateTime& t)
         .arg(qAbs(offset) % 3600 / 60, 2, 10, QChar(u'0'));
 }
 
+bool IsMadeColumn(const ExportColumn& column)
+{
+    return column.kind == ExportKind::Offset || column.kind == ExportKind::UtcTime
+        || column.kind == ExportKind::OffsetMinutes;
+}
+
 QString ExportCellText(const ExportColumn& column, const QStringList& row)
 {
     const QString cell = row.value(column.cell);
-    if (column.kind != ExportKind::Offset)
+    if (!IsMadeColumn(column))
         return cell;
     const QDateTime t = TimeFromText(cell);
-    return t.isValid() ? OffsetText(t) : QString();
+    if (!t.isValid())
+        return QString();
+    switch (column.kind) {
+    case ExportKind::UtcTime:
+        return TimeWithOffset(t.toUTC(), true);
+    case ExportKind::OffsetMinutes:
+        return QString::number(t.offsetFromUtc() / 60);
+    default:
+        return OffsetText(t);
+    }
 }

@@ -52,5 +52,9 @@ inline const QList<QByteArray> SpssLabelSets{"rating", "noyes"};
 
 // The offset from UTC of a time, as "+03:00".
 QString OffsetText(const QDateTime& t);
-// The text of a cell of the exports: the table's, or the offset of the completion.
+// Whether the exports make the column of a time's cell (its offset, its instant in UTC)
+// rather than take a cell of the table.
+bool IsMadeColumn(const ExportColumn& column);
+// The text of a cell of the exports: the table's, or what is made of a time's cell (its
+// offset as "+03:00" or in minutes, its instant in UTC).
 QString ExportCellText(const ExportColumn& column, const QStringList& row);

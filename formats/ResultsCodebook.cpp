@@ -112,6 +112,12 @@ QStringList Codebook()
                            "database keeps the times to the millisecond); where the clock was "
                            "set during the test, as measured by a clock that nobody sets.")
                 .arg(header[0], header[1], header[2]);
+    book << QStringLiteral("The exports (not the table) give each time also as an instant in "
+                           "UTC (completed_utc, started_utc: to sort and subtract across "
+                           "stations and zones) and its own offset from UTC in minutes east "
+                           "(completed_offset, started_offset); completed and started are the "
+                           "station's local clock times, and utcoffset is the completion's "
+                           "offset as text.");
     book << QStringLiteral("Identity (testid, \"%1\"): a UUID per test. Station (station, "
                            "\"%2\"): the computer's name. Interrupted (interrupted, \"%3\"): 1 "
                            "when the test was taken up again after an interruption, else 0. "

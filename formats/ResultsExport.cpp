@@ -249,7 +249,8 @@ bool savBytes(const ExportRecords& table, const Scan& scanned, QByteArray* bytes
                 error = readstat().readstat_insert_string_value(
                     writer, variables[c], cell.toUtf8().constData());
                 break;
-            case Kind::Time: {
+            case Kind::Time:
+            case Kind::UtcTime: {
                 const QDateTime t = TimeFromText(cell);
                 error = t.isValid()
                     ? readstat().readstat_insert_double_value(writer, variables[c], spssTime(t))
@@ -330,12 +331,12 @@ bool xlsxBytes(const ExportRecords& table, const Scan& scanned, const QString& s
     // its own after them.
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const Column& col = columns[c];
-        const double width = col.kind == Kind::Time ? 20
-            : col.kind == Kind::Offset
+        const double width = col.kind == Kind::Time || col.kind == Kind::UtcTime ? 20
+            : IsMadeColumn(col)
             ? 10
             : double(std::min<qsizetype>(scanned.characters.value(col.cell, 8) + 2, 60));
         xlsx().worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
-        const QString title = col.kind == Kind::Offset ? col.label : scanned.header.value(col.cell);
+        const QString title = IsMadeColumn(col) ? col.label : scanned.header.value(col.cell);
         xlsx().worksheet_write_string(sheet, 0, lxw_col_t(c), title.toUtf8().constData(), header);
     }
     xlsx().worksheet_freeze_panes(sheet, 1, 0);
@@ -348,7 +349,7 @@ bool xlsxBytes(const ExportRecords& table, const Scan& scanned, const QString& s
             if (columns[c].kind == Kind::Text || columns[c].kind == Kind::Offset) {
                 xlsx().worksheet_write_string(
                     sheet, lxw_row_t(r), out, xlsxText(cell).toUtf8().constData(), nullptr);
-            } else if (columns[c].kind == Kind::Time) {
+            } else if (columns[c].kind == Kind::Time || columns[c].kind == Kind::UtcTime) {
                 const QDateTime t = TimeFromText(cell);
                 if (!t.isValid())
                     continue;

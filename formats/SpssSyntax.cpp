@@ -48,7 +48,7 @@ QByteArray SpssSyntaxFor(
     QStringList strings;
     for (qsizetype cell = 0; cell < header.size(); ++cell) {
         for (const ExportColumn& c : columns) {
-            if (c.cell != cell || c.kind == ExportKind::Offset)
+            if (c.cell != cell || IsMadeColumn(c))
                 continue;
             const SpssDeclaration d = SpssDeclarationOf(c, longestBytes.value(cell, 1));
             if (c.kind == ExportKind::Time)
@@ -66,6 +66,18 @@ QByteArray SpssSyntaxFor(
     s << QStringLiteral("COMPUTE started = %1.").arg(timeFrom(QStringLiteral("started_text")));
     s << QStringLiteral("COMPUTE utcoffset = SUBSTR(completed_text, 20, 6).");
     s << QStringLiteral("IF (utcoffset = 'Z') utcoffset = '+00:00'.");
+    // Each time's offset in minutes east of UTC, and its instant in UTC.
+    s << QStringLiteral("NUMERIC completed_utc started_utc (DATETIME20).");
+    s << QStringLiteral("NUMERIC completed_offset started_offset (F5.0).");
+    for (const char* time : {"completed", "started"}) {
+        const QString t = QString::fromLatin1(time), text = t + QStringLiteral("_text");
+        s << QStringLiteral("COMPUTE %1_offset = 0.").arg(t);
+        s << QStringLiteral("IF (SUBSTR(%1, 20, 1) <> 'Z') %2_offset = (60 * NUMBER(SUBSTR(%1, "
+                            "21, 2), F2) + NUMBER(SUBSTR(%1, 24, 2), F2)) * "
+                            "(1 - 2 * (SUBSTR(%1, 20, 1) = '-')).")
+                 .arg(text, t);
+        s << QStringLiteral("COMPUTE %1_utc = %1 - 60 * %1_offset.").arg(t);
+    }
     // The guard the table puts before a text that a spreadsheet would run as a formula.
     s << QStringLiteral("DO REPEAT text = %1.").arg(strings.join(u' '));
     s << QStringLiteral("  IF (SUBSTR(text, 1, 1) = \"'\" AND (SUBSTR(text, 2, 1) = \"'\" OR "

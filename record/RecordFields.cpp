@@ -74,15 +74,17 @@ QList<RecordField> makeFields()
     QList<RecordField> fields;
     int column = 0;
     // Who and when: the layout of version 1.00.
+    // The times as the station's clock gave them (labelled so in the exports, which give
+    // each also in UTC and its offset as a number: see the end).
     RecordField completed{K::Time, QStringLiteral("Окончание (дата и время)"), "completed",
-        QStringLiteral("Окончание (дата и время)"), column++};
+        QStringLiteral("Окончание, по часам станции (смещение: completed_offset)"), column++};
     completed.cell = [](const TestRecord& r) { return TimeWithOffset(r.completed, true); };
     completed.read
         = [](const QString& cell, TestRecord* r) { return readTime(cell, &r->completed); };
     completed.sqlColumn = QStringLiteral("completed_at");
     completed.sqlView = QStringLiteral("velk.table_time(completed_at, completed_offset_s)");
     RecordField started{K::Time, QStringLiteral("Начало теста"), "started",
-        QStringLiteral("Начало теста"), column++};
+        QStringLiteral("Начало, по часам станции (смещение: started_offset)"), column++};
     started.cell = [](const TestRecord& r) { return TimeWithOffset(r.started, true); };
     started.read = [](const QString& cell, TestRecord* r) { return readTime(cell, &r->started); };
     started.sqlColumn = QStringLiteral("started_at");
@@ -198,6 +200,21 @@ QList<RecordField> makeFields()
     clockSet.sqlColumn = QStringLiteral("clock_set");
     clockSet.sqlView = QStringLiteral("clock_set::integer");
     fields << station << interrupted << answering << clockSet;
+    // The exports' own, after every column the table has had, so that each variable keeps
+    // its place: each time as an instant in UTC (to sort and subtract across stations) and
+    // its offset from UTC as a number.
+    RecordField completedUtc{K::UtcTime, QString(), "completed_utc",
+        QStringLiteral("Окончание, UTC")};
+    completedUtc.madeFrom = completed.column;
+    RecordField startedUtc{K::UtcTime, QString(), "started_utc", QStringLiteral("Начало, UTC")};
+    startedUtc.madeFrom = started.column;
+    RecordField completedOffset{K::OffsetMinutes, QString(), "completed_offset",
+        QStringLiteral("Смещение часов станции от UTC при окончании, мин")};
+    completedOffset.madeFrom = completed.column;
+    RecordField startedOffset{K::OffsetMinutes, QString(), "started_offset",
+        QStringLiteral("Смещение часов станции от UTC при начале, мин")};
+    startedOffset.madeFrom = started.column;
+    fields << completedUtc << startedUtc << completedOffset << startedOffset;
     return fields;
 }
 

@@ -17,7 +17,10 @@
 // What a field is to the formats: a time, the offset from UTC of one (made from the
 // completion, no column of its own in the table), a number, a text, a rating, a sum, a
 // 0/1 mark.
-enum class FieldKind { Time, Offset, Number, Text, Rating, Sum, Flag };
+// Time: a time of the table's, as the station's clock gave it; Offset: the completion's
+// offset as text ("+03:00"); UtcTime: a time's instant in UTC; OffsetMinutes: a time's
+// offset from UTC in minutes east. The last three the exports make of a time's cell.
+enum class FieldKind { Time, Offset, Number, Text, Rating, Sum, Flag, UtcTime, OffsetMinutes };
 
 // Why a table's cell is not one the program writes; the first of these a row shows is
 // the reason given for it.
@@ -45,6 +48,7 @@ struct RecordField {
     // Takes the field's cell of a table's row into the record; the fault, where the
     // cell is not one the program writes.
     std::function<CellFault(const QString&, TestRecord*)> read{};
+    int madeFrom = -1; // the table's column a field of the exports' own is made from
 };
 
 // Every field, in the table's order (the offset after the times, as the exports have it).

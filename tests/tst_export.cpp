@@ -76,6 +76,7 @@ private slots:
     void savReadByPspp();
     void savReadByHaven();
     void twoStationsMerge();
+    void timesAcrossZonesAndSummerTime();
     void syntaxReadsTheTable();
     void codebookInTheDocuments();
     void xlsxReadByCalc();
@@ -131,14 +132,20 @@ void ExportTest::savReadByPspp()
     QCOMPARE(cases[0].mid(0, 9),
         (QStringList{u"completed"_s, u"started"_s, u"utcoffset"_s, u"duration"_s, u"code"_s,
             u"name"_s, u"operator"_s, u"version"_s, u"i1a"_s}));
-    QCOMPARE(cases[0].mid(cases[0].size() - 5),
-        (QStringList{u"testid"_s, u"station"_s, u"interrupted"_s, u"answering"_s, u"clockset"_s}));
+    QCOMPARE(cases[0].mid(cases[0].size() - 9),
+        (QStringList{u"testid"_s, u"station"_s, u"interrupted"_s, u"answering"_s, u"clockset"_s,
+            u"completed_utc"_s, u"started_utc"_s, u"completed_offset"_s, u"started_offset"_s}));
     for (int i = 0; i < 22; ++i) {
         const QStringList table = ResultsTable::Row(records[i]);
         const QStringList row = cases[i + 1];
         QCOMPARE(row[0], records[i].completed.toString(u"MM/dd/yyyy HH:mm:ss"_s));
         QCOMPARE(row.mid(3, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
-        QCOMPARE(row.mid(8), table.mid(7));
+        QCOMPARE(row.mid(8, table.size() - 7), table.mid(7));
+        // Each time also in UTC, and its offset in minutes east.
+        QCOMPARE(row[row.size() - 4],
+            records[i].completed.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
+        QCOMPARE(row[row.size() - 3], records[i].started.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
+        QCOMPARE(row[row.size() - 2], QString::number(records[i].completed.offsetFromUtc() / 60));
     }
     QCOMPARE(cases[4][5], QString(EntryLimits::SubjectName, u'Щ')); // 400 bytes of UTF-8, whole
 
@@ -188,11 +195,12 @@ void ExportTest::savReadByHaven()
         variables[cells[0]] = cells.mid(1);
     }
     QCOMPARE(variables.value(u"file label"_s), QStringList{u"VELK-Q12 v.1.00"_s});
-    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 5 + 1);
+    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 5 + 4 + 1);
     for (const auto& [name, format] : {std::pair{u"code"_s, u"A192"_s}, {u"name"_s, u"A600"_s},
              {u"operator"_s, u"A192"_s}, {u"version"_s, u"A96"_s}, {u"testid"_s, u"A36"_s},
              {u"station"_s, u"A192"_s}, {u"i1a"_s, u"F1.0"_s}, {u"g4s7"_s, u"F2.0"_s},
-             {u"interrupted"_s, u"F1.0"_s}, {u"answering"_s, u"F8.0"_s}})
+             {u"interrupted"_s, u"F1.0"_s}, {u"answering"_s, u"F8.0"_s},
+             {u"completed_utc"_s, u"DATETIME20"_s}, {u"completed_offset"_s, u"F5.0"_s}})
         QCOMPARE(variables.value(name).value(0), format);
     for (int s = 1; s <= Resource::StatementCount; ++s)
         for (char v = 'a'; v <= 'h'; ++v) {
@@ -231,6 +239,57 @@ void ExportTest::twoStationsMerge()
     const QString out = run(u"pspp"_s, {u"-O"_s, u"width=400"_s, syntax.fileName()}, &code);
     QVERIFY2(code == 0 && !out.contains(u"error"_s, Qt::CaseInsensitive), qPrintable(out));
     QVERIFY2(out.contains(QString(64, u'Ж')) && out.contains(QString(64, u'Ц')), qPrintable(out));
+}
+
+// Two stations in zones seven hours apart, and a test across the change to summer time:
+// merged, the instants in UTC sort as the tests happened and subtract to their lengths.
+void ExportTest::timesAcrossZonesAndSummerTime()
+{
+    QTemporaryDir stations;
+    struct Test {
+        QString code;
+        QDateTime started, completed;
+        bool east;
+    };
+    const auto at = [](int hour, int minute, int second, int offsetHours) {
+        return QDateTime(QDate(2027, 3, 28), QTime(hour, minute, second), Qt::OffsetFromUTC,
+            offsetHours * 3600);
+    };
+    const QList<Test> tests{
+        {u"W-1"_s, at(9, 0, 0, 3), at(9, 20, 0, 3), false}, // 06:20 UTC
+        {u"E-1"_s, at(14, 0, 0, 10), at(14, 10, 0, 10), true}, // 04:10 UTC
+        // 01:59:50 +02:00 to 03:00:10 +03:00: twenty seconds, across the change.
+        {u"W-2"_s, at(1, 59, 50, 2), at(3, 0, 10, 3), false}, // 00:00:10 UTC
+    };
+    for (const Test& t : tests) {
+        const QString folderOf = stations.filePath(t.east ? u"east"_s : u"west"_s);
+        QVERIFY(QDir().mkpath(folderOf));
+        TestRecord r = SampleRecord(t.code);
+        r.started = t.started;
+        r.completed = t.completed;
+        r.answeringSeconds = r.durationSeconds();
+        const SaveOutcome out = SaveRecord(folderOf, r);
+        QVERIFY2(out.saved, qPrintable(out.error));
+    }
+    QFile syntax(stations.filePath(u"merge.sps"_s));
+    QVERIFY(syntax.open(QIODevice::WriteOnly));
+    syntax.write(u"ADD FILES /FILE='%1/west/results.sav' /FILE='%1/east/results.sav'.\n"
+                 "SORT CASES BY completed_utc.\n"
+                 "COMPUTE length = completed_utc - started_utc.\n"
+                 "FORMATS length (F8.0).\n"
+                 "LIST /VARIABLES=code length completed_offset started_offset.\n"_s.arg(
+                     stations.path())
+                     .toUtf8());
+    syntax.close();
+    int code = -1;
+    const QString out = run(u"pspp"_s, {u"-O"_s, u"box=ascii"_s, syntax.fileName()}, &code);
+    QVERIFY2(code == 0 && !out.contains(u"error"_s, Qt::CaseInsensitive), qPrintable(out));
+    QStringList rows;
+    for (const QString& line : out.split(u'\n'))
+        if (line.contains(u"W-"_s) || line.contains(u"E-"_s))
+            rows << line.simplified().remove(u'|').simplified();
+    QCOMPARE(rows, (QStringList{u"W-2 20 180 120"_s, u"E-1 600 600 600"_s,
+                       u"W-1 1200 180 180"_s}));
 }
 
 // results.sps beside the table reads results.csv into the dictionary of results.sav:
@@ -316,8 +375,16 @@ void ExportTest::xlsxReadByCalc()
         const QStringList table = ResultsTable::Row(records[i]);
         QCOMPARE(lines[i + 1][0], records[i].completed.toString(u"dd.MM.yyyy HH:mm:ss"_s));
         QCOMPARE(lines[i + 1][4], table[3]); // "001" stays "001"
-        QCOMPARE(lines[i + 1][5], table[4]);
-        QCOMPARE(lines[i + 1].mid(8), table.mid(7));
+        // Calc's file has no guard of the table's: a name typed with a leading apostrophe
+        // before a formula reads as the table's parser reads such a cell.
+        QList<QStringList> asParsed;
+        QVERIFY(ResultsTable::Parse(
+            u"\"%1\"\r\n"_s.arg(QString(table[4]).replace(u'"', u"\"\""_s)).toUtf8(), &asParsed,
+            &why));
+        QCOMPARE(lines[i + 1][5], asParsed.value(0).value(0));
+        QCOMPARE(lines[i + 1].mid(8, table.size() - 7), table.mid(7));
+        QCOMPARE(lines[i + 1].value(table.size() + 1),
+            records[i].completed.toUTC().toString(u"dd.MM.yyyy HH:mm:ss"_s));
     }
 }
 

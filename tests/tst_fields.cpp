@@ -137,7 +137,7 @@ void FieldsTest::exportsAreTheFields()
     QVERIFY(unzip.waitForFinished());
     QStringList titles;
     for (const RecordField& f : RecordFields())
-        titles << (f.kind == FieldKind::Offset ? f.label : f.header);
+        titles << (f.column < 0 ? f.label : f.header);
     QCOMPARE(firstRowOf(unzip.readAllStandardOutput()), titles);
 }
 
