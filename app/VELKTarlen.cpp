@@ -82,8 +82,10 @@ int main(int argc, char* argv[])
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     if (!commandLine.startsProgram()) {
         UseCallersConsole();
-        if (commandLine.error.isEmpty() && !commandLine.report.isEmpty()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen"); // a report needs fonts, not a display
+        if (commandLine.error.isEmpty()
+            && (!commandLine.report.isEmpty() || commandLine.exportDatabase)) {
+            // A report (and the reports of the database's rows) needs fonts, not a display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
             // The toolkit's notes (no runtime folder, the offscreen platform) are not
             // the command's to print.
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {

@@ -137,6 +137,18 @@ bool checkCombination(const CommandLine& cl, QString* why)
     if (cl.setOperator && cl.clearOperator)
         return fail(Words::tr("--set-operator and --clear-operator exclude each other."));
     const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
+    if (cl.withoutNames && !exporting && !cl.exportDatabase)
+        return fail(Words::tr("--without-names goes with --export or --export-database."));
+    if (cl.exportDatabase) {
+        if (report || exporting || cl.row != 0 || cl.changesSettings() || cl.showSettings)
+            return fail(Words::tr("--export-database goes with --out, --force and "
+                                  "--without-names alone."));
+        static const QRegularExpression formats(
+            u"\\.(csv|sav|xlsx|pdf)$"_s, QRegularExpression::CaseInsensitiveOption);
+        if (!formats.match(cl.out).hasMatch())
+            return fail(Words::tr("--export-database needs --out FILE.csv, .sav, .xlsx or .pdf."));
+        return true;
+    }
     if (report && exporting)
         return fail(Words::tr("--report and --export exclude each other."));
     if (exporting) {
@@ -282,6 +294,17 @@ const QList<CommandLineOption>& CommandLineOptions()
                 cl.exportTable = v;
                 return needsValue(QStringLiteral("export"), v, why);
             }},
+        {{QStringLiteral("export-database")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "the practice's pooled rows, read through the analyst's\n"
+                "connection (--database-reading), as --out FILE.csv (the\n"
+                "table's layout and guard), .sav, .xlsx or .pdf"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.exportDatabase = true; }},
+        {{QStringLiteral("without-names")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "leave the subjects' names out of an export (the codes\n"
+                "stay), for data that leaves the practice"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.withoutNames = true; }},
         {{QStringLiteral("out")}, QStringLiteral("FILE"),
             QT_TRANSLATE_NOOP("VELKTarlen",
                 "where --report (.pdf, or .png for the profile chart) or\n"
@@ -432,7 +455,8 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     if (!cl.exportTable.isEmpty()) {
         QString why, skipped;
         bool exists = false;
-        if (ExportTable(cl.exportTable, cl.out, cl.force, &why, &exists, &skipped)) {
+        if (ExportTable(
+                cl.exportTable, cl.out, cl.force, &why, &exists, &skipped, cl.withoutNames)) {
             if (!skipped.isEmpty())
                 console.tell(skipped);
             return 0;
@@ -440,6 +464,8 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
         return console.fail(
             exists ? Words::tr("%1 exists already; add --force to replace it").arg(cl.out) : why);
     }
+    if (cl.exportDatabase)
+        return RunDatabaseExport(cl, console);
     if (cl.printSchema) {
         console.out(DatabaseSchemaSql());
         return 0;
@@ -453,6 +479,36 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     if (cl.eraseSubject)
         return RunEraseCommand(cl, console);
     return RunSettingsCommands(cl, console);
+}
+
+int RunDatabaseExport(const CommandLine& cl, Console& console)
+{
+    const SettingsLoad load
+        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
+    for (const QString& warning : load.warnings)
+        console.tell(warning);
+    if (!load.error.isEmpty())
+        return console.fail(load.error);
+    if (load.settings.readingConnection.isEmpty())
+        return console.fail(Words::tr("no connection for reading the database is set "
+                                      "(--database-reading CONNINFO)"));
+    if (!cl.force && EntryKindOf(cl.out) != EntryKind::Missing)
+        return console.fail(Words::tr("%1 exists already; add --force to replace it").arg(cl.out));
+    QList<TestRecord> records;
+    QStringList skipped;
+    QString why;
+    if (!ReadPooledRecords(load.settings.readingConnection, load.settings.weakTlsAllowed, &records,
+            &skipped, &why))
+        return console.fail(why);
+    for (const QString& row : skipped)
+        console.tell(Words::tr("left out, not being the program's: %1").arg(row));
+    if (records.isEmpty())
+        return console.fail(Words::tr("the database holds no rows to export"));
+    if (!ExportSelection(records, cl.out, &why, cl.withoutNames))
+        return console.fail(why);
+    console.out(
+        Words::tr("%1 rows of the database written to %2\n").arg(records.size()).arg(cl.out));
+    return 0;
 }
 
 int RunSyncCommand(const CommandLine& cl, Console& console)

@@ -23,6 +23,8 @@ struct CommandLine {
     QString report; // --report FILE.csv
     int row = 0; // --row N, 1 the first under the header; 0 the last
     QString exportTable; // --export FILE.csv
+    bool exportDatabase = false; // --export-database: the pooled rows (Database/Reading)
+    bool withoutNames = false; // --without-names: the subjects' names left out of an export
     QString out; // --out FILE.pdf|FILE.png (--report), FILE.sav|FILE.xlsx (--export)
     bool force = false; // --force: --out may replace an existing file
     std::optional<QString> database; // --database CONNINFO
@@ -45,22 +47,24 @@ struct CommandLine {
     bool startsProgram() const
     {
         return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
-            && report.isEmpty() && exportTable.isEmpty() && !sync && !printSchema && !printUpgrade
-            && !eraseSubject;
+            && report.isEmpty() && exportTable.isEmpty() && !exportDatabase && !sync && !printSchema
+            && !printUpgrade && !eraseSubject;
     }
     // What else but --config the command line holds besides --station.
     bool hasOtherThanStation() const
     {
         return help || version || changesSettings() || showSettings || !report.isEmpty()
-            || !exportTable.isEmpty() || !out.isEmpty() || row != 0 || force || sync || printSchema
-            || printUpgrade || results || eraseSubject || yes;
+            || !exportTable.isEmpty() || exportDatabase || withoutNames || !out.isEmpty()
+            || row != 0 || force || sync || printSchema || printUpgrade || results || eraseSubject
+            || yes;
     }
     // What else but --config the command line holds besides --results.
     bool hasOtherThanResults() const
     {
         return help || version || changesSettings() || showSettings || !report.isEmpty()
-            || !exportTable.isEmpty() || !out.isEmpty() || row != 0 || force || sync || printSchema
-            || printUpgrade || station || eraseSubject || yes;
+            || !exportTable.isEmpty() || exportDatabase || withoutNames || !out.isEmpty()
+            || row != 0 || force || sync || printSchema || printUpgrade || station || eraseSubject
+            || yes;
     }
 };
 
@@ -93,6 +97,10 @@ int RunSyncCommand(const CommandLine& commandLine, Console& console);
 
 // Carries out the options that change or show the settings; returns the exit code.
 int RunSettingsCommands(const CommandLine& commandLine, Console& console);
+
+// Exports the practice's pooled rows, read through Database/Reading, as --out names
+// (.csv, .sav, .xlsx or .pdf). Returns the exit code.
+int RunDatabaseExport(const CommandLine& commandLine, Console& console);
 
 // Erases everything of a subject code on request (--erase-subject CODE [FOLDER]): what
 // will go is listed and, without --yes, the code asked again on the terminal. 0 when

@@ -27,6 +27,11 @@ using namespace Resource;
 
 namespace {
 
+// What a file without the subjects' names says of itself, in lines of SPSS's documents
+// (80 bytes at most).
+constexpr const char* NamesLeftOutLines[] = {
+    "The subjects' names are left out of this file (exported --without-names);", "the codes stay."};
+
 // The writers of the two formats, each opened when a file of its format is first made.
 // clang-format off
 #define READSTAT_FUNCTIONS(F) \
@@ -206,6 +211,9 @@ bool savBytes(const ExportRecords& table, const Scan& scanned, QByteArray* bytes
     // The codebook: the file explains itself in SPSS and PSPP (DISPLAY DOCUMENTS).
     for (const QString& line : CodebookDocumentLines())
         readstat().readstat_add_note(writer, line.toUtf8().constData());
+    if (table.withoutNames)
+        for (const char* line : NamesLeftOutLines)
+            readstat().readstat_add_note(writer, line);
     // The standard compressed system file: small ratings take a byte each.
     readstat().readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
     std::map<QByteArray, readstat_label_set_t*> labelSets;
@@ -385,6 +393,19 @@ bool ExportFormatOf(const QString& path, ExportFormat* format)
     else
         return false;
     return true;
+}
+
+ExportRecords WithoutNames(ExportRecords records)
+{
+    records.each = [each = std::move(records.each)](const ResultsTable::RecordRow& take) {
+        each([&take](qsizetype row, const TestRecord& r) {
+            TestRecord unnamed = r;
+            unnamed.subjectName.clear();
+            take(row, unnamed);
+        });
+    };
+    records.withoutNames = true;
+    return records;
 }
 
 ExportRecords ExportRecordsOf(const QList<TestRecord>& records)

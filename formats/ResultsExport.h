@@ -24,7 +24,11 @@ bool ExportFormatOf(const QString& path, ExportFormat* format);
 struct ExportRecords {
     int columns = ResultsTable::ColumnCount;
     std::function<void(const ResultsTable::RecordRow& take)> each;
+    bool withoutNames = false; // the subjects' names left out (the file says so)
 };
+// The same records with the subjects' names left out (the codes stay), for data that
+// leaves the practice.
+ExportRecords WithoutNames(ExportRecords records);
 // Records in a list, as rows 1, 2, ... of a table of the present layout (the list must
 // outlive the value).
 ExportRecords ExportRecordsOf(const QList<TestRecord>& records);

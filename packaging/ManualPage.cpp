@@ -93,11 +93,15 @@ int main(int argc, char* argv[])
             QStringLiteral(".RB [ \\-\\-row\n.IR N ]\n.B \\-\\-out\n"
                            ".I FILE.pdf\\fR|\\fPFILE.png\n.RB [ \\-\\-force ]")},
         {QStringLiteral("export"),
-            QStringLiteral(".B \\-\\-out\n.I FILE.sav\\fR|\\fPFILE.xlsx\n.RB [ \\-\\-force ]")},
-        {QStringLiteral("erase-subject"), QStringLiteral(".RI [ FOLDER ]\n.RB [ \\-\\-yes ]")}};
+            QStringLiteral(".B \\-\\-out\n.I FILE.sav\\fR|\\fPFILE.xlsx\n.RB [ \\-\\-force ]\n"
+                           ".RB [ \\-\\-without\\-names ]")},
+        {QStringLiteral("erase-subject"), QStringLiteral(".RI [ FOLDER ]\n.RB [ \\-\\-yes ]")},
+        {QStringLiteral("export-database"),
+            QStringLiteral(".B \\-\\-out\n.I FILE\n.RB [ \\-\\-without\\-names ]\n"
+                           ".RB [ \\-\\-force ]")}};
     static const QStringList withOthers{QStringLiteral("config"), QStringLiteral("station"),
         QStringLiteral("row"), QStringLiteral("out"), QStringLiteral("force"),
-        QStringLiteral("yes")};
+        QStringLiteral("yes"), QStringLiteral("without-names")};
     for (const CommandLineOption& o : options) {
         const QString name = o.names.last();
         if (withOthers.contains(name))

@@ -203,8 +203,8 @@ QList<RecordField> makeFields()
     // The exports' own, after every column the table has had, so that each variable keeps
     // its place: each time as an instant in UTC (to sort and subtract across stations) and
     // its offset from UTC as a number.
-    RecordField completedUtc{K::UtcTime, QString(), "completed_utc",
-        QStringLiteral("Окончание, UTC")};
+    RecordField completedUtc{
+        K::UtcTime, QString(), "completed_utc", QStringLiteral("Окончание, UTC")};
     completedUtc.madeFrom = completed.column;
     RecordField startedUtc{K::UtcTime, QString(), "started_utc", QStringLiteral("Начало, UTC")};
     startedUtc.madeFrom = started.column;

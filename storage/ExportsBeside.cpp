@@ -55,7 +55,7 @@ bool tableRecords(const QString& table, const QByteArray& contents, ExportRecord
 } // namespace
 
 bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists,
-    QString* skipped)
+    QString* skipped, bool withoutNames)
 {
     ExportFormat format{};
     if (!ExportFormatOf(out, &format)) {
@@ -66,14 +66,23 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
     ExportRecords records;
     if (!readContents(table, &contents, why)
         || !tableRecords(table, contents, &records, why, skipped)
-        || !ExportBytes(records, format, QFileInfo(out).absolutePath(), &bytes, why))
+        || !ExportBytes(withoutNames ? WithoutNames(records) : records, format,
+            QFileInfo(out).absolutePath(), &bytes, why))
         return false;
     FileWriter writer;
     return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
 }
 
-bool ExportSelection(const QList<TestRecord>& records, const QString& out, QString* why)
+bool ExportSelection(
+    const QList<TestRecord>& chosen, const QString& out, QString* why, bool withoutNames)
 {
+    QList<TestRecord> unnamed;
+    if (withoutNames) {
+        unnamed = chosen;
+        for (TestRecord& r : unnamed)
+            r.subjectName.clear();
+    }
+    const QList<TestRecord>& records = withoutNames ? unnamed : chosen;
     QByteArray bytes;
     ExportFormat format{};
     if (out.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
@@ -89,8 +98,9 @@ bool ExportSelection(const QList<TestRecord>& records, const QString& out, QStri
     } else if (!ExportFormatOf(out, &format)) {
         *why = ResultsWords::tr("%1 is neither .csv, .sav, .xlsx nor .pdf").arg(out);
         return false;
-    } else if (!ExportBytes(
-                   ExportRecordsOf(records), format, QFileInfo(out).absolutePath(), &bytes, why)) {
+    } else if (ExportRecords r = ExportRecordsOf(records);
+               !ExportBytes(withoutNames ? WithoutNames(r) : r, format,
+                   QFileInfo(out).absolutePath(), &bytes, why)) {
         return false;
     }
     FileWriter writer;

@@ -62,14 +62,16 @@ private:
 // naming the file; nothing is left behind then. Rows that are not ones the program writes
 // are left out, and `skipped` (when given) names them in one line (empty when there are
 // none).
+// With `withoutNames`, the subjects' names are left out (the codes stay).
 bool ExportTable(const QString& table, const QString& out, bool replace, QString* why,
-    bool* exists = nullptr, QString* skipped = nullptr);
+    bool* exists = nullptr, QString* skipped = nullptr, bool withoutNames = false);
 
 // Records chosen in the results window written as `out` whole, replacing it: a table in
 // the program's own layout (.csv), an SPSS file (.sav), a workbook (.xlsx) or their reports
 // (.pdf, a page each), through the writers of the table, of the files beside it and of
 // the reports. False with the reason.
-bool ExportSelection(const QList<TestRecord>& records, const QString& out, QString* why);
+bool ExportSelection(
+    const QList<TestRecord>& records, const QString& out, QString* why, bool withoutNames = false);
 
 // Keeps results.sav, results.xlsx and results.sps beside a table of the results folder,
 // rewritten whole from it (its lock held by the caller). False with the reason; rows

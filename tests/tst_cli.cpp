@@ -101,6 +101,15 @@ void CliTest::parse_data()
                                   << "set-operator=Петрова";
     QTest::newRow("results folder off")
         << QStringList{u"--results-dir"_s, QString()} << none << "results-dir=";
+    QTest::newRow("names left out of nothing")
+        << QStringList{u"--without-names"_s}
+        << "--without-names goes with --export or --export-database." << none;
+    QTest::newRow("the database exported as text")
+        << QStringList{u"--export-database"_s, u"--out"_s, u"a.txt"_s}
+        << "--export-database needs --out FILE.csv, .sav, .xlsx or .pdf." << none;
+    QTest::newRow("the database and a table exported at once")
+        << QStringList{u"--export-database"_s, u"--export"_s, u"t.csv"_s, u"--out"_s, u"a.sav"_s}
+        << "--export-database goes with --out, --force and --without-names alone." << none;
     QTest::newRow("report") << QStringList{u"--report"_s, u"t.csv"_s, u"--row"_s, u"3"_s,
         u"--out"_s, u"r.PDF"_s, u"--force"_s}
                             << none << "report=t.csv row=3 out=r.PDF force";

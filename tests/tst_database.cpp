@@ -7,6 +7,7 @@
 #include "database/ResultsDatabase.h"
 #include "formats/ResultsTable.h"
 #include "storage/SubjectFiles.h"
+#include "storage/TableFolder.h"
 #include "support/PgCluster.h"
 #include "support/SampleRecord.h"
 
@@ -1153,6 +1154,24 @@ void DatabaseTest::pooledRowsReadByTheAnalyst()
     QTRY_COMPARE(list.rowCount(), 3);
     QVERIFY(list.showsDatabase() && list.test(0).table.isEmpty() && list.problems().isEmpty());
     QCOMPARE(list.stations(), (QStringList{u"room-0"_s, u"room-1"_s, u"room-2"_s}));
+    // Exported from the database through the same writers as the table's: the table's
+    // layout (its guard), the .sav; and without the subjects' names.
+    const QString csv = home->filePath(u"pooled.csv"_s), sav = home->filePath(u"pooled.sav"_s);
+    Run exported = program({u"--export-database"_s, u"--out"_s, csv});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    QVERIFY2(exported.out.contains(u"3 rows of the database"_s), qPrintable(exported.out));
+    QList<TableRecord> inCsv;
+    QVERIFY2(ReadTable(csv, &inCsv, &why), qPrintable(why));
+    QCOMPARE(inCsv.size(), 3);
+    QCOMPARE(inCsv[1].record.subjectName, u"Сидорова А.А."_s);
+    QCOMPARE(program({u"--export-database"_s, u"--out"_s, csv}).exitCode, 2); // exists
+    exported = program({u"--export-database"_s, u"--without-names"_s, u"--out"_s, sav});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    QFile savFile(sav);
+    QVERIFY(savFile.open(QIODevice::ReadOnly));
+    const QByteArray savBytes = savFile.readAll();
+    QVERIFY(savBytes.contains("P-1") && !savBytes.contains(u"Сидорова"_s.toUtf8()));
+    QVERIFY(savBytes.contains("exported --without-names"));
     // A station's login reads nothing.
     QVERIFY(!ReadPooledRecords(pg.conninfo(), false, &read, &skipped, &why));
     QVERIFY2(why.contains(u"permission denied"_s), qPrintable(why));

@@ -142,9 +142,10 @@ void ExportTest::savReadByPspp()
         QCOMPARE(row.mid(3, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
         QCOMPARE(row.mid(8, table.size() - 7), table.mid(7));
         // Each time also in UTC, and its offset in minutes east.
-        QCOMPARE(row[row.size() - 4],
-            records[i].completed.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
-        QCOMPARE(row[row.size() - 3], records[i].started.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
+        QCOMPARE(
+            row[row.size() - 4], records[i].completed.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
+        QCOMPARE(
+            row[row.size() - 3], records[i].started.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
         QCOMPARE(row[row.size() - 2], QString::number(records[i].completed.offsetFromUtc() / 60));
     }
     QCOMPARE(cases[4][5], QString(EntryLimits::SubjectName, u'Щ')); // 400 bytes of UTF-8, whole
@@ -252,8 +253,8 @@ void ExportTest::timesAcrossZonesAndSummerTime()
         bool east;
     };
     const auto at = [](int hour, int minute, int second, int offsetHours) {
-        return QDateTime(QDate(2027, 3, 28), QTime(hour, minute, second), Qt::OffsetFromUTC,
-            offsetHours * 3600);
+        return QDateTime(
+            QDate(2027, 3, 28), QTime(hour, minute, second), Qt::OffsetFromUTC, offsetHours * 3600);
     };
     const QList<Test> tests{
         {u"W-1"_s, at(9, 0, 0, 3), at(9, 20, 0, 3), false}, // 06:20 UTC
@@ -273,13 +274,13 @@ void ExportTest::timesAcrossZonesAndSummerTime()
     }
     QFile syntax(stations.filePath(u"merge.sps"_s));
     QVERIFY(syntax.open(QIODevice::WriteOnly));
-    syntax.write(u"ADD FILES /FILE='%1/west/results.sav' /FILE='%1/east/results.sav'.\n"
-                 "SORT CASES BY completed_utc.\n"
-                 "COMPUTE length = completed_utc - started_utc.\n"
-                 "FORMATS length (F8.0).\n"
-                 "LIST /VARIABLES=code length completed_offset started_offset.\n"_s.arg(
-                     stations.path())
-                     .toUtf8());
+    syntax.write(
+        u"ADD FILES /FILE='%1/west/results.sav' /FILE='%1/east/results.sav'.\n"
+        "SORT CASES BY completed_utc.\n"
+        "COMPUTE length = completed_utc - started_utc.\n"
+        "FORMATS length (F8.0).\n"
+        "LIST /VARIABLES=code length completed_offset started_offset.\n"_s.arg(stations.path())
+            .toUtf8());
     syntax.close();
     int code = -1;
     const QString out = run(u"pspp"_s, {u"-O"_s, u"box=ascii"_s, syntax.fileName()}, &code);
@@ -288,8 +289,7 @@ void ExportTest::timesAcrossZonesAndSummerTime()
     for (const QString& line : out.split(u'\n'))
         if (line.contains(u"W-"_s) || line.contains(u"E-"_s))
             rows << line.simplified().remove(u'|').simplified();
-    QCOMPARE(rows, (QStringList{u"W-2 20 180 120"_s, u"E-1 600 600 600"_s,
-                       u"W-1 1200 180 180"_s}));
+    QCOMPARE(rows, (QStringList{u"W-2 20 180 120"_s, u"E-1 600 600 600"_s, u"W-1 1200 180 180"_s}));
 }
 
 // results.sps beside the table reads results.csv into the dictionary of results.sav:

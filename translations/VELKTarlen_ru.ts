@@ -1058,5 +1058,49 @@ turns it off</source>
         <source>not set (the results window lists the results folder alone)</source>
         <translation>не задано (окно результатов показывает только папку результатов)</translation>
     </message>
+    <message>
+        <source>--without-names goes with --export or --export-database.</source>
+        <translation>--without-names задаётся только с --export или --export-database.</translation>
+    </message>
+    <message>
+        <source>--export-database goes with --out, --force and --without-names alone.</source>
+        <translation>--export-database задаётся только с --out, --force и --without-names.</translation>
+    </message>
+    <message>
+        <source>--export-database needs --out FILE.csv, .sav, .xlsx or .pdf.</source>
+        <translation>для --export-database нужен --out ФАЙЛ.csv, .sav, .xlsx или .pdf.</translation>
+    </message>
+    <message>
+        <source>the practice&apos;s pooled rows, read through the analyst&apos;s
+connection (--database-reading), as --out FILE.csv (the
+table&apos;s layout and guard), .sav, .xlsx or .pdf</source>
+        <translation>общие строки практики, прочитанные через подключение
+аналитика (--database-reading), в --out ФАЙЛ.csv (в
+виде таблицы, с её защитой), .sav, .xlsx или .pdf</translation>
+    </message>
+    <message>
+        <source>leave the subjects&apos; names out of an export (the codes
+stay), for data that leaves the practice</source>
+        <translation>не включать в экспорт фамилии обследуемых (коды
+остаются) — для данных, которые покидают практику</translation>
+    </message>
+    <message>
+        <source>no connection for reading the database is set (--database-reading CONNINFO)</source>
+        <translation>подключение для чтения базы данных не задано (--database-reading CONNINFO)</translation>
+    </message>
+    <message>
+        <source>left out, not being the program&apos;s: %1</source>
+        <translation>пропущено, так как это не строка программы: %1</translation>
+    </message>
+    <message>
+        <source>the database holds no rows to export</source>
+        <translation>в базе данных нет строк для экспорта</translation>
+    </message>
+    <message>
+        <source>%1 rows of the database written to %2
+</source>
+        <translation>Строк базы данных записано: %1, в %2
+</translation>
+    </message>
 </context>
 </TS>
