@@ -6,6 +6,7 @@
 #include "formats/ProfileReport.h"
 #include "platform/FileChecks.h"
 #include "platform/FileWriter.h"
+#include "record/ProgramBuild.h"
 #include "session/SignInThrottle.h"
 #include "settings/OperatorSettings.h"
 #include "storage/ExportsBeside.h"
@@ -630,7 +631,7 @@ void ReportView::print()
     // printer the operator chooses.
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("VELK-Q12: %1, %2").arg(r.subjectCode, r.subjectName));
-    printer.setCreator(r.programVersion);
+    printer.setCreator(ProgramBuild());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
     if (!AskPrinter(this, &printer))

@@ -98,12 +98,13 @@ BEGIN
         OR p_subject_code IS NULL OR char_length(p_subject_code) NOT BETWEEN 1 AND %2
         OR p_subject_name IS NULL OR char_length(p_subject_name) NOT BETWEEN 1 AND %3
         OR p_operator_name IS NULL OR char_length(p_operator_name) > %4
-        OR p_program_version IS NULL OR char_length(p_program_version) NOT BETWEEN 1 AND %5 THEN
+        OR p_program_version IS NULL OR char_length(p_program_version) NOT BETWEEN 1 AND %5
+        OR char_length(p_program_build) > 64 THEN
         RAISE EXCEPTION 'a text is empty or longer than the program writes'
             USING ERRCODE = 'string_data_right_truncation';
     END IF;
-    IF concat(p_station, p_subject_code, p_subject_name, p_operator_name, p_program_version)
-            ~ '[\x01-\x1f\x7f-\x9f\u200e\u200f\u202a-\u202e\u2066-\u2069]' THEN
+    IF concat(p_station, p_subject_code, p_subject_name, p_operator_name, p_program_version,
+            p_program_build) ~ '[\x01-\x1f\x7f-\x9f\u200e\u200f\u202a-\u202e\u2066-\u2069]' THEN
         RAISE EXCEPTION 'a text holds control characters'
             USING ERRCODE = 'character_not_in_repertoire';
     END IF;
@@ -129,6 +130,13 @@ BEGIN
         OR coalesce(p_answering_s < 0 OR p_answering_s > p_duration_s
             OR (NOT p_interrupted AND p_answering_s <> p_duration_s), false) THEN
         RAISE EXCEPTION 'the time spent answering does not fit the test''s times'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    IF (p_resumed_at IS NULL) <> (p_resumed_offset_s IS NULL)
+        OR (p_resumed_at IS NOT NULL AND (NOT p_interrupted OR abs(p_resumed_offset_s) > 50400
+            OR (NOT p_clock_set AND p_resumed_at NOT BETWEEN p_started_at AND p_completed_at)))
+    THEN
+        RAISE EXCEPTION 'the test''s resumption does not fit its times'
             USING ERRCODE = 'check_violation';
     END IF;
     IF greatest(p_started_at, p_completed_at) > now() + interval '1 day' THEN

@@ -1,5 +1,7 @@
 #include "formats/ProfileReport.h"
 
+#include "record/ProgramBuild.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -259,7 +261,8 @@ QByteArray RenderReportPdf(const TestRecord& r)
     // The title holds the code and the name whole, however long: on the page they are
     // wrapped, and cut short with "…" beyond a few lines.
     pdf.setTitle(QStringLiteral("VELK-Q12: %1, %2").arg(r.subjectCode, r.subjectName));
-    pdf.setCreator(r.programVersion);
+    // Made by this build; the record's own build and version are on the page's row.
+    pdf.setCreator(ProgramBuild());
     if (!PaintReportOn(&pdf, r))
         return {};
     return bytes;
@@ -276,7 +279,7 @@ QByteArray RenderReportsPdf(const QList<TestRecord>& records)
     pdf.setPageMargins(QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter);
     pdf.setResolution(72);
     pdf.setTitle(QStringLiteral("VELK-Q12: %1").arg(records.size()));
-    pdf.setCreator(records.first().programVersion);
+    pdf.setCreator(ProgramBuild());
     QPainter p;
     if (!p.begin(&pdf))
         return {};

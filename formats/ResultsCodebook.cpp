@@ -134,6 +134,14 @@ QStringList Codebook()
                 .arg(header[ResultsTable::TestIdColumn], header[ResultsTable::StationColumn],
                     header[ResultsTable::InterruptedColumn], header[ResultsTable::AnsweringColumn],
                     header[ResultsTable::ClockJumpColumn]);
+    book << QStringLiteral("Build (build, \"%1\"): the build of the program that completed the "
+                           "test, its version and its source's revision (version is the "
+                           "version as the program shows it, the same for every build); empty "
+                           "in rows of older versions. Resumed (resumed, \"%2\"): when an "
+                           "interrupted test was last taken up again, on the station's clock "
+                           "with its offset; empty for a test in one sitting and in rows of "
+                           "older versions.")
+                .arg(header[ResultsTable::BuildColumn], header[ResultsTable::ResumedColumn]);
     return book;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/LoadedLibrary.h"
 #include "platform/ReadableFile.h"
 #include "record/Language.h"
+#include "record/ProgramBuild.h"
 #include "record/ProgramVersion.h"
 
 #include <QDateTime>
@@ -77,6 +78,7 @@ const Readstat& readstat()
     F(workbook_add_worksheet) \
     F(workbook_close) \
     F(workbook_new_opt) \
+    F(workbook_set_properties) \
     F(worksheet_freeze_panes) \
     F(worksheet_set_column) \
     F(worksheet_write_datetime) \
@@ -214,6 +216,9 @@ bool savBytes(const ExportRecords& table, const Scan& scanned, QByteArray* bytes
     if (table.withoutNames)
         for (const char* line : NamesLeftOutLines)
             readstat().readstat_add_note(writer, line);
+    // The build that made the file (each row names its own in "build").
+    readstat().readstat_add_note(
+        writer, QStringLiteral("Made by %1.").arg(ProgramBuild()).left(80).toUtf8().constData());
     // The standard compressed system file: small ratings take a byte each.
     readstat().readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
     std::map<QByteArray, readstat_label_set_t*> labelSets;
@@ -328,6 +333,18 @@ bool xlsxBytes(const ExportRecords& table, const Scan& scanned, const QString& s
         *why = ResultsWords::tr("the Excel workbook could not be made");
         return false;
     }
+    // The workbook's properties name the program and the build that made it.
+    QByteArray bookTitle = QByteArray(ProgramVersionText);
+    QByteArray comments
+        = QStringLiteral("Made by %1.%2")
+              .arg(ProgramBuild(),
+                  table.withoutNames ? QStringLiteral(" The subjects' names are left out.")
+                                     : QString())
+              .toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = bookTitle.data();
+    properties.comments = comments.data();
+    xlsx().workbook_set_properties(book, &properties);
     lxw_worksheet* sheet = xlsx().workbook_add_worksheet(book, "Результаты");
     lxw_format* header = xlsx().workbook_add_format(book);
     xlsx().format_set_bold(header);

@@ -28,11 +28,15 @@ inline constexpr int StationColumn = TestIdColumn + 1;
 inline constexpr int InterruptedColumn = StationColumn + 1; // 0 or 1
 inline constexpr int AnsweringColumn = InterruptedColumn + 1; // seconds; empty: not known
 inline constexpr int ClockJumpColumn = AnsweringColumn + 1; // 0 or 1: the clock was set
-inline constexpr int ColumnCount = ClockJumpColumn + 1;
+inline constexpr int BuildColumn = ClockJumpColumn + 1; // the build that wrote the row
+inline constexpr int ResumedColumn = BuildColumn + 1; // when the test was taken up again
+inline constexpr int ColumnCount = ResumedColumn + 1;
 // The number of columns of each layout the program has written, oldest first: version
 // 1.00 had no test identity, the next none of the station, the interruption and the
-// time spent answering, the next no mark of a clock set during the test.
-inline constexpr int KnownLayouts[] = {TestIdColumn, StationColumn, ClockJumpColumn, ColumnCount};
+// time spent answering, the next no mark of a clock set during the test, the next neither
+// the build nor the resumption.
+inline constexpr int KnownLayouts[]
+    = {TestIdColumn, StationColumn, ClockJumpColumn, BuildColumn, ColumnCount};
 
 // The column names, in order: completion, start, duration, code, name, operator,
 // version; the 112 ratings "1a".."14h"; the 28 scale sums "1 П".."4 ОД"; the 4

@@ -2,6 +2,7 @@
 
 #include "formats/ExportColumns.h"
 #include "formats/ResultsCodebook.h"
+#include "record/ProgramBuild.h"
 #include "record/ProgramVersion.h"
 
 namespace {
@@ -60,10 +61,14 @@ QByteArray SpssSyntaxFor(
         }
     }
     s.last() += u'.';
-    s << QStringLiteral("NUMERIC completed started (DATETIME20).");
+    QStringList times;
+    for (const ExportColumn& c : columns)
+        if (c.kind == ExportKind::Time)
+            times << nameOf(c);
+    s << QStringLiteral("NUMERIC %1 (DATETIME20).").arg(times.join(u' '));
     s << QStringLiteral("STRING utcoffset (A6).");
-    s << QStringLiteral("COMPUTE completed = %1.").arg(timeFrom(QStringLiteral("completed_text")));
-    s << QStringLiteral("COMPUTE started = %1.").arg(timeFrom(QStringLiteral("started_text")));
+    for (const QString& time : std::as_const(times))
+        s << QStringLiteral("COMPUTE %1 = %2.").arg(time, timeFrom(time + QStringLiteral("_text")));
     s << QStringLiteral("COMPUTE utcoffset = SUBSTR(completed_text, 20, 6).");
     s << QStringLiteral("IF (utcoffset = 'Z') utcoffset = '+00:00'.");
     // Each time's offset in minutes east of UTC, and its instant in UTC.
@@ -119,6 +124,8 @@ QByteArray SpssSyntaxFor(
     QStringList document;
     for (const QString& line : CodebookDocumentLines())
         document << u"    "_qs + quoted(line);
+    // The build that made the file, as the .sav beside it has it.
+    document << u"    "_qs + quoted(QStringLiteral("Made by %1.").arg(ProgramBuild()).left(80));
     s << QStringLiteral("ADD DOCUMENT") << document.join(u'\n') + u'.';
     s << QStringLiteral("EXECUTE.");
     return s.join(u'\n').toUtf8() + '\n';

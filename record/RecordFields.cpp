@@ -200,6 +200,26 @@ QList<RecordField> makeFields()
     clockSet.sqlColumn = QStringLiteral("clock_set");
     clockSet.sqlView = QStringLiteral("clock_set::integer");
     fields << station << interrupted << answering << clockSet;
+    // The build that wrote the row, and when an interrupted test was taken up again (the
+    // fifth): empty in rows of older layouts.
+    RecordField build = textField(
+        "Сборка программы", "build", column++, ProgramBuild, &TestRecord::programBuild, 4);
+    build.sqlColumn = build.sqlView = QStringLiteral("program_build");
+    RecordField resumed{K::Time, QStringLiteral("Продолжен (дата и время)"), "resumed",
+        QStringLiteral("Продолжен, по часам станции"), column++, 4};
+    resumed.cell = [](const TestRecord& r) {
+        return r.resumed.isValid() ? TimeWithOffset(r.resumed, true) : QString();
+    };
+    resumed.read = [](const QString& cell, TestRecord* r) {
+        if (cell.isEmpty()) {
+            r->resumed = QDateTime();
+            return F::None;
+        }
+        return readTime(cell, &r->resumed) == F::None ? F::None : F::Sittings;
+    };
+    resumed.sqlColumn = QStringLiteral("resumed_at");
+    resumed.sqlView = QStringLiteral("velk.table_time(resumed_at, resumed_offset_s)");
+    fields << build << resumed;
     // The exports' own, after every column the table has had, so that each variable keeps
     // its place: each time as an instant in UTC (to sort and subtract across stations) and
     // its offset from UTC as a number.
@@ -293,6 +313,18 @@ QList<DatabaseField> makeDatabaseFields()
             }},
         {q("clock_set"), q("boolean"), q("boolean"), 3,
             [](R r, S) { return QByteArray(r.clockJumped ? "true" : "false"); }},
+        {q("program_build"), q("text"), q("text"), 4,
+            [](R r, S) { return r.programBuild.isEmpty() ? SqlNull : r.programBuild.toUtf8(); }},
+        {q("resumed_at"), q("timestamptz"), q("timestamptz"), 4,
+            [](R r, S) {
+                return r.resumed.isValid() ? TimeWithOffset(r.resumed).toLatin1() : SqlNull;
+            }},
+        {q("resumed_offset_s"), q("integer"),
+            q("integer CHECK (resumed_offset_s BETWEEN -86400 AND 86400)"), 4,
+            [](R r, S) {
+                return r.resumed.isValid() ? QByteArray::number(r.resumed.offsetFromUtc())
+                                           : SqlNull;
+            }},
     };
     return fields;
 }

@@ -122,5 +122,13 @@ bool RecordIsValid(const TestRecord& r, QString* why)
         *why = ResultsWords::tr("the time spent answering does not fit the test's times");
         return false;
     }
+    // A test taken up again is an interrupted one, taken up between its start and its end
+    // (unless the clock was set).
+    if (r.resumed.isValid()
+        && (!r.interrupted
+            || (!r.clockJumped && (r.resumed < r.started || r.resumed > r.completed)))) {
+        *why = ResultsWords::tr("the test's resumption does not fit its times");
+        return false;
+    }
     return true;
 }

@@ -18,6 +18,7 @@ inline constexpr int SubjectName = 200;
 inline constexpr int OperatorName = 64;
 inline constexpr int Station = 64;
 inline constexpr int ProgramVersion = 32;
+inline constexpr int ProgramBuild = 64;
 } // namespace EntryLimits
 
 // A time as text that names its instant wherever and whenever it is read: ISO 8601 with
@@ -41,8 +42,9 @@ inline constexpr qint64 LongestTestSeconds = 366 * 86400;
 
 // The layouts of the results table, oldest first (record/RecordFields.h): version 1.00
 // had no test identity, the next none of the station, the interruption and the time
-// spent answering, the next no mark of a clock set during the test.
-inline constexpr int LatestLayout = 3;
+// spent answering, the next no mark of a clock set during the test, the next neither the
+// build that wrote the row nor when an interrupted test was taken up again.
+inline constexpr int LatestLayout = 4;
 
 // Who took a test and when it began: what a test's record and its journal share.
 struct TestHead {
@@ -61,6 +63,9 @@ struct TestRecord : TestHead {
     QDateTime resumed; // when an interrupted test was taken up again; invalid if never
     QDateTime completed; // the last item confirmed, local time
     QString station; // the computer the test was taken at (the settings' name, else the host's)
+    // The build of the program that completed the test ("VELK-Q12 1.00 (0733d97a1b2c)"):
+    // programVersion is the version as the program shows it, the same for every build.
+    QString programBuild;
     bool interrupted = false; // the test was taken up again after an interruption
     // The time spent answering, in seconds: the sittings added, without the breaks
     // between them; -1 where it is not known (a journal of an older version).

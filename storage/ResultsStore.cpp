@@ -1,5 +1,7 @@
 #include "storage/ResultsStore.h"
 
+#include "record/ProgramBuild.h"
+
 #include "storage/Spool.h"
 
 #include <QFileInfo>
@@ -39,6 +41,7 @@ TestRecord LocalResultsStore::noteCompleted(const TestRecord& record)
 {
     TestRecord r = record;
     r.station = station_;
+    r.programBuild = ProgramBuild();
     r.interrupted = record.resumed.isValid();
     if (r.interrupted)
         r.answeringSeconds = -1; // unless the journal knows the sittings before this one

@@ -1,5 +1,7 @@
 #include "storage/TestJournal.h"
 
+#include "record/ProgramBuild.h"
+
 #include "record/Language.h"
 
 #include "platform/FileChecks.h"
@@ -105,6 +107,7 @@ TestRecord JournalState::record() const
     static_cast<TestHead&>(r) = *this;
     r.completed = completed;
     r.resumed = resumed.isEmpty() ? QDateTime() : resumed.last();
+    r.programBuild = ProgramBuild(); // the build that makes the record of it
     for (int i = 0; i < confirmed && i < Resource::ItemCount; ++i)
         r.ratings[size_t(i)] = ratings[size_t(i)];
     if (completed.isValid())

@@ -113,7 +113,10 @@ QStringList submission(const TestRecord& r)
         array(ratings), array(sums), array(QList<int>(r.profileSums.begin(), r.profileSums.end())),
         r.interrupted ? u"true"_s : u"false"_s,
         r.answeringSeconds >= 0 ? QString::number(r.answeringSeconds) : u"NULL::integer"_s,
-        r.clockJumped ? u"true"_s : u"false"_s};
+        r.clockJumped ? u"true"_s : u"false"_s,
+        r.programBuild.isEmpty() ? u"NULL::text"_s : text(r.programBuild),
+        r.resumed.isValid() ? text(TimeWithOffset(r.resumed)) : u"NULL::timestamptz"_s,
+        r.resumed.isValid() ? QString::number(r.resumed.offsetFromUtc()) : u"NULL::integer"_s};
 }
 
 } // namespace
@@ -610,6 +613,11 @@ void DatabaseTest::forgedSubmitsAreRefused_data()
     QTest::newRow("a code of 65 characters")
         << QStringList{u"7='%1'"_s.arg(QString(65, u'7'))} << "longer than the program writes";
     QTest::newRow("no station") << QStringList{u"1=''"_s} << "longer than the program writes";
+    QTest::newRow("a build of 65 characters")
+        << QStringList{u"17='%1'"_s.arg(QString(65, u'b'))} << "longer than the program writes";
+    QTest::newRow("taken up again, not interrupted")
+        << QStringList{u"18=now() - interval '5 minutes'"_s, u"19=0"_s}
+        << "resumption does not fit";
     QTest::newRow("the end before the start")
         << QStringList{u"2=now()"_s, u"3=now() - interval '1 hour'"_s} << "ends before it starts";
     QTest::newRow("a duration not the times' difference")

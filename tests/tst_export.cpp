@@ -132,15 +132,20 @@ void ExportTest::savReadByPspp()
     QCOMPARE(cases[0].mid(0, 9),
         (QStringList{u"completed"_s, u"started"_s, u"utcoffset"_s, u"duration"_s, u"code"_s,
             u"name"_s, u"operator"_s, u"version"_s, u"i1a"_s}));
-    QCOMPARE(cases[0].mid(cases[0].size() - 9),
+    QCOMPARE(cases[0].mid(cases[0].size() - 11),
         (QStringList{u"testid"_s, u"station"_s, u"interrupted"_s, u"answering"_s, u"clockset"_s,
-            u"completed_utc"_s, u"started_utc"_s, u"completed_offset"_s, u"started_offset"_s}));
+            u"build"_s, u"resumed"_s, u"completed_utc"_s, u"started_utc"_s, u"completed_offset"_s,
+            u"started_offset"_s}));
     for (int i = 0; i < 22; ++i) {
         const QStringList table = ResultsTable::Row(records[i]);
         const QStringList row = cases[i + 1];
         QCOMPARE(row[0], records[i].completed.toString(u"MM/dd/yyyy HH:mm:ss"_s));
         QCOMPARE(row.mid(3, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
-        QCOMPARE(row.mid(8, table.size() - 7), table.mid(7));
+        // (An empty text is a blank in SPSS.)
+        QStringList values = row.mid(8, table.size() - 7);
+        for (QString& v : values)
+            v = v.trimmed();
+        QCOMPARE(values, table.mid(7));
         // Each time also in UTC, and its offset in minutes east.
         QCOMPARE(
             row[row.size() - 4], records[i].completed.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
@@ -196,7 +201,7 @@ void ExportTest::savReadByHaven()
         variables[cells[0]] = cells.mid(1);
     }
     QCOMPARE(variables.value(u"file label"_s), QStringList{u"VELK-Q12 v.1.00"_s});
-    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 5 + 4 + 1);
+    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 7 + 4 + 1);
     for (const auto& [name, format] : {std::pair{u"code"_s, u"A192"_s}, {u"name"_s, u"A600"_s},
              {u"operator"_s, u"A192"_s}, {u"version"_s, u"A96"_s}, {u"testid"_s, u"A36"_s},
              {u"station"_s, u"A192"_s}, {u"i1a"_s, u"F1.0"_s}, {u"g4s7"_s, u"F2.0"_s},

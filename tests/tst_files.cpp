@@ -4,6 +4,7 @@
 // tests/fixtures/files (written by an earlier build). A change to any of them shows here
 // first; one meant to be made is a new fixture (VELK_WRITE_FIXTURES=1 writes them anew).
 #include "database/ResultsDatabase.h"
+#include "record/ProgramBuild.h"
 #include "storage/ExportsBeside.h"
 #include "storage/TableFolder.h"
 #include "storage/TestJournal.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHashSeed>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@ TestRecord plainRecord()
     r.answeringSeconds = r.durationSeconds();
     r.id = u"0b8f6a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b"_s;
     r.station = u"кабинет-3"_s;
+    r.programBuild = u"VELK-Q12 1.00 (a1b2c3d4e5f6)"_s;
     return r;
 }
 
@@ -57,8 +60,16 @@ TestRecord interruptedRecord()
     r.answeringSeconds = 1130;
     r.id = u"6f1d2c3b-4a59-4e8d-b7c6-a5f4e3d2c1b0"_s;
     r.station = u"room 1"_s;
+    r.programBuild = u"VELK-Q12 1.00 (a1b2c3d4e5f6-dirty)"_s;
     return r;
 }
+
+// The PDF writer orders its fonts by a hash: the same order in every run, before anything
+// is hashed.
+const bool deterministicHashes = [] {
+    QHashSeed::setDeterministicGlobalSeed();
+    return true;
+}();
 
 QByteArray bytesOf(const QString& path)
 {
@@ -67,7 +78,7 @@ QByteArray bytesOf(const QString& path)
 }
 
 // What of a file may differ between two runs that write the same thing: the time a
-// PDF and a system file are made at, and the PDF's identity.
+// PDF and a system file are made at, the PDF's identity and its fonts' subset tags.
 QByteArray steady(const QString& name, const QByteArray& bytes)
 {
     if (name.endsWith(u".sav"_s) && bytes.size() > 109)
@@ -77,8 +88,11 @@ QByteArray steady(const QString& name, const QByteArray& bytes)
         static const QRegularExpression made(QStringLiteral("/CreationDate \\(D:[^)]*\\)"));
         static const QRegularExpression id(
             QStringLiteral("/ID \\[<[0-9a-fA-F]*> <[0-9a-fA-F]*>\\]"));
+        // A font subset's tag ("QNAAAA+"), which Qt draws anew for each file.
+        static const QRegularExpression subset(QStringLiteral("/([A-Z]{6})\\+"));
         QString text = QString::fromLatin1(b);
         text.replace(made, u"/CreationDate ()"_s).replace(id, u"/ID []"_s);
+        text.replace(subset, u"/SUBSET+"_s);
         return text.toLatin1();
     }
     return bytes;
@@ -97,7 +111,12 @@ private slots:
 private:
     // Each file made, by the name its fixture has.
     void make();
-    void take(const QString& name, const QByteArray& bytes) { made_.insert(name, bytes); }
+    // (Every file the program makes holds something: an empty one is a file not found.)
+    void take(const QString& name, const QByteArray& bytes)
+    {
+        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+        made_.insert(name, bytes);
+    }
     // A workbook's parts, each as its bytes (the archive's own times aside).
     void takeWorkbook(const QString& name, const QString& path);
 
@@ -147,8 +166,9 @@ void FilesTest::make()
     take(u"results.sav"_s, bytesOf(QDir(folder).filePath(u"results.sav"_s)));
     take(u"results.sps"_s, bytesOf(QDir(folder).filePath(u"results.sps"_s)));
     takeWorkbook(u"results.xlsx"_s, QDir(folder).filePath(u"results.xlsx"_s));
-    take(u"report-plain.pdf"_s, bytesOf(QDir(folder).filePath(ReportFileName(plain))));
-    take(u"report-interrupted.pdf"_s, bytesOf(QDir(folder).filePath(ReportFileName(interrupted))));
+    take(u"report-plain.pdf"_s, bytesOf(QDir(folder).filePath(ReportFileName(plain) + u".pdf"_s)));
+    take(u"report-interrupted.pdf"_s,
+        bytesOf(QDir(folder).filePath(ReportFileName(interrupted) + u".pdf"_s)));
     // An unfinished test's file.
     TestRecord partial = plain;
     partial.ratings.fill(0);
@@ -205,6 +225,8 @@ void FilesTest::make()
 void FilesTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    // The files name the build that made them: here one that stays, commit after commit.
+    SetProgramBuild(u"VELK-Q12 1.00 (fixtures)"_s);
     // Nothing the program makes of these records is worth a warning.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     make();
@@ -246,7 +268,8 @@ void FilesTest::sameFiles()
             ++at;
         QFAIL(
             qPrintable(u"%1 differs from byte %2 on: made «%3», kept «%4»"_s.arg(name).arg(at).arg(
-                QString::fromUtf8(made.mid(at, 60)), QString::fromUtf8(kept.mid(at, 60)))));
+                QString::fromLatin1(made.mid(at, 60).toPercentEncoding()),
+                QString::fromLatin1(kept.mid(at, 60).toPercentEncoding()))));
     }
 }
 

@@ -175,7 +175,7 @@ void ResultsTest::init()
 void ResultsTest::columns()
 {
     const QStringList h = ResultsTable::Header();
-    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 5);
+    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 7);
     QCOMPARE(h.mid(0, 7),
         (QStringList{u"Окончание (дата и время)"_s, u"Начало теста"_s, u"Длительность, с"_s,
             u"Код обследуемого"_s, u"Фамилия И.О. обследуемого"_s, u"Оператор"_s,
@@ -190,7 +190,7 @@ void ResultsTest::columns()
     // Added at the end: every column keeps its place.
     QCOMPARE(h.mid(151),
         (QStringList{u"Идентификатор теста"_s, u"Станция"_s, u"Прерван"_s, u"Время ответов, с"_s,
-            u"Часы переводились"_s}));
+            u"Часы переводились"_s, u"Сборка программы"_s, u"Продолжен (дата и время)"_s}));
 
     const QStringList row = ResultsTable::Row(SampleRecord());
     QCOMPARE(row[0], u"2026-12-22T10:25:41"_s + row[0].mid(19)); // with its offset
@@ -432,10 +432,11 @@ void ResultsTest::layoutBeforeTheStationIsUpgraded()
     const QList<QStringList> lines = tableOf(file);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], ResultsTable::Header());
-    QCOMPARE(lines[1], oldRow + QStringList(4, QString()));
+    QCOMPARE(lines[1],
+        oldRow + QStringList(ResultsTable::ColumnCount - ResultsTable::StationColumn, QString()));
     QCOMPARE(lines[2], ResultsTable::Row(next));
     QCOMPARE(lines[2].mid(ResultsTable::StationColumn),
-        (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s, u"0"_s}));
+        (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s, u"0"_s, QString(), QString()}));
 }
 
 void ResultsTest::exportsBesideFinishAndCatchUp()
@@ -727,6 +728,18 @@ void ResultsTest::reportFromTheCommandLine()
     QCOMPARE(QImage(png).size(), QSize(1200, 800));
     QCOMPARE(run({u"--report"_s, table, u"--row"_s, u"3"_s, u"--out"_s, pdf}), 2);
     QCOMPARE(run({u"--report"_s, table}), 2);
+    // An interrupted test reprinted from its row says, as its first report did, when it
+    // was taken up again: the page is the same, line for line.
+    TestRecord resumed = SampleRecord(u"third"_s);
+    resumed.interrupted = true;
+    resumed.resumed = resumed.completed.addSecs(-300);
+    resumed.answeringSeconds = resumed.durationSeconds() - 120;
+    const SaveOutcome kept = SaveRecord(folder(), resumed);
+    QVERIFY2(kept.saved, qPrintable(kept.error));
+    const QString reprint = dir->filePath(u"reprint.pdf"_s);
+    QCOMPARE(run({u"--report"_s, table, u"--out"_s, reprint}), 0);
+    QVERIFY(pdfText(reprint).contains(u"Тест был прерван и продолжен 22.12.2026 в 10:20:41"_s));
+    QCOMPARE(pdfText(reprint), pdfText(kept.reportFile));
 }
 
 void ResultsTest::longEntriesStayOnThePage_data()

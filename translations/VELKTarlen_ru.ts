@@ -355,6 +355,10 @@
         <source>database row %1 (%2): %3</source>
         <translation>строка базы данных %1 (%2): %3</translation>
     </message>
+    <message>
+        <source>the test&apos;s resumption does not fit its times</source>
+        <translation>возобновление теста не согласуется с его временами</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
