@@ -174,10 +174,19 @@ bool ResultsKeeper::keep(const TestRecord& record)
         }
     }
     unsaved_ = false;
-    if (outcome.besideForeignTable)
+    if (outcome.besideForeignTable && !outcome.changedRows.isEmpty()) {
+        QStringList rows;
+        for (qsizetype row : outcome.changedRows)
+            rows << QString::number(row);
+        tell(QStringLiteral("В файле %1 изменены строки, записанные программой (строки %2): "
+                            "файл оставлен как есть. Результаты записаны в %3.")
+                 .arg(QDir(folder_).filePath(QStringLiteral("results.csv")),
+                     rows.join(QStringLiteral(", ")), outcome.tableFile));
+    } else if (outcome.besideForeignTable) {
         tell(QStringLiteral("Файл %1 не является таблицей результатов этой программы и не "
                             "изменён. Результаты записаны в %2.")
                  .arg(QDir(folder_).filePath(QStringLiteral("results.csv")), outcome.tableFile));
+    }
     if (!outcome.exportError.isEmpty())
         tell(exportsNotUpdatedNotice(outcome.tableFile, outcome.exportError));
     if (!outcome.reportError.isEmpty())

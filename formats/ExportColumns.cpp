@@ -19,8 +19,8 @@ QList<ExportColumn> ExportColumnsOf(const QStringList& header)
     for (const RecordField& f : RecordFields()) {
         // The columns of the table's layout; the test's identity goes into every export
         // (empty in rows of version 1.00).
-        if (f.column >= int(header.size()) && f.layout > 1)
-            continue;
+        if ((f.column >= int(header.size()) && f.layout > 1) || f.exportName.isEmpty())
+            continue; // (a field without a name, the row's check, the table's alone)
         if (f.kind == FieldKind::Offset) // read off the completion time
             columns.append({ExportKind::Offset, f.exportName, f.label, CompletionCell});
         else if (f.column < 0) // read off a time

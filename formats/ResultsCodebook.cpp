@@ -142,6 +142,11 @@ QStringList Codebook()
                            "with its offset; empty for a test in one sitting and in rows of "
                            "older versions.")
                 .arg(header[ResultsTable::BuildColumn], header[ResultsTable::ResumedColumn]);
+    book << QStringLiteral("Row check (\"%1\", the table's alone, in no export): eight "
+                           "hexadecimal digits made from the row's other cells; a row whose "
+                           "cells no longer give it was changed by someone else, and the "
+                           "program writes no more into that table.")
+                .arg(header[ResultsTable::CheckColumn]);
     return book;
 }
 

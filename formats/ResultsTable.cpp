@@ -3,6 +3,8 @@
 #include "record/Language.h"
 #include "record/RecordFields.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 namespace {
@@ -76,8 +78,36 @@ QStringList Row(const TestRecord& r)
     QStringList row;
     row.reserve(ColumnCount);
     for (const RecordField& f : TableFields())
-        row << (r.layout >= f.layout ? f.cell(r) : QString());
+        if (f.column != CheckColumn)
+            row << (r.layout >= f.layout ? f.cell(r) : QString());
+    row << (r.layout >= FieldOfColumn(CheckColumn).layout ? RowCheck(row) : QString());
     return row;
+}
+
+QString RowCheck(const QStringList& cells)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qsizetype c = 0; c < cells.size() && c < CheckColumn; ++c) {
+        hash.addData(cells[c].toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    }
+    return QString::fromLatin1(hash.result().left(4).toHex());
+}
+
+QList<qsizetype> ChangedRows(const QByteArray& contents)
+{
+    QList<qsizetype> changed;
+    QString error;
+    ParseLines(
+        contents,
+        [&](qsizetype number, const QStringList& line) {
+            if (number > 0 && line.size() > CheckColumn && !line[CheckColumn].isEmpty()
+                && line[CheckColumn] != RowCheck(line))
+                changed << number;
+            return true;
+        },
+        &error);
+    return changed;
 }
 
 QByteArray EncodeLine(const QStringList& cells)

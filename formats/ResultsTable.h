@@ -30,7 +30,10 @@ inline constexpr int AnsweringColumn = InterruptedColumn + 1; // seconds; empty:
 inline constexpr int ClockJumpColumn = AnsweringColumn + 1; // 0 or 1: the clock was set
 inline constexpr int BuildColumn = ClockJumpColumn + 1; // the build that wrote the row
 inline constexpr int ResumedColumn = BuildColumn + 1; // when the test was taken up again
-inline constexpr int ColumnCount = ResumedColumn + 1;
+// A short check value made from the row's other cells, so that a row changed by anyone
+// but the program is known (empty in rows of older layouts: theirs until changed).
+inline constexpr int CheckColumn = ResumedColumn + 1;
+inline constexpr int ColumnCount = CheckColumn + 1;
 // The number of columns of each layout the program has written, oldest first: version
 // 1.00 had no test identity, the next none of the station, the interruption and the
 // time spent answering, the next no mark of a clock set during the test, the next neither
@@ -74,6 +77,11 @@ int OurHeaderColumns(const QByteArray& contents);
 // columns this version does not know; 0 when it is not one. The program reads such a table
 // (with the columns it knows) and never writes into it.
 int NewerLayoutColumns(const QByteArray& contents);
+// The check value of a row's cells (those before CheckColumn).
+QString RowCheck(const QStringList& cells);
+// The rows of a table's contents (1: the first under the header) whose check value is not
+// that of their cells: rows the program wrote that someone changed since.
+QList<qsizetype> ChangedRows(const QByteArray& contents);
 // A whole table of an older layout brought to the present one: the present header, and
 // every row of the old layout with empty cells for the columns it lacks. False with
 // the reason when the text is not a table.

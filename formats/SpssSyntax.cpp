@@ -2,6 +2,7 @@
 
 #include "formats/ExportColumns.h"
 #include "formats/ResultsCodebook.h"
+#include "formats/ResultsTable.h"
 #include "record/ProgramBuild.h"
 #include "record/ProgramVersion.h"
 
@@ -48,6 +49,11 @@ QByteArray SpssSyntaxFor(
     // The table's columns in its order; a time is read as text, then made a date-time.
     QStringList strings;
     for (qsizetype cell = 0; cell < header.size(); ++cell) {
+        // The row's check is read past (the table's alone, in no export).
+        if (cell == ResultsTable::CheckColumn) {
+            s << QStringLiteral("    rowcheck A8");
+            continue;
+        }
         for (const ExportColumn& c : columns) {
             if (c.cell != cell || IsMadeColumn(c))
                 continue;

@@ -219,7 +219,14 @@ QList<RecordField> makeFields()
     };
     resumed.sqlColumn = QStringLiteral("resumed_at");
     resumed.sqlView = QStringLiteral("velk.table_time(resumed_at, resumed_offset_s)");
-    fields << build << resumed;
+    // The row's check value, which the table alone has (made by ResultsTable::Row from the
+    // other cells; neither the exports nor the database keep it).
+    RecordField check{K::Text, QStringLiteral("Контроль строки"), QByteArray(),
+        QStringLiteral("Контроль строки"), column++, 4};
+    check.cell = [](const TestRecord&) { return QString(); };
+    check.read = [](const QString&, TestRecord*) { return F::None; };
+    check.sqlView = QStringLiteral("NULL::text");
+    fields << build << resumed << check;
     // The exports' own, after every column the table has had, so that each variable keeps
     // its place: each time as an instant in UTC (to sort and subtract across stations) and
     // its offset from UTC as a number.

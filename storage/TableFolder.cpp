@@ -226,7 +226,20 @@ bool appendRow(const QString& file, const TestRecord& record, FileWriter& writer
     return true;
 }
 
-// The first table beside a foreign results.csv that is free or ours.
+// The rows of the program's table `file` that were changed since the program wrote them
+// (none when it cannot be read: that is told when it is written).
+QList<qsizetype> changedRowsOf(const QString& file)
+{
+    ReadableFile f;
+    QByteArray contents;
+    QString error;
+    if (!f.open(file, &error) || !f.readAll(qint64(1) << 31, &contents, &error))
+        return {};
+    return ResultsTable::ChangedRows(contents);
+}
+
+// The first table beside a foreign (or changed) results.csv that is free, or ours and
+// unchanged.
 QString besideTable(const QString& folder)
 {
     for (int n = 2;; ++n) {
@@ -236,7 +249,8 @@ QString besideTable(const QString& folder)
         bool missing = false;
         if (EntryKindOf(candidate) == EntryKind::Missing)
             return candidate;
-        if (f.open(candidate, &error, &missing) && ResultsTable::HasOurHeader(f.read(HeadSize)))
+        if (f.open(candidate, &error, &missing) && ResultsTable::HasOurHeader(f.read(HeadSize))
+            && changedRowsOf(candidate).isEmpty())
             return candidate;
     }
 }
@@ -334,6 +348,14 @@ SaveOutcome SaveRecord(const QString& folder, const TestRecord& record, FileWrit
         if (!missing && !ResultsTable::HasOurHeader(f.read(HeadSize))) {
             table = besideTable(folder);
             outcome.besideForeignTable = true;
+        } else if (!missing) {
+            // A table someone changed (a spreadsheet that saved "0042" as "42") is no longer
+            // the program's record: it is left as it is.
+            outcome.changedRows = changedRowsOf(table);
+            if (!outcome.changedRows.isEmpty()) {
+                table = besideTable(folder);
+                outcome.besideForeignTable = true;
+            }
         }
     }
     if (!appendRow(table, record, w, rowKept, &outcome.wasThere, &outcome.error,
@@ -354,6 +376,16 @@ SaveOutcome SaveRecordAs(
     FileWriter plain;
     FileWriter& w = writer ? *writer : plain;
     PermitFor(QFileInfo(file).absolutePath(), w);
+    if (const QList<qsizetype> changed = changedRowsOf(file); !changed.isEmpty()) {
+        QStringList rows;
+        for (qsizetype row : changed)
+            rows << QString::number(row);
+        outcome.changedRows = changed;
+        outcome.error = ResultsWords::tr("%1 is no longer the program's table: rows %2 were "
+                                         "changed since the program wrote them")
+                            .arg(file, rows.join(QStringLiteral(", ")));
+        return outcome;
+    }
     if (!appendRow(file, record, w, rowKept, &outcome.wasThere, &outcome.error))
         return outcome;
     outcome.saved = true;

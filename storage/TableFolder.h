@@ -22,6 +22,9 @@ struct SaveOutcome {
     bool wasThere = false; // the table held the record already: nothing was added
     QString tableFile; // the table that holds it
     bool besideForeignTable = false; // results.csv was not this program's: a new table
+    // results.csv was the program's, but rows it wrote were changed since (these, 1 the
+    // first under the header): it is left alone, the row went into a new table.
+    QList<qsizetype> changedRows;
     QString error; // why the row could not be written
     QString reportFile; // the report written beside the row
     QString reportError; // why the report could not be written (the row still counts)

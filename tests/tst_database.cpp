@@ -291,6 +291,7 @@ void DatabaseTest::sentExactlyOnce()
     QCOMPARE(names, expected);
     QStringList csv = ResultsTable::Row(r);
     csv[ResultsTable::StationColumn] = u"room-2"_s; // the spool's name for it
+    csv[ResultsTable::CheckColumn].clear(); // the table's alone
     const QStringList cells = pg.sql(u"SELECT * FROM velk.test_result_wide"_s).split(u'|');
     QCOMPARE(cells.mid(0, csv.size()), csv);
     // When it was received in the same form as the times beside it: ISO, to the second, UTC.

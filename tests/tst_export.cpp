@@ -85,6 +85,7 @@ private slots:
     void eachRowKeepsItsClock();
     void spreadsheetKeepsEveryValue();
     void rowsNotTheProgramsAreLeftOut();
+    void spreadsheetsCopyIsNotTheProgramsTable();
     void workbookIsMadeWhereItGoes();
 
 private:
@@ -142,10 +143,10 @@ void ExportTest::savReadByPspp()
         QCOMPARE(row[0], records[i].completed.toString(u"MM/dd/yyyy HH:mm:ss"_s));
         QCOMPARE(row.mid(3, 5), table.mid(2, 5)); // "001" and "=1+2" as they were typed
         // (An empty text is a blank in SPSS.)
-        QStringList values = row.mid(8, table.size() - 7);
+        QStringList values = row.mid(8, ResultsTable::CheckColumn - 7);
         for (QString& v : values)
             v = v.trimmed();
-        QCOMPARE(values, table.mid(7));
+        QCOMPARE(values, table.mid(7, ResultsTable::CheckColumn - 7)); // (no row check)
         // Each time also in UTC, and its offset in minutes east.
         QCOMPARE(
             row[row.size() - 4], records[i].completed.toUTC().toString(u"MM/dd/yyyy HH:mm:ss"_s));
@@ -387,8 +388,9 @@ void ExportTest::xlsxReadByCalc()
             u"\"%1\"\r\n"_s.arg(QString(table[4]).replace(u'"', u"\"\""_s)).toUtf8(), &asParsed,
             &why));
         QCOMPARE(lines[i + 1][5], asParsed.value(0).value(0));
-        QCOMPARE(lines[i + 1].mid(8, table.size() - 7), table.mid(7));
-        QCOMPARE(lines[i + 1].value(table.size() + 1),
+        QCOMPARE(lines[i + 1].mid(8, ResultsTable::CheckColumn - 7),
+            table.mid(7, ResultsTable::CheckColumn - 7));
+        QCOMPARE(lines[i + 1].value(ResultsTable::CheckColumn + 1),
             records[i].completed.toUTC().toString(u"dd.MM.yyyy HH:mm:ss"_s));
     }
 }
@@ -526,6 +528,44 @@ void ExportTest::spreadsheetKeepsEveryValue()
     QCOMPARE(cells.value(2).value(5), u"Иванов И.И."_s);
 }
 
+// The table opened in LibreOffice Calc and saved back as CSV: "0042" became 42, and the
+// row's check says so; the next record goes into a table of its own, the copy is left as
+// it is, and the rows that differ are named.
+void ExportTest::spreadsheetsCopyIsNotTheProgramsTable()
+{
+    const QString here = dir.filePath(u"calc-copy"_s), scratch = dir.filePath(u"calc-out"_s);
+    QVERIFY(QDir().mkpath(here));
+    for (const QString& code : {u"0042"_s, u"A-7"_s}) {
+        TestRecord r = SampleRecord(code);
+        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVERIFY(SaveRecord(here, r).saved);
+    }
+    const QString table = here + u"/results.csv"_s;
+    int code = -1;
+    run(u"soffice"_s,
+        {u"-env:UserInstallation=file://"_s + dir.filePath(u"lo"_s), u"--headless"_s,
+            u"--infilter=CSV:59,34,76,1"_s, u"--convert-to"_s,
+            u"csv:Text - txt - csv (StarCalc):59,34,76,1"_s, u"--outdir"_s, scratch, table},
+        &code);
+    QCOMPARE(code, 0);
+    QFile::remove(table);
+    QVERIFY(QFile::copy(scratch + u"/results.csv"_s, table));
+    QFile copy(table);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const QByteArray saved = copy.readAll();
+    copy.close();
+    QVERIFY2(saved.contains("\n42;") || saved.contains(";42;"), saved.left(300).constData());
+    TestRecord next = SampleRecord(u"0050"_s);
+    next.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const SaveOutcome out = SaveRecord(here, next);
+    QVERIFY2(out.saved, qPrintable(out.error));
+    QCOMPARE(out.tableFile, here + u"/results-2.csv"_s);
+    QVERIFY(out.besideForeignTable);
+    QCOMPARE(out.changedRows, (QList<qsizetype>{1}));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), saved); // never written into
+}
+
 // Rows that are not the program's (edited by hand, or written by an older version with a
 // clock set back during the test: a negative duration) are named and left out; the rest
 // of the table is exported, by the command and beside the table.
@@ -539,6 +579,9 @@ void ExportTest::rowsNotTheProgramsAreLeftOut()
     back.resize(ResultsTable::ClockJumpColumn); // the layout before the mark
     QStringList edited = ResultsTable::Row(SampleRecord(u"EDITED"_s));
     edited[7] = u"99"_s;
+    // (A row of a layout without the row check: with its check, an edited row would make
+    // the table one the program no longer writes into.)
+    edited[ResultsTable::CheckColumn].clear();
     QByteArray bytes = ResultsTable::NewFile();
     bytes += ResultsTable::EncodeLine(ResultsTable::Row(SampleRecord(u"GOOD-1"_s)));
     bytes += ResultsTable::EncodeLine(back + QStringList{QString()});

@@ -24,7 +24,8 @@ QList<QByteArray> exportNames()
 {
     QList<QByteArray> names;
     for (const RecordField& f : RecordFields())
-        names << f.exportName;
+        if (!f.exportName.isEmpty()) // (the row's check is the table's alone)
+            names << f.exportName;
     return names;
 }
 
@@ -114,7 +115,9 @@ void FieldsTest::exportsAreTheFields()
         kept << name;
     QCOMPARE(kept, exportNames());
     for (const RecordField& f : RecordFields())
-        QVERIFY2(syntax.contains(f.exportName + " '" + f.label.toUtf8().replace('\'', "''") + "'"),
+        QVERIFY2(f.exportName.isEmpty()
+                || syntax.contains(
+                    f.exportName + " '" + f.label.toUtf8().replace('\'', "''") + "'"),
             f.exportName.constData());
 
     // The .sav names every variable (its long names, in its dictionary).
@@ -137,7 +140,8 @@ void FieldsTest::exportsAreTheFields()
     QVERIFY(unzip.waitForFinished());
     QStringList titles;
     for (const RecordField& f : RecordFields())
-        titles << (f.column < 0 ? f.label : f.header);
+        if (!f.exportName.isEmpty())
+            titles << (f.column < 0 ? f.label : f.header);
     QCOMPARE(firstRowOf(unzip.readAllStandardOutput()), titles);
 }
 

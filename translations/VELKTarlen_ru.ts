@@ -359,6 +359,10 @@
         <source>the test&apos;s resumption does not fit its times</source>
         <translation>возобновление теста не согласуется с его временами</translation>
     </message>
+    <message>
+        <source>%1 is no longer the program&apos;s table: rows %2 were changed since the program wrote them</source>
+        <translation>%1 больше не таблица программы: строки %2 изменены после того, как программа их записала</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
