@@ -465,6 +465,6 @@ bool ExportFilesBeside(
         return false;
     // The syntax that reads the table itself into the .sav's dictionary.
     *files = {{paths[0], sav}, {paths[1], book},
-        {paths[2], SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).fileName())}};
+        {paths[2], SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).absoluteFilePath())}};
     return true;
 }

@@ -1,5 +1,8 @@
 #include "formats/SpssSyntax.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "formats/ExportColumns.h"
 #include "formats/ResultsCodebook.h"
 #include "formats/ResultsTable.h"
@@ -33,16 +36,18 @@ QString timeFrom(const QString& text)
 } // namespace
 
 QByteArray SpssSyntaxFor(
-    const QStringList& header, const QList<size_t>& longestBytes, const QString& tableName)
+    const QStringList& header, const QList<size_t>& longestBytes, const QString& tablePath)
 {
     const QList<ExportColumn> columns = ExportColumnsOf(header);
     QStringList s;
     s << QStringLiteral("* %1: reads %2, the results table beside this file, "
                         "with the dictionary of the .sav file beside it.")
-             .arg(QLatin1String(ProgramVersionText), tableName);
-    s << QStringLiteral("* Run it in the results folder (pspp results.sps), then save or "
-                        "analyse as usual.");
-    s << QStringLiteral("GET DATA /TYPE=TXT /FILE=%1 /ENCODING='UTF-8'").arg(quoted(tableName));
+             .arg(QLatin1String(ProgramVersionText), QFileInfo(tablePath).fileName());
+    s << QStringLiteral("* It names the table by its whole path, so that it runs from any "
+                        "folder (SPSS opens syntax with a working folder of its own); where "
+                        "the folder has moved, put its new place in /FILE= below.");
+    s << QStringLiteral("GET DATA /TYPE=TXT /FILE=%1 /ENCODING='UTF-8'")
+             .arg(quoted(QDir::toNativeSeparators(tablePath)));
     s << QStringLiteral("  /ARRANGEMENT=DELIMITED /DELCASE=LINE /FIRSTCASE=2 /DELIMITERS=';' "
                         "/QUALIFIER='\"'");
     s << QStringLiteral("  /VARIABLES=");

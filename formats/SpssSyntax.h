@@ -11,7 +11,7 @@
 // has: the same variables in the same order, labels, value labels, measurement levels,
 // formats and widths, the file label and the codebook as documents. For those who keep
 // the table and want the "syntax and data" pair. `header` is the table's;
-// `longestBytes[c]` the longest value of its column c in bytes of UTF-8; `tableName`
-// the table's file name, read from the folder the syntax runs in.
+// `longestBytes[c]` the longest value of its column c in bytes of UTF-8; `tablePath`
+// the table's whole path, so that the syntax runs from any folder.
 QByteArray SpssSyntaxFor(
-    const QStringList& header, const QList<size_t>& longestBytes, const QString& tableName);
+    const QStringList& header, const QList<size_t>& longestBytes, const QString& tablePath);

@@ -312,14 +312,14 @@ void ExportTest::syntaxReadsTheTable()
                     .toUtf8());
         f.close();
         QProcess p;
-        p.setWorkingDirectory(folder);
+        p.setWorkingDirectory(QDir::tempPath()); // the syntax finds its table from anywhere
         p.start(u"pspp"_s, {u"-O"_s, u"width=400"_s, path});
         p.waitForFinished(120000);
         return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     };
-    const QString bySyntax = describe(
-        u"a.sps"_s, u"INCLUDE FILE='results.sps'.\nSAVE OUTFILE='%1'.\n"_s.arg(fromSyntax));
-    const QString bySav = describe(u"b.sps"_s, u"GET FILE='results.sav'.\n"_s);
+    const QString bySyntax = describe(u"a.sps"_s,
+        u"INCLUDE FILE='%1/results.sps'.\nSAVE OUTFILE='%2'.\n"_s.arg(folder, fromSyntax));
+    const QString bySav = describe(u"b.sps"_s, u"GET FILE='%1/results.sav'.\n"_s.arg(folder));
     QVERIFY2(!bySyntax.contains(u"error"_s, Qt::CaseInsensitive)
             && !bySyntax.contains(u"warning"_s, Qt::CaseInsensitive),
         qPrintable(bySyntax.left(4000)));

@@ -164,7 +164,10 @@ void FilesTest::make()
     }
     take(u"results.csv"_s, bytesOf(QDir(folder).filePath(u"results.csv"_s)));
     take(u"results.sav"_s, bytesOf(QDir(folder).filePath(u"results.sav"_s)));
-    take(u"results.sps"_s, bytesOf(QDir(folder).filePath(u"results.sps"_s)));
+    // (The syntax names the table by its whole path, here a folder of the test's.)
+    take(u"results.sps"_s,
+        bytesOf(QDir(folder).filePath(u"results.sps"_s))
+            .replace(QDir::toNativeSeparators(folder).toUtf8(), "FOLDER"));
     takeWorkbook(u"results.xlsx"_s, QDir(folder).filePath(u"results.xlsx"_s));
     take(u"report-plain.pdf"_s, bytesOf(QDir(folder).filePath(ReportFileName(plain) + u".pdf"_s)));
     take(u"report-interrupted.pdf"_s,
