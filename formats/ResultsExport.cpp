@@ -465,6 +465,7 @@ bool ExportFilesBeside(
         return false;
     // The syntax that reads the table itself into the .sav's dictionary.
     *files = {{paths[0], sav}, {paths[1], book},
-        {paths[2], SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).absoluteFilePath())}};
+        {paths[2],
+            SpssSyntaxFor(scanned.header, scanned.bytes, QFileInfo(table).absoluteFilePath())}};
     return true;
 }
