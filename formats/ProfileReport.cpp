@@ -1,6 +1,7 @@
 #include "formats/ProfileReport.h"
 
 #include "record/ProgramBuild.h"
+#include "record/RecordFields.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -86,7 +87,7 @@ void PaintLinesChart(QPainter& p, const QRectF& area, const QList<ChartLine>& li
     QFont font = p.font();
     font.setPixelSize(qMax(1, qRound(unit * 1.3)));
     p.setFont(font);
-    const QRectF plot(area.left() + 4 * unit, area.top() + 2 * unit, area.width() - 6 * unit,
+    const QRectF plot(area.left() + 5 * unit, area.top() + 2 * unit, area.width() - 7 * unit,
         area.height() - 11 * unit);
     auto yOf = [&](qreal v) { return plot.bottom() - v / 12.0 * plot.height(); };
     auto xOf = [&](int k) { return plot.left() + (k + 0.5) * plot.width() / ScaleCount; };
@@ -99,11 +100,18 @@ void PaintLinesChart(QPainter& p, const QRectF& area, const QList<ChartLine>& li
     p.drawLine(plot.bottomLeft(), plot.topLeft());
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     for (int v = 0; v <= 12; v += 2)
-        p.drawText(QRectF(area.left(), yOf(v) - unit, 3.4 * unit, 2 * unit),
+        p.drawText(QRectF(area.left() + unit, yOf(v) - unit, 3.4 * unit, 2 * unit),
             Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
     for (int k = 0; k < ScaleCount; ++k)
         p.drawText(QRectF(xOf(k) - 3 * unit, plot.bottom() + 0.5 * unit, 6 * unit, 2 * unit),
             Qt::AlignCenter, QString::fromUtf8(ScaleLabels(k + 1)).trimmed());
+    // What the y axis counts, along it.
+    p.save();
+    p.translate(area.left() + 0.9 * unit, plot.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-plot.height() / 2, -unit, plot.height(), 2 * unit), Qt::AlignCenter,
+        QStringLiteral("сумма шкалы, 0–12"));
+    p.restore();
 
     // One line each, each of its own colour, dash and marker (the four styles in turn).
     const auto style = [](qsizetype i) { return int(i % ScaleGroupCount); };
@@ -112,9 +120,14 @@ void PaintLinesChart(QPainter& p, const QRectF& area, const QList<ChartLine>& li
         QPen pen(ProfileChartColours()[size_t(g)], unit * 0.25, Dashes[g]);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
+        // Each line a little aside from the others, so that lines with the same values
+        // (two groups alike from one scale to the next) are all seen.
+        const qreal aside = lines.size() > 1 ? (qreal(i) - qreal(lines.size() - 1) / 2)
+                * std::min<qreal>(0.55, 2.2 / qreal(lines.size())) * unit
+                                             : 0;
         QPolygonF line;
         for (int k = 0; k < ScaleCount; ++k)
-            line << QPointF(xOf(k), yOf(lines[i].values[size_t(k)]));
+            line << QPointF(xOf(k) + aside, yOf(lines[i].values[size_t(k)]));
         p.drawPolyline(line);
         for (const QPointF& at : line)
             drawMarker(p, g, at, unit * 0.45);
@@ -143,9 +156,9 @@ QImage RenderProfileChart(const TestRecord& record, QSize size)
     image.fill(Qt::white);
     // A picture on its own names whose it is: the code and the date above the chart,
     // and in the file's text fields.
-    const QString caption
-        = QStringLiteral("Код обследуемого: %1, дата: %2")
-              .arg(record.subjectCode, record.completed.toString(QStringLiteral("dd.MM.yyyy")));
+    const QString caption = QStringLiteral("Код обследуемого: %1, окончание: %2")
+                                .arg(record.subjectCode,
+                                    record.completed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     image.setText(QStringLiteral("Title"), caption);
     QPainter p(&image);
     const qreal band = size.height() / 16.0;
@@ -156,8 +169,20 @@ QImage RenderProfileChart(const TestRecord& record, QSize size)
     const QRectF captionArea(band * 0.5, 0, size.width() - band, band);
     p.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(font).elidedText(caption, Qt::ElideRight, captionArea.width()));
-    PaintProfileChart(
-        p, QRectF(QPointF(0, band), QSizeF(size.width(), size.height() - band)), record);
+    // The scales' names, which the chart's axis gives by their marks.
+    QStringList names;
+    for (int k = 1; k <= ScaleCount; ++k)
+        names << QStringLiteral("%1 — %2").arg(
+            QString::fromUtf8(ScaleLabels(k)).trimmed(), QString::fromUtf8(ScaleNames(k)));
+    QFont small = font;
+    small.setPixelSize(std::max(1, int(band * 0.32)));
+    p.setFont(small);
+    const QRectF namesArea(band * 0.5, band, size.width() - band, band * 0.6);
+    p.drawText(namesArea, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(small).elidedText(
+            names.join(QStringLiteral("; ")), Qt::ElideRight, namesArea.width()));
+    PaintProfileChart(p,
+        QRectF(QPointF(0, band * 1.6), QSizeF(size.width(), size.height() - band * 1.6)), record);
     return image;
 }
 
@@ -204,6 +229,14 @@ void PaintReport(
     line(QStringLiteral("Начало: %1, длительность: %2")
              .arg(r.started.toString(QStringLiteral("HH:mm:ss")), duration(r.durationSeconds())),
         body, 15);
+    if (r.answeringSeconds >= 0 && r.answeringSeconds != r.durationSeconds())
+        line(QStringLiteral("Время ответов (без перерыва): %1").arg(duration(r.answeringSeconds)),
+            body, 15);
+    if (!r.station.isEmpty() || !r.id.isEmpty())
+        entry(QStringLiteral("Станция: %1; идентификатор теста: %2")
+                  .arg(r.station.isEmpty() ? QStringLiteral("—") : r.station,
+                      r.id.isEmpty() ? QStringLiteral("—") : r.id),
+            reportFont(8.5), 13, 2);
     if (r.resumed.isValid())
         line(QStringLiteral("Тест был прерван и продолжен %1 в %2")
                  .arg(r.resumed.toString(QStringLiteral("dd.MM.yyyy")),
@@ -236,13 +269,28 @@ void PaintReport(
         y += rowH;
     }
     y += 10;
-    p.setFont(reportFont(9.5, true));
-    cell(0, nameW + labelW, QStringLiteral("Профильные суммы"), Qt::AlignLeft);
-    p.setFont(reportFont(9.5));
+    // The profile sums under headers of their own (each the codes of four items, not a
+    // group's score).
+    p.setFont(reportFont(8, true));
+    cell(0, nameW + labelW, QStringLiteral("Профильные суммы (не оценки групп)"), Qt::AlignLeft);
     for (int q = 0; q < ProfileCount; ++q)
-        cell(nameW + labelW + q * groupW, groupW,
-            QStringLiteral("%1: %2").arg(q + 1).arg(r.profileSums[size_t(q)]), Qt::AlignCenter);
-    y += rowH + 16;
+        cell(nameW + labelW + q * groupW, groupW, QStringLiteral("Профиль %1").arg(q + 1),
+            Qt::AlignCenter);
+    y += rowH;
+    p.setFont(reportFont(9.5));
+    cell(0, nameW + labelW, QStringLiteral("Сумма"), Qt::AlignLeft);
+    for (int q = 0; q < ProfileCount; ++q)
+        cell(nameW + labelW + q * groupW, groupW, QString::number(r.profileSums[size_t(q)]),
+            Qt::AlignCenter);
+    y += rowH + 3;
+    QStringList profiles;
+    for (int q = 1; q <= ProfileCount; ++q)
+        profiles << ProfileSumLabel(q).toLower();
+    entry(QStringLiteral("Каждая сумма шкалы и профильная сумма — коды четырёх пунктов "
+                         "(1–2 → 0, 3 → 1, 4 → 2, 5 → 3); %1; пункты шкал — в кодовой книге.")
+              .arg(profiles.join(QStringLiteral(", "))),
+        reportFont(7.5), 10, 3);
+    y += 12;
 
     line(QStringLiteral("Профиль по шкалам"), reportFont(11, true), 18);
     const qreal chartH = std::min(pageHeight - y, width * 0.75);

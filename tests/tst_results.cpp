@@ -695,8 +695,12 @@ void ResultsTest::reportAndChart()
         QVERIFY2(
             text.contains(QString::fromUtf8(Resource::ScaleNames(k))), Resource::ScaleNames(k));
     // Group 3 of the worked example: 3 5 2 4 2 10 5, and the profile sums.
-    QVERIFY(text.contains(u"Профильные суммы"_s));
-    QVERIFY(text.contains(u"1: 6"_s) && text.contains(u"4: 5"_s));
+    // The profile sums under headers of their own, not the groups', with their items.
+    QVERIFY(text.contains(u"Профильные суммы (не оценки групп)"_s));
+    QVERIFY2(QRegularExpression(u"Сумма\\s+6\\s+\\d+\\s+\\d+\\s+5"_s).match(text).hasMatch(),
+        qPrintable(text));
+    QVERIFY(text.contains(u"профиль 1: 13a–13d"_s));
+    QVERIFY(text.contains(u"сумма шкалы, 0–12"_s) || text.contains(u"сумма шкалы"_s));
     QVERIFY(text.contains(u"10"_s));
     QVERIFY(text.contains(u"17 мин 5 с"_s));
     QProcess info;

@@ -322,7 +322,7 @@ header, rows = table_rows(table)
 linux_header, linux_rows = table_rows(linux_table)
 check(header == linux_header, "the same header")
 apart = {"Окончание (дата и время)", "Начало теста", "Длительность, с", "Идентификатор теста",
-         "Время ответов, с", "Прерван"}
+         "Время ответов, с", "Прерван", "Продолжен (дата и время)", "Контроль строки"}
 differ = [name for name, ours, theirs in zip(header, rows[0], linux_rows[0])
           if name not in apart and ours != theirs]
 check(not differ, "the row equal cell for cell to the Linux build's, times aside (differ: %s)"
@@ -345,11 +345,13 @@ check("Иванов" in report and "Шкала" in report, "the PDF report, read
 
 
 def words(text):
-    """The report's words, line by line, less the line of its times and the one that
-    says the test was resumed (the Linux build's test went through at once)."""
+    """The report's words, line by line, less the lines of its times, of the test's
+    identity and of the time spent answering, and the one that says the test was resumed
+    (the Linux build's test went through at once)."""
     text = re.sub(r"Тест был прерван и продолжен \S+ в \S+", "", text)
     return [line.split() for line in text.splitlines()
-            if line.strip() and not line.startswith(("Дата:", "Начало:"))]
+            if line.strip() and not line.strip().startswith(
+                ("Дата:", "Начало:", "Станция:", "Время ответов"))]
 
 
 check("Тест был прерван и продолжен" in report, "the report says the test was interrupted and resumed")
