@@ -11,6 +11,7 @@
 #include "settings/SettingsFile.h"
 #include "storage/ExportsBeside.h"
 #include "storage/TableFolder.h"
+#include "storage/TestJournal.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -111,6 +112,19 @@ int showSettings(const QString& configOption, Console& console)
         const auto waiting = SpooledRecords(SpoolFolder(), &unreadable);
         console.out(Words::tr("Records waiting for the database: %1\n").arg(waiting.size()));
         console.out(SpoolTroubles(unreadable, RefusedRecords(SpoolFolder())));
+    }
+    // The tests this computer's journals hold: the dropouts and those still to be taken up.
+    const std::vector<WaitingTest> tests = WaitingTests(JournalFolder());
+    console.out(Words::tr("Tests waiting in a journal on this computer: %1\n").arg(tests.size()));
+    for (const WaitingTest& t : tests) {
+        const QString begun = t.state.started.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        console.out(t.state.completed.isValid()
+                ? Words::tr("  %1, begun %2: completed, its row not yet in a table\n")
+                      .arg(t.state.subjectCode, begun)
+                : Words::tr("  %1, begun %2: %3 of %4 items confirmed\n")
+                      .arg(t.state.subjectCode, begun)
+                      .arg(t.state.confirmed)
+                      .arg(Resource::ItemCount));
     }
     return 0;
 }

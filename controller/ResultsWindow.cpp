@@ -11,6 +11,7 @@
 #include "settings/OperatorSettings.h"
 #include "storage/ExportsBeside.h"
 #include "storage/TableFolder.h"
+#include "storage/TestJournal.h"
 #include "storage/TestNotes.h"
 #include "ui/ResultsDialogs.h"
 
@@ -125,6 +126,12 @@ ResultsWindow::ResultsWindow(const QString& folder, QWidget* parent)
     problems_->setTextFormat(Qt::PlainText); // file names and cells as they are
     problems_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(problems_);
+    // The tests this computer's journals hold: dropouts, and tests still to be taken up.
+    waiting_ = new QLabel(this);
+    waiting_->setObjectName(QStringLiteral("Waiting"));
+    waiting_->setWordWrap(true);
+    waiting_->setTextFormat(Qt::PlainText);
+    layout->addWidget(waiting_);
     auto* buttons = new QHBoxLayout;
     auto* compare = new QPushButton(QStringLiteral("С&равнить тесты кода"), this);
     compare->setObjectName(QStringLiteral("Compare"));
@@ -208,6 +215,19 @@ void ResultsWindow::showCount()
     count_->setText(
         QStringLiteral("Тестов: %1 из %2").arg(filter_.rowCount()).arg(list_.rowCount()));
     open_->setEnabled(filter_.rowCount() > 0);
+    QStringList waiting;
+    for (const WaitingTest& t : WaitingTests(JournalFolder()))
+        waiting << (t.state.completed.isValid()
+                ? QStringLiteral("%1 (завершён, строка ещё не в таблице)").arg(t.state.subjectCode)
+                : QStringLiteral("%1 (начат %2, подтверждено пунктов: %3 из %4)")
+                      .arg(t.state.subjectCode,
+                          t.state.started.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                      .arg(t.state.confirmed)
+                      .arg(Resource::ItemCount));
+    waiting_->setVisible(!waiting.isEmpty());
+    waiting_->setText(waiting.isEmpty() ? QString()
+                                        : QStringLiteral("Ждут в журналах этого компьютера: %1")
+                                              .arg(waiting.join(QStringLiteral("; "))));
     const QStringList& problems = list_.problems();
     problems_->setVisible(!problems.isEmpty());
     problems_->setText(problems.isEmpty()

@@ -72,7 +72,7 @@ private:
     QComboBox* station_;
     QCheckBox* dates_;
     QDateEdit *from_, *to_;
-    QLabel *count_, *problems_;
+    QLabel *count_, *problems_, *waiting_;
     QTableView* table_;
     QPushButton* open_;
     QPointer<ReportView> report_;

@@ -5,6 +5,7 @@
 #include "record/Language.h"
 
 #include "platform/FileChecks.h"
+#include "platform/ReadableFile.h"
 #include "platform/StateFolder.h"
 
 #include <QDir>
@@ -396,6 +397,27 @@ void TestJournal::writeQueued()
     failed_ = batch + std::exchange(queued_, {}); // tried again with the next entry
     if (error_.isEmpty())
         error_ = why;
+}
+
+std::vector<WaitingTest> WaitingTests(const QString& folder)
+{
+    std::vector<WaitingTest> found;
+    if (QString why; !QFileInfo(folder).isDir() || !PrivateStateFolder(folder, &why, false))
+        return found;
+    for (const QString& name : QDir(folder).entryList(
+             {QStringLiteral("*") + QLatin1String(Suffix)}, QDir::Files, QDir::Name)) {
+        ReadableFile in;
+        QByteArray contents;
+        QString why;
+        WaitingTest test;
+        test.file = QDir(folder).filePath(name);
+        if (in.open(test.file, &why) && in.readAll(MaxJournalSize, &contents, &why)
+            && ParseJournal(contents, &test.state, &why))
+            found.push_back(std::move(test));
+    }
+    std::stable_sort(found.begin(), found.end(),
+        [](const auto& a, const auto& b) { return a.state.started < b.state.started; });
+    return found;
 }
 
 std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QStringList* setAside)

@@ -128,6 +128,16 @@ struct UnfinishedJournal {
     qint64 intact = 0; // the size of its good entries
 };
 
+// A test waiting in a journal, as a listing shows it (read only: nothing is taken, held
+// or set aside).
+struct WaitingTest {
+    JournalState state;
+    QString file;
+};
+// The tests the journals in `folder` hold, oldest first: unfinished ones, and completed
+// ones whose row is not yet in a table; those whose journal cannot be read are left out.
+std::vector<WaitingTest> WaitingTests(const QString& folder);
+
 // The journals in `folder` that no running program holds, oldest first. A journal
 // whose head cannot be read is renamed aside (…-damaged) and named in `setAside`.
 std::vector<UnfinishedJournal> FindUnfinishedJournals(const QString& folder, QStringList* setAside);

@@ -3,6 +3,7 @@
 // show the settings, with a console of the test's own for what a person would type.
 #include "cli/CommandLine.h"
 #include "settings/SettingsFile.h"
+#include "storage/TestJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -338,11 +340,28 @@ void CliTest::clearKeepsTheResultsFolder()
 void CliTest::showSettingsListsEveryKey()
 {
     ScriptedConsole console;
+    // A journal folder of the test's own, with one test left unfinished in it.
+    qputenv("XDG_STATE_HOME", path(u"state"_s).toLocal8Bit());
+    JournalState head;
+    head.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    head.started = QDateTime(QDate(2026, 12, 30), QTime(9, 15));
+    head.subjectCode = u"WAIT-1"_s;
+    {
+        TestJournal left;
+        QString why;
+        QVERIFY2(left.begin(JournalFolder(), head, &why), qPrintable(why));
+        left.recordRating(1, 3, head.started);
+        left.confirm(1, head.started);
+        left.release();
+    }
     QCOMPARE(RunCommand(ParseCommandLine({u"VELKTarlen"_s, u"--show-settings"_s}), console, {}), 0);
     QString expected = u"Settings file: none (the built-in defaults)\n"_s;
     for (const SettingKey& key : KnownSettings())
         expected += key.name + u": "_s + key.notSet + u'\n';
+    expected += u"Tests waiting in a journal on this computer: 1\n"
+                "  WAIT-1, begun 2026-12-30 09:15: 1 of 112 items confirmed\n"_s;
     QCOMPARE(console.output, expected);
+    qunsetenv("XDG_STATE_HOME");
 
     console.typed = {"s3cret"};
     QCOMPARE(RunCommand(ParseCommandLine({u"VELKTarlen"_s, u"--set-operator"_s, u"Петрова"_s}),

@@ -7,6 +7,7 @@
 #include "storage/Spool.h"
 #include "storage/SubjectFiles.h"
 #include "storage/TableFolder.h"
+#include "storage/TestJournal.h"
 #include "storage/TestNotes.h"
 #include "support/ProgramRun.h"
 #include "support/SampleRecord.h"
@@ -284,12 +285,29 @@ void ResultsWindowX11Test::subjectErasedWhileAStationWrites()
             QVERIFY2(SpoolRecord(SpoolFolder(), r, u"кабинет-1"_s, &why), qPrintable(why));
         }
     }
+    // A test left unfinished at this computer: told under the list.
+    {
+        JournalState head;
+        head.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        head.started = QDateTime(QDate(2026, 12, 30), QTime(9, 15));
+        head.subjectCode = u"WAIT-1"_s;
+        TestJournal left;
+        QVERIFY2(left.begin(JournalFolder(), head, &why), qPrintable(why));
+        for (int item = 1; item <= 5; ++item) {
+            left.recordRating(item, 3, head.started);
+            left.confirm(item, head.started);
+        }
+        left.release();
+    }
     ResultsWindow window(folder.path());
     window.setErasure({}, false, u"op"_s);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* count = window.findChild<QLabel*>(u"Count"_s);
+    QCOMPARE(window.findChild<QLabel*>(u"Waiting"_s)->text(),
+        u"Ждут в журналах этого компьютера: WAIT-1 (начат 30.12.2026 09:15, подтверждено "
+        "пунктов: 5 из 112)"_s);
     QVERIFY(xKeys({u"E"_s, u"R"_s, u"A"_s, u"S"_s, u"E"_s, u"Return"_s}));
     QTRY_COMPARE(count->text(), u"Тестов: 3 из 5"_s);
     QTRY_VERIFY(window.findChild<QTableView*>(u"Tests"_s)->hasFocus());

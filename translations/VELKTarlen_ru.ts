@@ -1110,5 +1110,23 @@ stay), for data that leaves the practice</source>
         <translation>Строк базы данных записано: %1, в %2
 </translation>
     </message>
+    <message>
+        <source>Tests waiting in a journal on this computer: %1
+</source>
+        <translation>Тестов в журналах этого компьютера: %1
+</translation>
+    </message>
+    <message>
+        <source>  %1, begun %2: completed, its row not yet in a table
+</source>
+        <translation>  %1, начат %2: завершён, строки ещё нет в таблице
+</translation>
+    </message>
+    <message>
+        <source>  %1, begun %2: %3 of %4 items confirmed
+</source>
+        <translation>  %1, начат %2: подтверждено пунктов: %3 из %4
+</translation>
+    </message>
 </context>
 </TS>
