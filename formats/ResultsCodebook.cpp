@@ -142,6 +142,11 @@ QStringList Codebook()
                            "with its offset; empty for a test in one sitting and in rows of "
                            "older versions.")
                 .arg(header[ResultsTable::BuildColumn], header[ResultsTable::ResumedColumn]);
+    book << QStringLiteral("Answered (answered, \"%1\"): how many items were confirmed, 112 "
+                           "for a completed test; fewer in the file of a test not completed "
+                           "(<start>_<code>_unfinished.csv), which has no completion, no "
+                           "duration, no sums and no rating beyond them.")
+                .arg(header[ResultsTable::AnsweredColumn]);
     book << QStringLiteral("Row check (\"%1\", the table's alone, in no export): eight "
                            "hexadecimal digits made from the row's other cells; a row whose "
                            "cells no longer give it was changed by someone else, and the "

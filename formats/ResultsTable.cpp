@@ -80,6 +80,16 @@ QStringList Row(const TestRecord& r)
     for (const RecordField& f : TableFields())
         if (f.column != CheckColumn)
             row << (r.layout >= f.layout ? f.cell(r) : QString());
+    if (r.answered < Resource::ItemCount) {
+        // A test not completed: no completion, no duration, no sums, and no rating
+        // beyond the items confirmed.
+        row[0].clear();
+        row[2].clear();
+        for (int i = r.answered; i < Resource::ItemCount; ++i)
+            row[FirstRating + i].clear();
+        for (int c = FirstScale; c < TestIdColumn; ++c)
+            row[c].clear();
+    }
     row << (r.layout >= FieldOfColumn(CheckColumn).layout ? RowCheck(row) : QString());
     return row;
 }
@@ -325,7 +335,25 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
     TestRecord r;
     CellFault fault = CellFault::None;
     QString faultCell;
+    // The row of a test not completed (its file beside the table): the cells it has no
+    // value for are empty, and are not read.
+    bool fewer = false;
+    const int answered = row.size() > AnsweredColumn && !row[AnsweredColumn].isEmpty()
+        ? row[AnsweredColumn].toInt(&fewer)
+        : Resource::ItemCount;
+    const bool unfinished = fewer && answered >= 0 && answered < Resource::ItemCount;
+    const auto notThere = [answered](int column) {
+        return column == 0 || column == 2 || (column >= FirstScale && column < TestIdColumn)
+            || (column >= FirstRating + answered && column < FirstScale);
+    };
     for (int column = 0; column < row.size(); ++column) {
+        if (unfinished && notThere(column)) {
+            if (!row[column].isEmpty() && fault == CellFault::None) {
+                fault = CellFault::NotTheProgramsCells;
+                faultCell = row[column];
+            }
+            continue;
+        }
         const CellFault f = FieldOfColumn(column).read(row[column], &r);
         if (f != CellFault::None && (fault == CellFault::None || f < fault)) {
             fault = f;
@@ -367,6 +395,15 @@ bool RecordFromRow(const QStringList& row, TestRecord* record, QString* why)
         r.layout = 1;
     if (r.layout >= 3 && row[ClockJumpColumn].isEmpty())
         r.layout = 2;
+    if (r.layout >= 4 && row[CheckColumn].isEmpty())
+        r.layout = 3; // a row brought from an older layout
+    if (unfinished) {
+        r.duration = -1;
+        if (!UnfinishedRecordIsValid(r, why))
+            return false;
+        *record = r;
+        return true;
+    }
     if (r.duration == r.completed.toSecsSinceEpoch() - r.started.toSecsSinceEpoch())
         r.duration = -1; // as the times give it
     if (!RecordIsValid(r, why))

@@ -30,9 +30,11 @@ inline constexpr int AnsweringColumn = InterruptedColumn + 1; // seconds; empty:
 inline constexpr int ClockJumpColumn = AnsweringColumn + 1; // 0 or 1: the clock was set
 inline constexpr int BuildColumn = ClockJumpColumn + 1; // the build that wrote the row
 inline constexpr int ResumedColumn = BuildColumn + 1; // when the test was taken up again
+// How many items were confirmed: 112, fewer in the file of a test not completed.
+inline constexpr int AnsweredColumn = ResumedColumn + 1;
 // A short check value made from the row's other cells, so that a row changed by anyone
 // but the program is known (empty in rows of older layouts: theirs until changed).
-inline constexpr int CheckColumn = ResumedColumn + 1;
+inline constexpr int CheckColumn = AnsweredColumn + 1;
 inline constexpr int ColumnCount = CheckColumn + 1;
 // The number of columns of each layout the program has written, oldest first: version
 // 1.00 had no test identity, the next none of the station, the interruption and the

@@ -219,6 +219,17 @@ QList<RecordField> makeFields()
     };
     resumed.sqlColumn = QStringLiteral("resumed_at");
     resumed.sqlView = QStringLiteral("velk.table_time(resumed_at, resumed_offset_s)");
+    // How many items were confirmed: fewer than all in the file of a test not completed.
+    RecordField answered{K::Number, QStringLiteral("Ответов на пункты"), "answered",
+        QStringLiteral("Ответов на пункты (112: тест завершён)"), column++, 4};
+    answered.cell = [](const TestRecord& r) { return QString::number(r.answered); };
+    answered.read = [](const QString& cell, TestRecord* r) {
+        bool good = true;
+        r->answered = cell.isEmpty() ? ItemCount : cell.toInt(&good);
+        return good && r->answered >= 0 && r->answered <= ItemCount ? F::None
+                                                                    : F::NotTheProgramsCells;
+    };
+    answered.sqlView = QString::number(ItemCount);
     // The row's check value, which the table alone has (made by ResultsTable::Row from the
     // other cells; neither the exports nor the database keep it).
     RecordField check{K::Text, QStringLiteral("Контроль строки"), QByteArray(),
@@ -226,7 +237,7 @@ QList<RecordField> makeFields()
     check.cell = [](const TestRecord&) { return QString(); };
     check.read = [](const QString&, TestRecord*) { return F::None; };
     check.sqlView = QStringLiteral("NULL::text");
-    fields << build << resumed << check;
+    fields << build << resumed << answered << check;
     // The exports' own, after every column the table has had, so that each variable keeps
     // its place: each time as an instant in UTC (to sort and subtract across stations) and
     // its offset from UTC as a number.

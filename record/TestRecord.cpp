@@ -76,9 +76,11 @@ bool HasControlCharacters(const QString& text)
     return false;
 }
 
-bool RecordIsValid(const TestRecord& r, QString* why)
+namespace {
+
+// Every text of an entry field within its limits (RecordFields).
+bool textsAreValid(const TestRecord& r, QString* why)
 {
-    // Every text of an entry field within its limits (RecordFields).
     for (const RecordField& f : TableFields()) {
         if (f.kind != FieldKind::Text || f.entryLimit == 0)
             continue;
@@ -88,6 +90,39 @@ bool RecordIsValid(const TestRecord& r, QString* why)
             return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool UnfinishedRecordIsValid(const TestRecord& r, QString* why)
+{
+    if (!textsAreValid(r, why))
+        return false;
+    if (r.answered < 0 || r.answered >= Resource::ItemCount || !r.started.isValid()) {
+        *why = ResultsWords::tr("not the record of a test not completed");
+        return false;
+    }
+    for (int i = 0; i < Resource::ItemCount; ++i) {
+        const int rating = r.ratings[size_t(i)];
+        if (i < r.answered ? rating < 1 || rating > 5 : rating != 0) {
+            *why = ResultsWords::tr("the rating of %1 is %2, not 1 to 5")
+                       .arg(ItemId(i + 1))
+                       .arg(rating);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordIsValid(const TestRecord& r, QString* why)
+{
+    if (r.answered != Resource::ItemCount) {
+        *why = ResultsWords::tr("the record of a test not completed");
+        return false;
+    }
+    if (!textsAreValid(r, why))
+        return false;
     for (int i = 0; i < Resource::ItemCount; ++i)
         if (r.ratings[size_t(i)] < 1 || r.ratings[size_t(i)] > 5) {
             *why = ResultsWords::tr("the rating of %1 is %2, not 1 to 5")

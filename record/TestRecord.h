@@ -66,6 +66,9 @@ struct TestRecord : TestHead {
     // The build of the program that completed the test ("VELK-Q12 1.00 (0733d97a1b2c)"):
     // programVersion is the version as the program shows it, the same for every build.
     QString programBuild;
+    // How many items were confirmed: all of them, fewer in the record of a test not
+    // completed (its later ratings 0, no sums, no completion).
+    int answered = Resource::ItemCount;
     bool interrupted = false; // the test was taken up again after an interruption
     // The time spent answering, in seconds: the sittings added, without the breaks
     // between them; -1 where it is not known (a journal of an older version).
@@ -115,6 +118,10 @@ void SettleDurations(TestRecord* record, qint64 measuredMs, qint64 answeringSeco
 // writes and every reader applies to what it reads, so that nothing is written that the
 // program would later refuse. False with the reason.
 bool RecordIsValid(const TestRecord& record, QString* why);
+// The same for the record of a test not completed (the file beside the table of a test
+// given up): its texts as above, its start, its first `answered` ratings 1 to 5 and the
+// rest none.
+bool UnfinishedRecordIsValid(const TestRecord& record, QString* why);
 
 // Whether a text holds a control character or a mark that reorders text (bidirectional
 // controls), which no entry field of the program gives.

@@ -191,7 +191,9 @@ bool LocalResultsStore::takeUp(UnfinishedJournal&& leftover, QString* why)
 
 bool LocalResultsStore::keepUnfinished(UnfinishedJournal&& leftover, QString* file, QString* why)
 {
-    const bool written = WritePartialRecord(folder_, leftover.state.record(), file, why);
+    TestRecord partial = leftover.state.record();
+    partial.station = station_; // the station it was given up at, as a row has it
+    const bool written = WritePartialRecord(folder_, partial, file, why);
     leftover.file->close(written); // removed once kept; else offered again
     return written;
 }

@@ -465,15 +465,18 @@ QString FinishKeptRecord(const QString& table, const TestRecord& record)
 bool WritePartialRecord(
     const QString& folder, const TestRecord& partial, QString* file, QString* why)
 {
-    QStringList row = ResultsTable::Row(partial);
-    row[0].clear(); // not completed
-    row[2].clear();
-    for (int i = 0; i < Resource::ItemCount; ++i)
-        if (partial.ratings[size_t(i)] == 0)
-            row[ResultsTable::FirstRating + i].clear();
-    for (int c = ResultsTable::FirstScale; c < ResultsTable::TestIdColumn; ++c)
-        row[c].clear(); // no sums of a test not completed
-    const QByteArray contents = ResultsTable::NewFile() + ResultsTable::EncodeLine(row);
+    // Marked as not completed by the items confirmed (those rated from the first on):
+    // no completion, no duration, no sums, no rating beyond them.
+    TestRecord unfinished = partial;
+    unfinished.answered = 0;
+    while (unfinished.answered < Resource::ItemCount
+        && partial.ratings[size_t(unfinished.answered)] != 0)
+        ++unfinished.answered;
+    unfinished.answered = std::min(unfinished.answered, Resource::ItemCount - 1);
+    for (int i = unfinished.answered; i < Resource::ItemCount; ++i)
+        unfinished.ratings[size_t(i)] = 0;
+    const QByteArray contents
+        = ResultsTable::NewFile() + ResultsTable::EncodeLine(ResultsTable::Row(unfinished));
     TestRecord named = partial;
     named.completed = partial.started; // the name gives the start
     FileWriter writer;

@@ -86,6 +86,7 @@ private slots:
     void spreadsheetKeepsEveryValue();
     void rowsNotTheProgramsAreLeftOut();
     void spreadsheetsCopyIsNotTheProgramsTable();
+    void unfinishedTestIsExported();
     void workbookIsMadeWhereItGoes();
 
 private:
@@ -133,10 +134,10 @@ void ExportTest::savReadByPspp()
     QCOMPARE(cases[0].mid(0, 9),
         (QStringList{u"completed"_s, u"started"_s, u"utcoffset"_s, u"duration"_s, u"code"_s,
             u"name"_s, u"operator"_s, u"version"_s, u"i1a"_s}));
-    QCOMPARE(cases[0].mid(cases[0].size() - 11),
+    QCOMPARE(cases[0].mid(cases[0].size() - 12),
         (QStringList{u"testid"_s, u"station"_s, u"interrupted"_s, u"answering"_s, u"clockset"_s,
-            u"build"_s, u"resumed"_s, u"completed_utc"_s, u"started_utc"_s, u"completed_offset"_s,
-            u"started_offset"_s}));
+            u"build"_s, u"resumed"_s, u"answered"_s, u"completed_utc"_s, u"started_utc"_s,
+            u"completed_offset"_s, u"started_offset"_s}));
     for (int i = 0; i < 22; ++i) {
         const QStringList table = ResultsTable::Row(records[i]);
         const QStringList row = cases[i + 1];
@@ -202,7 +203,7 @@ void ExportTest::savReadByHaven()
         variables[cells[0]] = cells.mid(1);
     }
     QCOMPARE(variables.value(u"file label"_s), QStringList{u"VELK-Q12 v.1.00"_s});
-    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 7 + 4 + 1);
+    QCOMPARE(variables.size(), 1 + 3 + 5 + 112 + 28 + 4 + 8 + 4 + 1);
     for (const auto& [name, format] : {std::pair{u"code"_s, u"A192"_s}, {u"name"_s, u"A600"_s},
              {u"operator"_s, u"A192"_s}, {u"version"_s, u"A96"_s}, {u"testid"_s, u"A36"_s},
              {u"station"_s, u"A192"_s}, {u"i1a"_s, u"F1.0"_s}, {u"g4s7"_s, u"F2.0"_s},
@@ -564,6 +565,47 @@ void ExportTest::spreadsheetsCopyIsNotTheProgramsTable()
     QCOMPARE(out.changedRows, (QList<qsizetype>{1}));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), saved); // never written into
+}
+
+// A test given up after 40 items: its file beside the table names its station and how many
+// items were answered, and is exported like a table (the items not answered missing).
+void ExportTest::unfinishedTestIsExported()
+{
+    const QString here = dir.filePath(u"unfinished"_s);
+    QVERIFY(QDir().mkpath(here));
+    TestRecord partial = SampleRecord(u"DROP-1"_s);
+    for (int i = 40; i < Resource::ItemCount; ++i)
+        partial.ratings[size_t(i)] = 0;
+    partial.station = u"кабинет 5"_s;
+    QString file, why;
+    QVERIFY2(WritePartialRecord(here, partial, &file, &why), qPrintable(why));
+    QList<TableRecord> read;
+    QVERIFY2(ReadTable(file, &read, &why), qPrintable(why));
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read[0].record.answered, 40);
+    QCOMPARE(read[0].record.station, u"кабинет 5"_s);
+    QVERIFY(!read[0].record.completed.isValid());
+    // Never taken for a completed test's row.
+    QVERIFY(!SaveRecord(here, read[0].record).saved);
+    const QString sav = here + u"/dropouts.sav"_s, csv = here + u"/dropouts.csv"_s;
+    int code = -1;
+    const QString said
+        = run(QStringLiteral(VELK_PROGRAM), {u"--export"_s, file, u"--out"_s, sav}, &code);
+    QVERIFY2(code == 0, qPrintable(said));
+    run(u"pspp-convert"_s, {sav, csv}, &code);
+    QCOMPARE(code, 0);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> cases = commaSeparated(QString::fromUtf8(f.readAll()));
+    QCOMPARE(cases.size(), 2);
+    const auto value
+        = [&](const QString& name) { return cases[1].value(cases[0].indexOf(name)).trimmed(); };
+    QCOMPARE(value(u"code"_s), u"DROP-1"_s);
+    QCOMPARE(value(u"answered"_s), u"40"_s);
+    QCOMPARE(value(u"i5h"_s), QString::number(SampleRecord().ratings[39]));
+    QCOMPARE(value(u"i6a"_s), QString());
+    QCOMPARE(value(u"g1s1"_s), QString());
+    QCOMPARE(value(u"completed"_s), QString());
 }
 
 // Rows that are not the program's (edited by hand, or written by an older version with a

@@ -175,7 +175,7 @@ void ResultsTest::init()
 void ResultsTest::columns()
 {
     const QStringList h = ResultsTable::Header();
-    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 8);
+    QCOMPARE(h.size(), 7 + 112 + 28 + 4 + 9);
     QCOMPARE(h.mid(0, 7),
         (QStringList{u"Окончание (дата и время)"_s, u"Начало теста"_s, u"Длительность, с"_s,
             u"Код обследуемого"_s, u"Фамилия И.О. обследуемого"_s, u"Оператор"_s,
@@ -191,7 +191,7 @@ void ResultsTest::columns()
     QCOMPARE(h.mid(151),
         (QStringList{u"Идентификатор теста"_s, u"Станция"_s, u"Прерван"_s, u"Время ответов, с"_s,
             u"Часы переводились"_s, u"Сборка программы"_s, u"Продолжен (дата и время)"_s,
-            u"Контроль строки"_s}));
+            u"Ответов на пункты"_s, u"Контроль строки"_s}));
 
     const QStringList row = ResultsTable::Row(SampleRecord());
     QCOMPARE(row[0], u"2026-12-22T10:25:41"_s + row[0].mid(19)); // with its offset
@@ -438,7 +438,7 @@ void ResultsTest::layoutBeforeTheStationIsUpgraded()
         oldRow + QStringList(ResultsTable::ColumnCount - ResultsTable::StationColumn, QString()));
     QCOMPARE(lines[2], ResultsTable::Row(next));
     QCOMPARE(lines[2].mid(ResultsTable::StationColumn),
-        (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s, u"0"_s, QString(), QString(),
+        (QStringList{u"кабинет 2"_s, u"0"_s, u"1025"_s, u"0"_s, QString(), QString(), u"112"_s,
             ResultsTable::RowCheck(lines[2])}));
 }
 

@@ -363,6 +363,14 @@
         <source>%1 is no longer the program&apos;s table: rows %2 were changed since the program wrote them</source>
         <translation>%1 больше не таблица программы: строки %2 изменены после того, как программа их записала</translation>
     </message>
+    <message>
+        <source>not the record of a test not completed</source>
+        <translation>это не запись незавершённого теста</translation>
+    </message>
+    <message>
+        <source>the record of a test not completed</source>
+        <translation>это запись незавершённого теста</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
