@@ -9,8 +9,8 @@
 
 // The codebook, one paragraph a line: the ratings and their coding, every scale's and
 // profile's items, the items that count in no sum, and the columns that are not ratings
-// or sums.
-QStringList Codebook();
-// The codebook as lines of at most 80 bytes of UTF-8, cut at words: the documents of
-// an SPSS file.
+// or sums; in English, or in Russian.
+QStringList Codebook(bool russian = false);
+// The codebook as lines of at most 80 bytes of UTF-8, cut at words, in English and then
+// in Russian: the documents of an SPSS file.
 QStringList CodebookDocumentLines();

@@ -347,11 +347,13 @@ void ExportTest::syntaxReadsTheTable()
 // keys, line for line.
 void ExportTest::codebookInTheDocuments()
 {
-    for (const char* document : {"README.md", "packaging/VELKTarlen.1.in"}) {
+    for (const auto& [document, russian] : {std::pair{"README.md", false},
+             std::pair{"README.md", true}, std::pair{"packaging/VELKTarlen.1.in", false},
+             std::pair{"packaging/VELKTarlen.ru.1.in", true}}) {
         QFile f(QStringLiteral(VELK_SOURCE_DIR "/") + QLatin1String(document));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
-        for (const QString& paragraph : Codebook()) {
+        for (const QString& paragraph : Codebook(russian)) {
             const QString asWritten = QLatin1String(document).endsWith(QLatin1String(".1.in"))
                 ? QString(paragraph).replace(u'-', u"\\-"_s)
                 : paragraph;
