@@ -345,13 +345,15 @@ check("Иванов" in report and "Шкала" in report, "the PDF report, read
 
 
 def words(text):
-    """The report's words, line by line, less the lines of its times, of the test's
-    identity and of the time spent answering, and the one that says the test was resumed
-    (the Linux build's test went through at once)."""
+    """The report's words, in order, less the lines of its times, of the test's identity
+    and of the time spent answering, and the one that says the test was resumed (the Linux
+    build's test went through at once). Not line by line: a paragraph may wrap at another
+    word where the fonts' metrics differ by a hair."""
     text = re.sub(r"Тест был прерван и продолжен \S+ в \S+", "", text)
-    return [line.split() for line in text.splitlines()
+    return [word for line in text.splitlines()
             if line.strip() and not line.strip().startswith(
-                ("Дата:", "Начало:", "Станция:", "Время ответов"))]
+                ("Дата:", "Начало:", "Станция:", "Время ответов"))
+            for word in line.split()]
 
 
 check("Тест был прерван и продолжен" in report, "the report says the test was interrupted and resumed")
