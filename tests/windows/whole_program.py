@@ -332,11 +332,12 @@ check(rows[0][at] == "1" and linux_rows[0][at] == "0", "the Windows row says it 
 check(rows[0][header.index("Фамилия И.О. обследуемого")] == "Иванов", "the name typed in Russian")
 
 
-def pdf_text(folder):
+def pdf_text(folder, mode="-layout"):
+    """The report's text; "-raw" in the order it was drawn, wherever it stands."""
     reports = [f for f in os.listdir(folder) if f.endswith(".pdf")]
     if len(reports) != 1:
         return ""
-    return subprocess.run(["pdftotext", "-layout", os.path.join(folder, reports[0]), "-"],
+    return subprocess.run(["pdftotext", mode, os.path.join(folder, reports[0]), "-"],
                           capture_output=True).stdout.decode("utf-8", "replace")
 
 
@@ -357,7 +358,8 @@ def words(text):
 
 
 check("Тест был прерван и продолжен" in report, "the report says the test was interrupted and resumed")
-check(words(report) == words(linux_report), "the report's words as the Linux build's, times aside")
+check(words(pdf_text(results, "-raw")) == words(pdf_text(linux_home + "/results", "-raw")),
+      "the report's words as the Linux build's, times aside")
 
 
 def sav_rows(folder):
