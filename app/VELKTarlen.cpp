@@ -83,7 +83,8 @@ int main(int argc, char* argv[])
     if (!commandLine.startsProgram()) {
         UseCallersConsole();
         if (commandLine.error.isEmpty()
-            && (!commandLine.report.isEmpty() || commandLine.exportDatabase)) {
+            && (!commandLine.report.isEmpty() || commandLine.exportDatabase
+                || !commandLine.reportDatabase.isEmpty())) {
             // A report (and the reports of the database's rows) needs fonts, not a display.
             qputenv("QT_QPA_PLATFORM", "offscreen");
             // The toolkit's notes (no runtime folder, the offscreen platform) are not

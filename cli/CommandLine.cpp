@@ -153,6 +153,15 @@ bool checkCombination(const CommandLine& cl, QString* why)
     const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
     if (cl.withoutNames && !exporting && !cl.exportDatabase)
         return fail(Words::tr("--without-names goes with --export or --export-database."));
+    if (!cl.reportDatabase.isEmpty()) {
+        if (report || exporting || cl.exportDatabase || cl.row != 0 || cl.withoutNames
+            || cl.changesSettings() || cl.showSettings)
+            return fail(Words::tr("--report-database goes with --out and --force alone."));
+        if (!cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+            && !cl.out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            return fail(Words::tr("--out names a .pdf or a .png file."));
+        return true;
+    }
     if (cl.exportDatabase) {
         if (report || exporting || cl.row != 0 || cl.changesSettings() || cl.showSettings)
             return fail(Words::tr("--export-database goes with --out, --force and "
@@ -314,6 +323,17 @@ const QList<CommandLineOption>& CommandLineOptions()
                 "connection (--database-reading), as --out FILE.csv (the\n"
                 "table's layout and guard), .sav, .xlsx or .pdf"),
             [](CommandLine& cl, const QString&, QString*) { return cl.exportDatabase = true; }},
+        {{QStringLiteral("report-database")}, QStringLiteral("TESTID"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "the report of a test of the database, by its identity,\n"
+                "read through the analyst's connection (with --out)"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                cl.reportDatabase = v;
+                if (!v.isEmpty())
+                    return true;
+                *why = Words::tr("--report-database needs a test's identity.");
+                return false;
+            }},
         {{QStringLiteral("without-names")}, {},
             QT_TRANSLATE_NOOP("VELKTarlen",
                 "leave the subjects' names out of an export (the codes\n"
@@ -480,6 +500,8 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     }
     if (cl.exportDatabase)
         return RunDatabaseExport(cl, console);
+    if (!cl.reportDatabase.isEmpty())
+        return RunDatabaseReport(cl, console);
     if (cl.printSchema) {
         console.out(DatabaseSchemaSql());
         return 0;
@@ -634,6 +656,11 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
     return 0;
 }
 
+namespace {
+// The report (or the chart) of `record` written as --out names it.
+int writeReport(const TestRecord& record, const CommandLine& cl, Console& console);
+} // namespace
+
 int RunReportCommand(const CommandLine& cl, Console& console)
 {
     auto fail = [&console](const QString& why) { return console.fail(why); };
@@ -668,6 +695,37 @@ int RunReportCommand(const CommandLine& cl, Console& console)
     TestRecord record;
     if (!ResultsTable::RecordFromRow(wanted, &record, &error))
         return fail(Words::tr("row %1 of %2: %3").arg(n).arg(cl.report, error));
+    return writeReport(record, cl, console);
+}
+
+int RunDatabaseReport(const CommandLine& cl, Console& console)
+{
+    const SettingsLoad load
+        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
+    for (const QString& warning : load.warnings)
+        console.tell(warning);
+    if (!load.error.isEmpty())
+        return console.fail(load.error);
+    if (load.settings.readingConnection.isEmpty())
+        return console.fail(Words::tr("no connection for reading the database is set "
+                                      "(--database-reading CONNINFO)"));
+    QList<TestRecord> records;
+    QString why;
+    if (!ReadPooledRecords(
+            load.settings.readingConnection, load.settings.weakTlsAllowed, &records, nullptr, &why))
+        return console.fail(why);
+    for (const TestRecord& r : std::as_const(records))
+        if (r.id == cl.reportDatabase)
+            return writeReport(r, cl, console);
+    return console.fail(Words::tr("the database holds no test %1").arg(cl.reportDatabase));
+}
+
+namespace {
+
+int writeReport(const TestRecord& record, const CommandLine& cl, Console& console)
+{
+    auto fail = [&console](const QString& why) { return console.fail(why); };
+    QString error;
     const QByteArray bytes = [&] {
         if (cl.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             return RenderReportPdf(record);
@@ -689,3 +747,5 @@ int RunReportCommand(const CommandLine& cl, Console& console)
         return fail(error);
     return 0;
 }
+
+} // namespace

@@ -24,6 +24,7 @@ struct CommandLine {
     int row = 0; // --row N, 1 the first under the header; 0 the last
     QString exportTable; // --export FILE.csv
     bool exportDatabase = false; // --export-database: the pooled rows (Database/Reading)
+    QString reportDatabase; // --report-database TESTID: a test of the pooled rows
     bool withoutNames = false; // --without-names: the subjects' names left out of an export
     QString out; // --out FILE.pdf|FILE.png (--report), FILE.sav|FILE.xlsx (--export)
     bool force = false; // --force: --out may replace an existing file
@@ -47,8 +48,8 @@ struct CommandLine {
     bool startsProgram() const
     {
         return error.isEmpty() && !help && !version && !changesSettings() && !showSettings
-            && report.isEmpty() && exportTable.isEmpty() && !exportDatabase && !sync && !printSchema
-            && !printUpgrade && !eraseSubject;
+            && report.isEmpty() && exportTable.isEmpty() && !exportDatabase
+            && reportDatabase.isEmpty() && !sync && !printSchema && !printUpgrade && !eraseSubject;
     }
     // What else but --config the command line holds besides --station.
     bool hasOtherThanStation() const
@@ -101,6 +102,8 @@ int RunSettingsCommands(const CommandLine& commandLine, Console& console);
 // Exports the practice's pooled rows, read through Database/Reading, as --out names
 // (.csv, .sav, .xlsx or .pdf). Returns the exit code.
 int RunDatabaseExport(const CommandLine& commandLine, Console& console);
+// Renders the report of a test of the pooled rows, by its identity. Returns the exit code.
+int RunDatabaseReport(const CommandLine& commandLine, Console& console);
 
 // Erases everything of a subject code on request (--erase-subject CODE [FOLDER]): what
 // will go is listed and, without --yes, the code asked again on the terminal. 0 when

@@ -96,6 +96,8 @@ int main(int argc, char* argv[])
             QStringLiteral(".B \\-\\-out\n.I FILE.sav\\fR|\\fPFILE.xlsx\n.RB [ \\-\\-force ]\n"
                            ".RB [ \\-\\-without\\-names ]")},
         {QStringLiteral("erase-subject"), QStringLiteral(".RI [ FOLDER ]\n.RB [ \\-\\-yes ]")},
+        {QStringLiteral("report-database"),
+            QStringLiteral(".B \\-\\-out\n.I FILE.pdf\\fR|\\fPFILE.png\n.RB [ \\-\\-force ]")},
         {QStringLiteral("export-database"),
             QStringLiteral(".B \\-\\-out\n.I FILE\n.RB [ \\-\\-without\\-names ]\n"
                            ".RB [ \\-\\-force ]")}};

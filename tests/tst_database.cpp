@@ -1181,6 +1181,16 @@ void DatabaseTest::pooledRowsReadByTheAnalyst()
     const QByteArray savBytes = savFile.readAll();
     QVERIFY(savBytes.contains("P-1") && !savBytes.contains(u"Сидорова"_s.toUtf8()));
     QVERIFY(savBytes.contains("exported --without-names"));
+    // A test's report from the database, by its identity, as its station printed it.
+    const QString pdf = home->filePath(u"pooled.pdf"_s);
+    exported = program({u"--report-database"_s, sent[1].id, u"--out"_s, pdf});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    QFile report(pdf);
+    QVERIFY(report.open(QIODevice::ReadOnly) && report.read(4) == "%PDF");
+    exported = program({u"--report-database"_s, QUuid::createUuid().toString(QUuid::WithoutBraces),
+        u"--out"_s, home->filePath(u"none.pdf"_s)});
+    QCOMPARE(exported.exitCode, 2);
+    QVERIFY2(exported.err.contains(u"holds no test"_s), qPrintable(exported.err));
     // A station's login reads nothing.
     QVERIFY(!ReadPooledRecords(pg.conninfo(), false, &read, &skipped, &why));
     QVERIFY2(why.contains(u"permission denied"_s), qPrintable(why));

@@ -1136,5 +1136,23 @@ stay), for data that leaves the practice</source>
         <translation>  %1, начат %2: подтверждено пунктов: %3 из %4
 </translation>
     </message>
+    <message>
+        <source>--report-database goes with --out and --force alone.</source>
+        <translation>--report-database задаётся только с --out и --force.</translation>
+    </message>
+    <message>
+        <source>the report of a test of the database, by its identity,
+read through the analyst&apos;s connection (with --out)</source>
+        <translation>отчёт о тесте из базы данных по его идентификатору,
+прочитанный через подключение аналитика (с --out)</translation>
+    </message>
+    <message>
+        <source>--report-database needs a test&apos;s identity.</source>
+        <translation>для --report-database нужен идентификатор теста.</translation>
+    </message>
+    <message>
+        <source>the database holds no test %1</source>
+        <translation>в базе данных нет теста %1</translation>
+    </message>
 </context>
 </TS>
