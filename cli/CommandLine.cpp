@@ -90,6 +90,27 @@ QString SpoolTroubles(const QStringList& unreadable, const std::vector<RefusedRe
     return text;
 }
 
+// The practice's pooled rows through the settings' reading connection, the rows the program
+// would not write told and left out; false with the refusal told.
+bool readPooled(const ProgramSettings& settings, Console& console, QList<TestRecord>* records)
+{
+    if (settings.readingConnection.isEmpty()) {
+        console.fail(Words::tr("no connection for reading the database is set "
+                               "(--database-reading CONNINFO)"));
+        return false;
+    }
+    QStringList skipped;
+    QString why;
+    if (!ReadPooledRecords(
+            settings.readingConnection, settings.weakTlsAllowed, records, &skipped, &why)) {
+        console.fail(why);
+        return false;
+    }
+    for (const QString& row : skipped)
+        console.tell(Words::tr("left out, not being the program's: %1").arg(row));
+    return true;
+}
+
 int showSettings(const QString& configOption, Console& console)
 {
     const QString file = SettingsFileInUse(configOption);
@@ -519,25 +540,15 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
 
 int RunDatabaseExport(const CommandLine& cl, Console& console)
 {
-    const SettingsLoad load
-        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
-    for (const QString& warning : load.warnings)
-        console.tell(warning);
-    if (!load.error.isEmpty())
-        return console.fail(load.error);
-    if (load.settings.readingConnection.isEmpty())
-        return console.fail(Words::tr("no connection for reading the database is set "
-                                      "(--database-reading CONNINFO)"));
+    SettingsLoad load;
+    if (!LoadCommandSettings(cl, console, &load))
+        return 2;
     if (!cl.force && EntryKindOf(cl.out) != EntryKind::Missing)
         return console.fail(Words::tr("%1 exists already; add --force to replace it").arg(cl.out));
     QList<TestRecord> records;
-    QStringList skipped;
     QString why;
-    if (!ReadPooledRecords(load.settings.readingConnection, load.settings.weakTlsAllowed, &records,
-            &skipped, &why))
-        return console.fail(why);
-    for (const QString& row : skipped)
-        console.tell(Words::tr("left out, not being the program's: %1").arg(row));
+    if (!readPooled(load.settings, console, &records))
+        return 2;
     if (records.isEmpty())
         return console.fail(Words::tr("the database holds no rows to export"));
     if (!ExportSelection(records, cl.out, &why, cl.withoutNames))
@@ -547,14 +558,23 @@ int RunDatabaseExport(const CommandLine& cl, Console& console)
     return 0;
 }
 
+bool LoadCommandSettings(const CommandLine& cl, Console& console, SettingsLoad* load)
+{
+    *load = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
+    for (const QString& warning : load->warnings)
+        console.tell(warning);
+    if (!load->error.isEmpty()) {
+        console.fail(load->error);
+        return false;
+    }
+    return true;
+}
+
 int RunSyncCommand(const CommandLine& cl, Console& console)
 {
-    const SettingsLoad load
-        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
-    for (const QString& warning : load.warnings)
-        console.tell(warning);
-    if (!load.error.isEmpty())
-        return console.fail(load.error);
+    SettingsLoad load;
+    if (!LoadCommandSettings(cl, console, &load))
+        return 2;
     if (load.settings.databaseConnection.isEmpty())
         return console.fail(Words::tr("no database is set (--database CONNINFO)"));
     const SyncOutcome outcome = SyncSpool(
@@ -700,20 +720,12 @@ int RunReportCommand(const CommandLine& cl, Console& console)
 
 int RunDatabaseReport(const CommandLine& cl, Console& console)
 {
-    const SettingsLoad load
-        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
-    for (const QString& warning : load.warnings)
-        console.tell(warning);
-    if (!load.error.isEmpty())
-        return console.fail(load.error);
-    if (load.settings.readingConnection.isEmpty())
-        return console.fail(Words::tr("no connection for reading the database is set "
-                                      "(--database-reading CONNINFO)"));
+    SettingsLoad load;
+    if (!LoadCommandSettings(cl, console, &load))
+        return 2;
     QList<TestRecord> records;
-    QString why;
-    if (!ReadPooledRecords(
-            load.settings.readingConnection, load.settings.weakTlsAllowed, &records, nullptr, &why))
-        return console.fail(why);
+    if (!readPooled(load.settings, console, &records))
+        return 2;
     for (const TestRecord& r : std::as_const(records))
         if (r.id == cl.reportDatabase)
             return writeReport(r, cl, console);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Console.h"
+#include "settings/SettingsFile.h"
 
 #include <QList>
 #include <QString>
@@ -91,6 +92,10 @@ QString UsageText();
 // --version (printing `version`), the settings commands or a report (which needs a
 // QGuiApplication; the offscreen platform will do). Returns the exit code.
 int RunCommand(const CommandLine& commandLine, Console& console, const QString& version);
+
+// The settings a command works with (those of --config, else the file in use), their
+// warnings told; false with the refusal told (the command's exit code is then 2).
+bool LoadCommandSettings(const CommandLine& commandLine, Console& console, SettingsLoad* load);
 
 // Sends the records waiting for the database; 0 when none waits afterwards, 3 when
 // some still wait, 2 for settings that cannot be used.

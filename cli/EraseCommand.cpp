@@ -38,12 +38,9 @@ QString listing(const SubjectFiles& files, int databaseRows, const QString& data
 int RunEraseCommand(const CommandLine& cl, Console& console)
 {
     const QString code = *cl.eraseSubject;
-    const SettingsLoad load
-        = LoadSettings(SettingsFileInUse(cl.config), ResultsFolderCheck::WithoutChanges);
-    for (const QString& warning : load.warnings)
-        console.tell(warning);
-    if (!load.error.isEmpty())
-        return console.fail(load.error);
+    SettingsLoad load;
+    if (!LoadCommandSettings(cl, console, &load))
+        return 2;
     const QString folder = cl.resultsFolder.isEmpty() ? load.settings.resultsDirectory
                                                       : QDir(cl.resultsFolder).absolutePath();
     if (!folder.isEmpty() && !QDir(folder).exists())
