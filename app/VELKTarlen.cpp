@@ -138,10 +138,11 @@ int main(int argc, char* argv[])
     fontWarmUp.wait();
     InstallFontStandIns();
     InstallRussianTranslations();
-    if (commandLine.station) {
-        FrameEveryDialog(); // no window manager frames or places them
+    // Dialogs framed and placed where no window manager does it (a station's session never
+    // has one).
+    FrameEveryDialog(commandLine.station);
+    if (commandLine.station)
         KeepScreenAwake();
-    }
     if (settingsRefused) {
         TellProblem(nullptr,
             stationUnguarded

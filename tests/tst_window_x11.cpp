@@ -3,8 +3,10 @@
 // as it is, and a window menu whose greying follows the window's real state.
 #include "support/AppFixture.h"
 #include "support/XTools.h"
+#include "ui/DialogFrames.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +54,7 @@ class WindowX11Test : public QObject {
 private slots:
     void maximisedFromFirstFrame();
     void aboutBoxHasADialogFrame();
+    void dialogsFramedWhereNoWindowManagerIs();
 };
 
 void WindowX11Test::aboutBoxHasADialogFrame()
@@ -83,6 +86,31 @@ void WindowX11Test::aboutBoxHasADialogFrame()
     QCOMPARE(functions & 0x19u, 0u); // no "all", minimise (0x8) or maximise (0x10)
     QVERIFY(functions & 0x20u); // close
     QCOMPARE(decorations & 0x61u, 0u); // no "all", minimise (0x20) or maximise (0x40) button
+}
+
+void WindowX11Test::dialogsFramedWhereNoWindowManagerIs()
+{
+    // A question of the program's, as the operator meets it after an interruption: where
+    // no window manager runs it is centred on the screen with a border of its own; where
+    // one runs, the window manager frames and places it.
+    FrameEveryDialog();
+    QMessageBox box(QMessageBox::Question, u"VELK-Q12"_s, u"Тест не был завершён."_s,
+        QMessageBox::Yes | QMessageBox::No);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QImage shot = box.grab().toImage();
+    const QColor edge = shot.pixelColor(0, shot.height() / 2);
+    const QColor text = box.palette().color(QPalette::WindowText);
+    if (!WindowManagerRuns()) {
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY2((box.frameGeometry().center() - centre).manhattanLength() <= 2,
+            qPrintable(u"%1,%2"_s.arg(box.frameGeometry().center().x())
+                           .arg(box.frameGeometry().center().y())));
+        QCOMPARE(edge, text);
+    } else {
+        QVERIFY(edge != text);
+        QTRY_VERIFY(box.frameGeometry().size() != box.geometry().size());
+    }
 }
 
 void WindowX11Test::maximisedFromFirstFrame()

@@ -1,17 +1,25 @@
 #include "ui/DialogFrames.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 
 namespace {
 
 constexpr int BorderWidth = 2;
 
+constexpr char FramedProperty[] = "velkFramed";
+
 class DialogFramer : public QObject {
+public:
+    bool always_ = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -20,12 +28,19 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
+            // Framed where nothing else frames it: at a station, or wherever no window
+            // manager runs as it is shown.
+            dialog->setProperty(FramedProperty, always_ || !WindowManagerRuns());
+            if (!dialog->property(FramedProperty).toBool())
+                return false;
             // The dialog takes its final size in its own show handling (a message box
             // does): let it, then place it, before its window is mapped.
             watched->event(event);
             centre(dialog);
             return true;
         case QEvent::Paint:
+            if (!dialog->property(FramedProperty).toBool())
+                return false;
             // The dialog's own background first, then the border over its edge (its
             // controls keep clear of the edge by their margins).
             watched->event(event);
@@ -61,12 +76,15 @@ private:
 
 } // namespace
 
-void FrameEveryDialog()
+void FrameEveryDialog(bool always)
 {
     static QPointer<DialogFramer> framer;
-    if (framer || !qApp)
+    if (!qApp)
         return;
-    framer = new DialogFramer;
-    framer->setParent(qApp);
-    qApp->installEventFilter(framer);
+    if (!framer) {
+        framer = new DialogFramer;
+        framer->setParent(qApp);
+        qApp->installEventFilter(framer);
+    }
+    framer->always_ = framer->always_ || always;
 }
