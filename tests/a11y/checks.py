@@ -1,5 +1,30 @@
-"""The tally of the accessibility scripts: each check passes or prints why it failed."""
+"""The tally of the accessibility scripts: each check passes or prints why it failed; and
+the wait for a condition while the AT-SPI events are handled."""
 import sys
+import time
+
+from gi.repository import GLib
+
+CTX = GLib.MainContext.default()
+
+
+def pump():
+    """Handles the AT-SPI events that have come."""
+    while CTX.pending():
+        CTX.iteration(False)
+
+
+def wait_for(predicate, timeout=10.0):
+    """The predicate's first true value within the timeout, the events handled meanwhile;
+    None when it stays false."""
+    end = time.time() + timeout
+    while time.time() < end:
+        pump()
+        result = predicate()
+        if result:
+            return result
+        time.sleep(0.02)
+    return None
 
 passed = failed = 0
 

@@ -12,32 +12,13 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
-from gi.repository import GLib
 
-from checks import check, finish
+from checks import check, finish, wait_for
 
 PROGRAM, WRITER = sys.argv[1], sys.argv[2]
-CTX = GLib.MainContext.default()
 events = []
-
-
-def pump():
-    while CTX.pending():
-        CTX.iteration(False)
-
-
-def wait_for(predicate, timeout=10.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        pump()
-        result = predicate()
-        if result:
-            return result
-        time.sleep(0.02)
-    return None
 
 
 def on_focus(e):
