@@ -546,7 +546,7 @@ void ExportTest::spreadsheetsCopyIsNotTheProgramsTable()
     const QString table = here + u"/results.csv"_s;
     int code = -1;
     run(u"soffice"_s,
-        {u"-env:UserInstallation=file://"_s + dir.filePath(u"lo"_s), u"--headless"_s,
+        {u"-env:UserInstallation=file://"_s + dir.filePath(u"lo-copy"_s), u"--headless"_s,
             u"--infilter=CSV:59,34,76,1"_s, u"--convert-to"_s,
             u"csv:Text - txt - csv (StarCalc):59,34,76,1"_s, u"--outdir"_s, scratch, table},
         &code);

@@ -85,6 +85,7 @@ private slots:
     void memosAndEdits();
     void tabOrderAndFocus();
     void statusBar();
+    void statusBarKeepsTheDesignsFontOnALargeDesktopFont();
     void resizingMovesOnlyPanels();
     void testPanelDesignedWhenUncovered();
     void everyTextFitsCodePage1251();
@@ -286,6 +287,27 @@ void LayoutTest::statusBar()
     // A long text is cut at the panel, not widening it.
     f.StatusBar1->setPanelText(1, QString(300, u'x'));
     QCOMPARE(f.StatusBar1->Panel(2)->geometry().left(), 200);
+}
+
+void LayoutTest::statusBarKeepsTheDesignsFontOnALargeDesktopFont()
+{
+    // A 20 pt desktop font (a common low-vision setting) changes no control of the design,
+    // the status bar included: its texts stay whole in its panels.
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+    {
+        AppFixture app;
+        TForm1& f = *app.form;
+        QCOMPARE(f.StatusBar1->font(), f.font());
+        QVERIFY(f.StatusBar1->font().pixelSize() == 11);
+        const QFontMetrics metrics(f.StatusBar1->font());
+        QVERIFY(metrics.height() <= f.StatusBar1->Panel(1)->height());
+        QVERIFY(metrics.horizontalAdvance(f.StatusBar1->PanelText(1))
+            <= f.StatusBar1->Panel(1)->width());
+    }
+    QApplication::setFont(desktop);
 }
 
 void LayoutTest::resizingMovesOnlyPanels()

@@ -248,7 +248,9 @@ void ApplyTestPanelDesign(QWidget& form, Ui::TestPanel& f)
     f.sbEnterTask->setAccessibleDescription(QStringLiteral("Переход к следующему варианту ответа"));
     f.StatusBar1->setAccessibleName(QStringLiteral("Строка состояния"));
     f.StatusBar1->raise(); // above every control of the test panel that reaches down to it
-    f.StatusBar1->setFont(QApplication::font());
+    // The design's font, as every other control's, whatever the desktop's: a large desktop
+    // font cut the panels' texts top and bottom.
+    f.StatusBar1->setFont(form.font());
     SetTextColour(f.StatusBar1, windowText);
     f.StatusBar1->setPanelText(1, QStringLiteral("Номер утверждения"));
     f.StatusBar1->setPanelText(2, QStringLiteral("Ответ"));
