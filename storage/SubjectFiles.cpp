@@ -371,8 +371,8 @@ bool ParseErasureLog(const QByteArray& contents, QList<ErasureEntry>* entries, Q
                 return ours;
             }
             bool counted = false;
-            ErasureEntry e{QDateTime::fromString(line.value(0), Qt::ISODate), line.value(1),
-                line.value(2), line.value(3).toInt(&counted)};
+            ErasureEntry e{TimeFromText(line.value(0)), line.value(1), line.value(2),
+                line.value(3).toInt(&counted)};
             if (line.size() == 4 && e.when.isValid() && counted)
                 read.append(e);
             return true;
@@ -414,7 +414,7 @@ bool LogErasure(const QString& folder, const QList<ErasureEntry>& entries, QStri
     QByteArray contents = QByteArray("\xEF\xBB\xBF") + ResultsTable::EncodeLine(logHeader());
     for (const ErasureEntry& e : std::as_const(log))
         contents += ResultsTable::EncodeLine(
-            {e.when.toString(Qt::ISODateWithMs), e.who, e.kind, QString::number(e.count)});
+            {TimeWithOffset(e.when), e.who, e.kind, QString::number(e.count)});
     FileWriter writer;
     PermitFor(folder, writer);
     return writer.replace(ErasureLogOf(folder), contents, why);

@@ -600,6 +600,11 @@ void ResultsTest::subjectErasedWhileAnotherProgramWrites()
     QList<ErasureEntry> log;
     QVERIFY2(ReadErasureLog(folder(), &log, &why), qPrintable(why));
     QCOMPARE(log.size(), 6);
+    // Each time with its offset, as every time the program writes.
+    QVERIFY2(QRegularExpression(u"\\n\\d{4}-\\d\\d-\\d\\dT[0-9:.]+([+-]\\d\\d:\\d\\d|Z);admin;"_s)
+                 .match(QString::fromUtf8(readAll(ErasureLogOf(folder()))))
+                 .hasMatch(),
+        readAll(ErasureLogOf(folder())).constData());
     QCOMPARE(log[0].who, u"admin"_s);
     QCOMPARE(log[0].count, 3);
 }
