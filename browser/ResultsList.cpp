@@ -15,7 +15,12 @@ ResultsList::ResultsList(QObject* parent)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(250);
-    connect(&settle_, &QTimer::timeout, this, &ResultsList::reload);
+    // The folder's changes count while the folder is listed; the database is read on its
+    // own round.
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (conninfo_.isEmpty())
+            reload();
+    });
     const auto changed = [this] { settle_.start(); };
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
