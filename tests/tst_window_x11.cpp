@@ -4,10 +4,14 @@
 #include "support/AppFixture.h"
 #include "support/XTools.h"
 #include "ui/DialogFrames.h"
+#include "ui/Form1Layout.h"
+#include "ui/TMemo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +59,7 @@ private slots:
     void maximisedFromFirstFrame();
     void aboutBoxHasADialogFrame();
     void dialogsFramedWhereNoWindowManagerIs();
+    void instructionWholeInItsMemo();
 };
 
 void WindowX11Test::aboutBoxHasADialogFrame()
@@ -110,6 +115,38 @@ void WindowX11Test::dialogsFramedWhereNoWindowManagerIs()
     } else {
         QVERIFY(edge != text);
         QTRY_VERIFY(box.frameGeometry().size() != box.geometry().size());
+    }
+}
+
+void WindowX11Test::instructionWholeInItsMemo()
+{
+    // The instruction as the subject reads it, in the faces the package installs: each of
+    // its lines on one line of the memo, as the design breaks them, and the last one (how
+    // to start) whole inside the memo, which has no scroll bar.
+    InstallFontStandIns();
+    AppFixture app({}, {}, nullptr, true);
+    TForm1& f = *app.form;
+    QTRY_VERIFY(f.isVisible() && f.width() > 100);
+    app.toInstructions();
+    QCOMPARE(f.ScreenState(), ssInstructions);
+    TMemo* memo = f.mInstruction;
+    QTRY_VERIFY(memo->isVisible());
+    QTextDocument* doc = memo->document();
+    QCOMPARE(doc->blockCount(), 23);
+    const QRect inside = memo->viewport()->rect();
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        const int line = block.blockNumber() + 1;
+        QVERIFY2(block.layout()->lineCount() == 1,
+            qPrintable(u"line %1 takes %2 lines (%3 px of text, %4 px inside the memo)"_s.arg(line)
+                           .arg(block.layout()->lineCount())
+                           .arg(QFontMetricsF(memo->font()).horizontalAdvance(block.text()))
+                           .arg(inside.width())));
+        if (line == 15) {
+            const QRectF box = doc->documentLayout()->blockBoundingRect(block);
+            QVERIFY2(box.bottom() <= inside.height(),
+                qPrintable(u"line 15 ends at %1, the memo at %2"_s.arg(box.bottom())
+                               .arg(inside.height())));
+        }
     }
 }
 

@@ -18,6 +18,9 @@ TMemo::TMemo(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(false);
+    // The text begins at the memo's inner edge, as an edit control's does: with a margin
+    // of its own, lines that fit the memo's width would break before their last word.
+    document()->setDocumentMargin(0);
     // A read-only text edit still inserts what an input method commits (a dead key
     // and a letter, say); this memo takes none.
     setAttribute(Qt::WA_InputMethodEnabled, false);
