@@ -27,8 +27,15 @@ namespace {
 const QString ThankYou = QStringLiteral("Анкета заполнена. Спасибо за работу.");
 
 // What screen readers are told, and nobody sees.
-const QString StartHint = QStringLiteral(
-    "Для начала работы откройте меню окна клавишами Alt+Пробел и выберите «О программе».");
+// How to open the window menu: by the keys that open it where the program runs.
+QString StartHint()
+{
+    return WindowMenuByAltSpace()
+        ? QStringLiteral(
+              "Для начала работы откройте меню окна клавишами Alt+Пробел и выберите «О программе».")
+        : QStringLiteral("Для начала работы откройте меню окна клавишами Shift+F10 или клавишей "
+                         "контекстного меню и выберите «О программе».");
+}
 const QString RatingChosen = QStringLiteral("%1: выбрано");
 
 // What the operator may have put on the clipboards from the sign-in fields goes when
@@ -60,7 +67,7 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     signInNotice_ = new ReaderNotice(PaPassword);
     signIn_ = std::make_unique<SignInStages>(*this, settings_, signInNotice_);
     connect(signIn_.get(), &SignInStages::passwordRefused, this, &TForm1::operatorPasswordRefused);
-    setAccessibleDescription(StartHint);
+    setAccessibleDescription(StartHint());
     session_.setOperator(settings_.OperatorUserName, ProgramVersion);
     // The rating chosen is told to a reader, and the counter that Enter brings on is
     // painted once the rating is on the screen.

@@ -26,6 +26,11 @@ private:
 // (it gives SysCommandEvent itself).
 bool SysCommandOfNativeMessage(const QByteArray& type, void* message, quint32* command);
 
+// True where Alt+Space opens the window menu that carries the program's items: Windows'
+// own menu, or the program's where no window manager takes the key for a menu of its
+// own. Elsewhere Shift+F10 and the menu key open the program's menu.
+bool WindowMenuByAltSpace();
+
 // What a window does with a command nobody else handled: restore, move, size,
 // minimise, maximise or close; every other command is ignored.
 void DefaultSysCommand(QWidget* window, quint32 command);

@@ -60,6 +60,7 @@ private slots:
     void aboutBoxHasADialogFrame();
     void dialogsFramedWhereNoWindowManagerIs();
     void instructionWholeInItsMemo();
+    void windowMenuByTheKeysThatReachIt();
 };
 
 void WindowX11Test::aboutBoxHasADialogFrame()
@@ -148,6 +149,36 @@ void WindowX11Test::instructionWholeInItsMemo()
                                .arg(inside.height())));
         }
     }
+}
+
+void WindowX11Test::windowMenuByTheKeysThatReachIt()
+{
+    // Without a window manager Alt+Space opens the program's window menu; where one takes
+    // Alt+Space for its own menu, Shift+F10 and the menu key open it. The hint a screen
+    // reader speaks at the start names the keys that work.
+    const bool wm = WindowManagerRuns();
+    AppFixture app({}, {}, nullptr, true);
+    TForm1& f = *app.form;
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const QString hint = f.accessibleDescription();
+    QVERIFY2(hint.contains(wm ? u"Shift+F10"_s : u"Alt+Пробел"_s), qPrintable(hint));
+    const QStringList keys = wm ? QStringList{u"shift+F10"_s, u"Menu"_s} : QStringList{u"alt+space"_s};
+    for (const QString& key : keys) {
+        runXTool(u"xdotool"_s, {u"key"_s, key});
+        QTRY_VERIFY2(app.menu()->openPopup() && app.menu()->openPopup()->isVisible(),
+            qPrintable(key));
+        QCOMPARE(app.menu()->openPopup()->actions().last()->text(), u"О программе"_s);
+        runXTool(u"xdotool"_s, {u"key"_s, u"Escape"_s});
+        QTRY_VERIFY2(!app.menu()->openPopup() || !app.menu()->openPopup()->isVisible(),
+            qPrintable(key));
+        QVERIFY(f.isVisible()); // Esc closed the menu, not the program
+    }
+    // By the keys alone: the menu, its last item, the About box.
+    runXTool(u"xdotool"_s, {u"key"_s, keys.first()});
+    QTRY_VERIFY(app.menu()->openPopup() && app.menu()->openPopup()->isVisible());
+    runXTool(u"xdotool"_s, {u"key"_s, u"Up"_s, u"Return"_s});
+    QTRY_VERIFY(app.about->isVisible());
 }
 
 void WindowX11Test::maximisedFromFirstFrame()

@@ -145,6 +145,14 @@ bool WindowMenu::eventFilter(QObject* watched, QEvent* event)
             popup();
             return true;
         }
+        // Where a window manager keeps Alt+Space for its own menu, the keys that open a
+        // context menu open this one.
+        const bool menuKey = (mods == Qt::NoModifier && key->key() == Qt::Key_Menu)
+            || (mods == Qt::ShiftModifier && key->key() == Qt::Key_F10);
+        if (menuKey && !WindowMenuByAltSpace()) {
+            popup();
+            return true;
+        }
         if (mods == Qt::AltModifier && key->key() == Qt::Key_F4) {
             choose(SC_CLOSE);
             return true;

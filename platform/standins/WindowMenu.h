@@ -24,8 +24,9 @@ struct WindowMenuItem {
 };
 
 // A window menu of the program's own, for desktops where a program cannot add to
-// the window manager's title-bar menu. It opens with Alt+Space or a right click in
-// the window, at the window's top-left corner; Alt+F4 closes the window.
+// the window manager's title-bar menu. It opens with Alt+Space (or, where a window
+// manager takes that key, Shift+F10 and the menu key) at the window's top-left corner,
+// or with a right click in the window, at the pointer; Alt+F4 closes the window.
 class WindowMenu : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // program's own window menu (WindowMenu).
 #include "platform/SysCommand.h"
 #include "platform/SystemServices.h"
+#include "platform/WindowPlacement.h"
 #include "platform/standins/WindowMenu.h"
 
 WindowMenu* SystemServices::GetSystemMenu(QWidget* window, bool revert)
@@ -16,6 +17,11 @@ bool SystemServices::InsertMenuA(
         return false;
     menu->insert(position, flags, static_cast<quint32>(id), QString::fromUtf8(text ? text : ""));
     return true;
+}
+
+bool WindowMenuByAltSpace()
+{
+    return !WindowManagerRuns();
 }
 
 bool SysCommandOfNativeMessage(const QByteArray&, void*, quint32*)

@@ -83,6 +83,11 @@ private:
 
 } // namespace
 
+bool WindowMenuByAltSpace()
+{
+    return true; // the window's own menu, which the system opens
+}
+
 bool SysCommandOfNativeMessage(const QByteArray& type, void* message, quint32* command)
 {
     if (type != "windows_generic_MSG")
