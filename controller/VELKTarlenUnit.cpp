@@ -431,6 +431,8 @@ void TForm1::FormKeyDown(QObject*, quint16& Key, Qt::KeyboardModifiers)
         } else if (Key == VK_RETURN) {
             if (sbEnterTask->isEnabled())
                 sbEnterTaskClick(this);
+            else if (!keyRepeats_) // a reader is told why nothing happened, once a press
+                readerLine_->say(StatusTexts::Hint(std::nullopt));
         }
     }
 }
@@ -448,6 +450,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // focus widget whichever window is active, so that is the one asked.
         const bool buttonTakesEnter
             = code == VK_RETURN && qobject_cast<QPushButton*>(focusWidget());
+        keyRepeats_ = key->isAutoRepeat();
         if (!buttonTakesEnter)
             FormKeyDown(this, code, key->modifiers());
         return false;

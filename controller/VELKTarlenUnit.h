@@ -168,6 +168,7 @@ private:
     TAboutBox* aboutBox_ = nullptr;
     std::unique_ptr<TAboutBox> ownAboutBox_;
     ReaderLine* readerLine_ = nullptr;
+    bool keyRepeats_ = false; // the key FormKeyDown has is the key held down
     ReaderNotice* signInNotice_ = nullptr;
     qint32 tag_ = 0;
 };

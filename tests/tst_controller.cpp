@@ -475,6 +475,24 @@ void ControllerTest::readerHearsEachStep()
         return QString::fromUtf8(Variants(statement, variant)) + u"\n%1-й ответ из 112"_s.arg(n);
     };
     QCOMPARE(line->text(), QString::fromUtf8(Statements(1)) + u'\n' + item(1, 1, 1));
+    // Enter before a rating moves nothing on: the reader hears why, once a press (the
+    // key held down repeats nothing).
+    const auto enter = [&f](bool repeated) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, u"\r"_s, repeated);
+            QCoreApplication::sendEvent(f.windowHandle(), &key);
+        }
+    };
+    const auto* twin = f.findChild<ReaderLine*>(u"ReaderLineTwin"_s);
+    const bool firstHeld = line->holdsReaderFocus();
+    enter(false);
+    QCOMPARE(f.ItemNumber(), 1);
+    QCOMPARE(line->text(), ChooseHint);
+    QCOMPARE(twin->holdsReaderFocus(), firstHeld); // said: the other of the pair speaks
+    enter(true);
+    QCOMPARE(twin->holdsReaderFocus(), firstHeld); // not said again
+    enter(false);
+    QCOMPARE(twin->holdsReaderFocus(), !firstHeld); // a new press: said again
     app.rate(2);
     QCOMPARE(line->text(), u"2 — Не знаю: выбрано"_s);
     app.next();

@@ -27,7 +27,12 @@ ReaderLine::ReaderLine(QWidget* parent, ReaderLine* first)
 void ReaderLine::say(const QString& text)
 {
     said_ = text;
-    ReaderLine* next = holdsReaderFocus_ ? twin_ : this;
+    // The other of the pair from the one that spoke last, even where the keyboard's focus
+    // has moved since: a focus that went to no object leaves the reader's on that line,
+    // and a reader says nothing for an object that has its focus already.
+    ReaderLine* next = spokeLast_ ? twin_ : this;
+    next->spokeLast_ = true;
+    next->twin_->spokeLast_ = false;
     next->spoken_ = text;
     holdsReaderFocus_ = twin_->holdsReaderFocus_ = false;
     next->holdsReaderFocus_ = true;

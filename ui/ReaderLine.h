@@ -34,4 +34,5 @@ private:
     QString said_;
     QString spoken_;
     bool holdsReaderFocus_ = false;
+    bool spokeLast_ = false;
 };

@@ -133,6 +133,21 @@ def step(what, key_names, *parts, timeout=15.0):
     return spoken
 
 
+def review_up_to(text, presses=4):
+    """The reader's review a line up at a time, over lines of blanks, to `text`."""
+    for _ in range(presses):
+        subprocess.run(["xdotool", "key", "KP_Home"], check=True)
+        spoken = listen(lambda s: bool(s), 15.0)
+        transcript.append("## review: the line above (KP_Home)\n%s\n"
+                          % "\n".join("  " + s for s in spoken))
+        if any(text in u for u in spoken):
+            check(True, "review: the line above: Orca speaks %r" % text)
+            return
+        if not all(u.strip() in ("", "white space", "blank") for u in spoken):
+            break
+    check(False, "review: the line above: Orca speaks %r (spoke %r)" % (text, spoken))
+
+
 def stop_speech_dispatcher():
     """Ends the speech server the reader started in the test's runtime folder."""
     pid_file = os.path.join(os.environ.get("XDG_RUNTIME_DIR", "/nonexistent"),
@@ -194,14 +209,19 @@ def run():
     step("instruction by Tab", ["Tab"], "F1 - Тест")
     # The instruction by the reader's review keys, line by line from the button up.
     step("review: this line", ["KP_Up"], "F1 - Тест")
-    step("review: the line above", ["KP_Home"], "у Вас нет вопросов")
-    step("review: the line above", ["KP_Home"], "Старайтесь отвечать быстро")
+    # The memo's last lines are blanks: the line above reads as white space until the
+    # last line of text.
+    review_up_to("у Вас нет вопросов")
+    review_up_to("Старайтесь отвечать быстро")
     step("instruction by Tab", ["Tab"], "Утверждение")
     step("item 1", ["F1"], "1. В своем поведении", "a. ", "1-й ответ из 112")
     spoken = step("title and status bar", ["Insert+KP_Enter", "Insert+KP_Enter"],
                   "1-й ответ из 112")
     check(not any("Default button" in u for u in spoken),
           "no default button is reported, the F1 button being hidden (%r)" % spoken)
+    spoken = step("Return before a rating", ["Return"], "Для выбора ответа используйте клавиши")
+    told = [u for u in spoken if "Для выбора ответа" in u]
+    check(len(told) == 1, "the hint is spoken once for one press (%r)" % told)
     step("rating", ["2"], "2 — Не знаю")
     step("item 2", ["Return"], "b. ", "2-й ответ из 112")
     rest = []
