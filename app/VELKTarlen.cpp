@@ -18,6 +18,7 @@
 #include "platform/TerminationRequest.h"
 #include "platform/ToolkitWorkarounds.h"
 #include "platform/WindowPlacement.h"
+#include "platform/standins/KeyboardLayouts.h"
 #include "record/Language.h"
 #include "settings/SettingsFile.h"
 #include "ui/DialogFrames.h"
@@ -32,6 +33,19 @@
 #include <cstdlib>
 
 namespace {
+
+// The application, which gives every event to the program's typing first: a key the
+// program's own layout types carries its letter before anyone (a screen reader's
+// bridge) is told of it.
+class ProgramApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        RetypeKeyForProgramLayout(receiver, event);
+        return QApplication::notify(receiver, event);
+    }
+};
 
 // The exit code of a testing station that the operator has ended (--station).
 constexpr int ExitStationEnded = 4;
@@ -130,7 +144,7 @@ int main(int argc, char* argv[])
     SpeakRussian(LocaleIsRussian(), true); // the operator's boxes carry no English
     defaultHandler = qInstallMessageHandler(startupMessages);
     FontWarmUp fontWarmUp; // while the application connects to the display
-    QApplication app(qtArgc, qtArgv);
+    ProgramApplication app(qtArgc, qtArgv);
     startingUp = false;
     QuitOnTerminationRequest();
     QApplication::setApplicationName(ProgramVersion);

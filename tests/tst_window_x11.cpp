@@ -163,15 +163,16 @@ void WindowX11Test::windowMenuByTheKeysThatReachIt()
     QVERIFY(QTest::qWaitForWindowActive(&f));
     const QString hint = f.accessibleDescription();
     QVERIFY2(hint.contains(wm ? u"Shift+F10"_s : u"Alt+Пробел"_s), qPrintable(hint));
-    const QStringList keys = wm ? QStringList{u"shift+F10"_s, u"Menu"_s} : QStringList{u"alt+space"_s};
+    const QStringList keys
+        = wm ? QStringList{u"shift+F10"_s, u"Menu"_s} : QStringList{u"alt+space"_s};
     for (const QString& key : keys) {
         runXTool(u"xdotool"_s, {u"key"_s, key});
-        QTRY_VERIFY2(app.menu()->openPopup() && app.menu()->openPopup()->isVisible(),
-            qPrintable(key));
+        QTRY_VERIFY2(
+            app.menu()->openPopup() && app.menu()->openPopup()->isVisible(), qPrintable(key));
         QCOMPARE(app.menu()->openPopup()->actions().last()->text(), u"О программе"_s);
         runXTool(u"xdotool"_s, {u"key"_s, u"Escape"_s});
-        QTRY_VERIFY2(!app.menu()->openPopup() || !app.menu()->openPopup()->isVisible(),
-            qPrintable(key));
+        QTRY_VERIFY2(
+            !app.menu()->openPopup() || !app.menu()->openPopup()->isVisible(), qPrintable(key));
         QVERIFY(f.isVisible()); // Esc closed the menu, not the program
     }
     // By the keys alone: the menu, its last item, the About box.

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <cstring>
 
@@ -115,9 +116,69 @@ QString CharacterForKey(
     return QString(QChar(c));
 }
 
+namespace {
+
+KeyboardLayoutFilter* activeFilter = nullptr;
+
+// A key event's text set anew: the event is the toolkit's, its text a protected member.
+struct KeyText : QKeyEvent {
+    static void set(QKeyEvent& key, const QString& text) { key.*(&KeyText::m_text) = text; }
+};
+
+} // namespace
+
 KeyboardLayoutFilter::KeyboardLayoutFilter(QObject* parent)
     : QObject(parent)
 {
+    activeFilter = this;
+}
+
+KeyboardLayoutFilter::~KeyboardLayoutFilter()
+{
+    if (activeFilter == this)
+        activeFilter = nullptr;
+}
+
+void RetypeKeyForProgramLayout(QObject* receiver, QEvent* event)
+{
+    if (activeFilter && event->type() == QEvent::KeyPress)
+        activeFilter->retype(receiver, event);
+}
+
+QString KeyboardLayoutFilter::characterFor(const QLineEdit& edit, const QKeyEvent& key) const
+{
+    if (edit.isReadOnly() || edit.window()->windowType() == Qt::Dialog)
+        return {}; // a dialog types in the desktop's layout
+    const auto mods = key.modifiers();
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier))
+        return {};
+    if (key.text().isEmpty() || !key.text()[0].isPrint())
+        return {};
+    const bool shift = mods & Qt::ShiftModifier;
+    QString c
+        = CharacterForKey(layout_, PhysicalKeyOf(key), key.text(), shift, CapsLockOf(key, shift));
+    if (c == key.text())
+        return {};
+    return c;
+}
+
+void KeyboardLayoutFilter::retype(QObject* receiver, QEvent* event) const
+{
+    // The press as the window system delivers it, to the window: the first the
+    // application's filters see of it, before the window hands it to its focus.
+    if (layout() == TextLayout::Native || !event->spontaneous() || !receiver->isWindowType())
+        return;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto* edit = qobject_cast<QLineEdit*>(static_cast<QWindow*>(receiver)->focusObject());
+    if (!edit)
+        return;
+    // A key in another group than the first one's: the user has switched the desktop's
+    // layout, which types from then on (eventFilter learns so with this key).
+    if (const int group = DesktopLayoutGroupOf(*key);
+        group >= 0 && desktopGroup_ >= 0 && group != desktopGroup_)
+        return;
+    if (const QString c = characterFor(*edit, *key); !c.isEmpty())
+        KeyText::set(*key, c);
 }
 
 void KeyboardLayoutFilter::followToggle(const QKeyEvent& key)
@@ -163,17 +224,10 @@ bool KeyboardLayoutFilter::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
-    if (edit->window()->windowType() == Qt::Dialog)
-        return false; // a dialog types in the desktop's layout
-    const auto mods = key->modifiers();
-    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier))
-        return false;
-    if (key->text().isEmpty() || !key->text()[0].isPrint())
-        return false;
-    const bool shift = mods & Qt::ShiftModifier;
-    const QString c = CharacterForKey(
-        layout_, PhysicalKeyOf(*key), key->text(), shift, CapsLockOf(*key, shift));
-    if (c.isEmpty() || c == key->text())
+    // Where the key came in without its text set anew (a key sent by the program itself),
+    // the character goes in here.
+    const QString c = characterFor(*edit, *key);
+    if (c.isEmpty())
         return false;
     edit->insert(c);
     return true;

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QKeyEvent;
+class QLineEdit;
 
 // The program's own keyboard layout for text typed into its edit fields (where the
 // system has no layouts a program can activate, and on Windows where activating one
@@ -52,6 +53,7 @@ class KeyboardLayoutFilter : public QObject {
 
 public:
     explicit KeyboardLayoutFilter(QObject* parent = nullptr);
+    ~KeyboardLayoutFilter() override;
     void setLayout(TextLayout layout)
     {
         layout_ = layout;
@@ -66,10 +68,20 @@ public:
     // Told how many layouts the desktop has (tests); -1 asks the desktop.
     void setDesktopLayoutCount(int count) { layoutCount_ = count; }
 
+    // Gives a key press to a window the text this filter would type for it, before any
+    // of the application's filters sees the key: a screen reader's bridge among them
+    // tells the reader what the key typed, and should tell the letter the field
+    // receives. Called from the application's notify() (RetypeKeyForProgramLayout).
+    void retype(QObject* receiver, QEvent* event) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The character this filter types for a key press into `edit`, or an empty string
+    // where the key goes on as it is. Changes nothing.
+    QString characterFor(const QLineEdit& edit, const QKeyEvent& key) const;
+
     // Follows the toggle's keys; true when a key event was a part of it.
     void followToggle(const QKeyEvent& key);
 
@@ -79,3 +91,8 @@ private:
     bool chord_ = false; // the toggle's two keys are down, nothing else pressed since
     int layoutCount_ = -1;
 };
+
+// What the application's notify() calls with every event, before anything else sees it:
+// the key presses the program's own layout types get their text now (the filter that
+// the program's layout activation made, if any).
+void RetypeKeyForProgramLayout(QObject* receiver, QEvent* event);

@@ -205,7 +205,12 @@ def run():
     step("right password", ["p", "w", "minus", "1", "2", "3", "Return"],
          "Введите код обследуемого")
     step("subject's name", ["4", "2", "Tab"], "Введите Фамилию И.О. обследуемого")
-    step("instruction", ["b", "d", "Return"], "Вaшему вниманию", "F1")
+    # The desktop has a Latin layout alone: the program types the name in Russian, and
+    # the reader echoes the letters the field receives.
+    spoken = step("instruction", ["b", "d", "Return"], "Вaшему вниманию", "F1")
+    keys = [u.strip().lower() for u in spoken]
+    check("и" in keys and "в" in keys and "b" not in keys and "d" not in keys,
+          "the name's keys are echoed as the letters typed (%r)" % spoken[:4])
     step("instruction by Tab", ["Tab"], "F1 - Тест")
     # The instruction by the reader's review keys, line by line from the button up.
     step("review: this line", ["KP_Up"], "F1 - Тест")
