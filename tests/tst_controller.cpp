@@ -833,8 +833,11 @@ void ControllerTest::enteredTextIsShownAsTyped()
             return;
         auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
         QCOMPARE(label->textFormat(), Qt::PlainText);
-        shown = label->text();
-        read = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        shown = label->text().replace(u'\n', u' ');
+        // (lines broken at blanks)
+        read = QAccessible::queryAccessibleInterface(label)
+                   ->text(QAccessible::Name)
+                   .replace(u'\n', u' ');
         box->findChild<QPushButton*>(u"Later"_s)->click();
     });
     answering.start(10);

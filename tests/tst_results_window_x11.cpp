@@ -324,7 +324,8 @@ void ResultsWindowX11Test::subjectErasedWhileAStationWrites()
     whenModal(u"EraseCode"_s, [&](QWidget* dialog) {
         suggested = dialog->findChild<QLineEdit*>(u"Code"_s)->text();
         whenModal(u"EraseSubject"_s, [&](QWidget* box) {
-            listing = box->findChild<QLabel*>(u"qt_msgbox_label"_s)->text();
+            // (The box breaks its lines at blanks itself.)
+            listing = box->findChild<QLabel*>(u"qt_msgbox_label"_s)->text().replace(u'\n', u' ');
             xSend({u"Return"_s});
             cancelled = true;
         });
@@ -341,7 +342,8 @@ void ResultsWindowX11Test::subjectErasedWhileAStationWrites()
     whenModal(u"EraseCode"_s, [&](QWidget*) {
         whenModal(u"EraseSubject"_s, [&](QWidget* box) {
             whenModal(u"ResultsNotice"_s, [&](QWidget* notice) {
-                told = notice->findChild<QLabel*>(u"qt_msgbox_label"_s)->text();
+                told
+                    = notice->findChild<QLabel*>(u"qt_msgbox_label"_s)->text().replace(u'\n', u' ');
                 xSend({u"Return"_s});
             });
             QWidget* erase = box->findChild<QWidget*>(u"Erase"_s);

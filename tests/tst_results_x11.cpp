@@ -190,7 +190,7 @@ void ResultsX11Test::goneFolderAsksUntilSaved()
     driver.steps << [&](QWidget* modal) {
         if (modal->objectName() != u"ResultsSaveFailed")
             return false;
-        message = static_cast<QMessageBox*>(modal)->text();
+        message = static_cast<QMessageBox*>(modal)->text().replace(u'\n', u' '); // at blanks
         // Closing the program now asks first.
         QMetaObject::invokeMethod(
             &f, [&f] { f.close(); }, Qt::QueuedConnection);

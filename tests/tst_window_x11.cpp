@@ -5,13 +5,16 @@
 #include "support/XTools.h"
 #include "ui/DialogFrames.h"
 #include "ui/Form1Layout.h"
+#include "ui/ResultsDialogs.h"
 #include "ui/TMemo.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +64,8 @@ private slots:
     void dialogsFramedWhereNoWindowManagerIs();
     void instructionWholeInItsMemo();
     void windowMenuByTheKeysThatReachIt();
+    void commandsWholeInMessageBoxes_data();
+    void commandsWholeInMessageBoxes();
 };
 
 void WindowX11Test::aboutBoxHasADialogFrame()
@@ -180,6 +185,54 @@ void WindowX11Test::windowMenuByTheKeysThatReachIt()
     QTRY_VERIFY(app.menu()->openPopup() && app.menu()->openPopup()->isVisible());
     runXTool(u"xdotool"_s, {u"key"_s, u"Up"_s, u"Return"_s});
     QTRY_VERIFY(app.about->isVisible());
+}
+
+void WindowX11Test::commandsWholeInMessageBoxes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("at the end")
+        << u"Станция тестирования не запущена: результаты тестов сохраняются, но пароль "
+           "оператора не задан, и любой мог бы продолжить чужой незавершённый тест. Задайте "
+           "пароль оператора: VELKTarlen --set-operator ИМЯ."_s
+        << QStringList{u"VELKTarlen --set-operator ИМЯ."_s};
+    QTest::newRow("two, in brackets")
+        << u"Папка результатов не задана: назовите её (VELKTarlen --results ПАПКА) или "
+           "задайте в настройках (VELKTarlen --results-dir ПАПКА)."_s
+        << QStringList{u"(VELKTarlen --results ПАПКА)"_s, u"(VELKTarlen --results-dir ПАПКА)."_s};
+    QTest::newRow("lines of its own")
+        << u"Запись в базу данных отложена.\nПроверьте настройки и отправьте отложенное: "
+           "VELKTarlen --show-settings и VELKTarlen --sync.\nПисьмо администратору не нужно."_s
+        << QStringList{u"VELKTarlen --show-settings"_s, u"VELKTarlen --sync."_s};
+}
+
+void WindowX11Test::commandsWholeInMessageBoxes()
+{
+    // A box's text wider than the box is broken at blanks: a command stays on one line.
+    QFETCH(QString, text);
+    QFETCH(QStringList, commands);
+    QString shown;
+    bool boxWraps = true;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
+        shown = label->text();
+        boxWraps = label->wordWrap();
+        box->accept();
+    });
+    answering.start(20);
+    TellProblem(nullptr, text, false);
+    const QStringList lines = shown.split(u'\n');
+    QVERIFY2(!boxWraps, qPrintable(shown)); // the lines are the program's own
+    QVERIFY2(lines.size() > text.count(u'\n') + 1, qPrintable(shown)); // broken at all
+    QCOMPARE(QString(shown).replace(u'\n', u' '), QString(text).replace(u'\n', u' '));
+    for (const QString& command : commands)
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                     [&](const QString& line) { return line.contains(command); }),
+            qPrintable(command + u" in\n"_s + shown));
 }
 
 void WindowX11Test::maximisedFromFirstFrame()

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -34,11 +35,66 @@ QPushButton* addButton(
     return b;
 }
 
+// Whether a word belongs to the command before it: an option ("--set-operator") or a
+// placeholder in capitals ("ИМЯ", "[FOLDER]"), a closing mark after it.
+bool continuesCommand(const QString& word)
+{
+    if (word.startsWith(u'-'))
+        return true;
+    QString bare = word;
+    while (!bare.isEmpty() && QStringLiteral(".,;:)]»\"").contains(bare.back()))
+        bare.chop(1);
+    if (bare.startsWith(u'['))
+        bare.remove(0, 1);
+    bool letter = false;
+    for (const QChar c : bare) {
+        if (c.isLower())
+            return false;
+        letter = letter || c.isLetter();
+    }
+    return letter;
+}
+
+// A box's text whose lines are made whole by WholeCommands.
+class WholeCommands : public QObject {
+public:
+    WholeCommands(QMessageBox& box, QLabel* label)
+        : QObject(&box)
+        , box_(box)
+        , label_(label)
+        , text_(box.text())
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The box breaks a text too wide for it at the width it then gives the label:
+        // there the lines are broken anew, at blanks.
+        if (event->type() == QEvent::Resize && label_->wordWrap()) {
+            const QString broken
+                = BreakAtBlanks(text_, label_->fontMetrics(), label_->contentsRect().width());
+            if (broken != label_->text())
+                box_.setText(broken);
+        }
+        return false;
+    }
+
+private:
+    QMessageBox& box_;
+    QLabel* label_;
+    QString text_;
+};
+
 // Every box shows its text as plain text: a text may hold what a subject typed (a code
-// such as "<a href=...>"), which must never be read as markup.
+// such as "<a href=...>"), which must never be read as markup. Its lines break at blanks,
+// never inside a command.
 void showPlain(QMessageBox& box)
 {
     box.setTextFormat(Qt::PlainText);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        new WholeCommands(box, label);
 }
 
 struct Answer {
@@ -73,6 +129,37 @@ bool ask(QWidget* parent, const char* name, const QString& text)
 }
 
 } // namespace
+
+QString BreakAtBlanks(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        // The words, each command one of them.
+        QStringList units;
+        bool inCommand = false;
+        for (const QString& word : paragraph.split(u' ')) {
+            if (inCommand && continuesCommand(word)) {
+                units.back() += u' ' + word;
+                continue;
+            }
+            inCommand = word.contains(QLatin1String("VELKTarlen"));
+            units << word;
+        }
+        QString line;
+        for (qsizetype i = 0; i < units.size(); ++i) {
+            if (i == 0) {
+                line = units[i];
+            } else if (metrics.horizontalAdvance(line + u' ' + units[i]) <= width) {
+                line += u' ' + units[i];
+            } else {
+                lines << line;
+                line = units[i];
+            }
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
 
 SaveFailureChoice AskAfterSaveFailure(QWidget* parent, const QString& reason)
 {

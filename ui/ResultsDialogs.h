@@ -4,8 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class QPrinter;
 class QWidget;
+
+// A message box's text with its lines broken at blanks where they are wider than `width`,
+// and never inside a command: the program's name with the options and placeholders that
+// follow it ("VELKTarlen --set-operator ИМЯ") stays on one line. Where the toolkit breaks
+// a line itself it also breaks after hyphens.
+QString BreakAtBlanks(const QString& text, const QFontMetrics& metrics, int width);
 
 // The operator's dialogs around keeping a test's results. Each is modal, in Russian,
 // and names its objects so that tests can find them.
