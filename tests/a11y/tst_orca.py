@@ -41,7 +41,12 @@ class Orca:
         prefs = os.path.join(work, "orca")
         os.makedirs(prefs, exist_ok=True)
         # Orca's own start-up: the debug file opened line-buffered, so that every
-        # utterance is in it as soon as it is spoken.
+        # utterance is in it as soon as it is spoken. Orca refuses to start while any
+        # process of this user named orca runs, on whatever display and bus (the
+        # desktop's own reader, another run of this test), and names itself so: this
+        # one, with a bus, a speech server and preferences of its own, starts whatever
+        # else runs and keeps its interpreter's name, so that no other reader waits for
+        # it or replaces it.
         launcher = (
             "import builtins, runpy, sys\n"
             "plain = builtins.open\n"
@@ -51,7 +56,10 @@ class Orca:
             "    return plain(name, mode, *a, **k)\n"
             "builtins.open = opened\n"
             "sys.argv = ['orca'] + sys.argv[1:]\n"
-            "runpy.run_path('/usr/bin/orca', run_name='__main__')\n" % self.log)
+            "script = runpy.run_path('/usr/bin/orca', run_name='orca_of_the_test')\n"
+            "script['main'].__globals__['otherOrcas'] = lambda: []\n"
+            "script['main'].__globals__['setProcessName'] = lambda name: False\n"
+            "sys.exit(script['main']())\n" % self.log)
         self.proc = subprocess.Popen(
             ["/usr/bin/python3", "-c", launcher, "--debug", "--debug-file", self.log,
              "-u", prefs, "--disable", "braille", "--disable", "braille-monitor",
@@ -168,6 +176,11 @@ def main():
     env = dict(os.environ, XDG_CONFIG_HOME=work + "/config", XDG_CONFIG_DIRS=work + "/etc")
     subprocess.run([PROGRAM, "--set-operator", "op"], input=b"pw-123\n", env=env, check=True,
                    stdout=subprocess.DEVNULL)
+    # Another reader of this user's, as a desktop's own would run beside the test: a
+    # process named orca, which this test's reader starts beside.
+    os.makedirs(os.path.join(work, "other"))
+    os.symlink(shutil.which("sleep"), os.path.join(work, "other", "orca"))
+    other_reader = subprocess.Popen([os.path.join(work, "other", "orca"), "600"])
     orca = Orca(work)
     program = None
     try:
@@ -180,6 +193,8 @@ def main():
             program.kill()
             program.wait()
         orca.stop()
+        other_reader.kill()
+        other_reader.wait()
         stop_speech_dispatcher()
         if TRANSCRIPT:
             open(TRANSCRIPT, "w").write("\n".join(transcript))
