@@ -22,6 +22,7 @@
 #include "record/Language.h"
 #include "settings/SettingsFile.h"
 #include "ui/DialogFrames.h"
+#include "ui/DisplayLook.h"
 #include "ui/Form1Layout.h"
 #include "ui/ResultsDialogs.h"
 
@@ -149,6 +150,7 @@ int main(int argc, char* argv[])
     QuitOnTerminationRequest();
     QApplication::setApplicationName(ProgramVersion);
     UseDesignLook();
+    UseDisplayLook({kept.displayFill, kept.highContrast}); // the design's own unless set
     fontWarmUp.wait();
     InstallFontStandIns();
     InstallRussianTranslations();

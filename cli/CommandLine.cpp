@@ -231,6 +231,16 @@ bool needsValue(const QString& option, const QString& value, QString* why)
     return false;
 }
 
+bool yesOrNo(const QString& option, const QString& value, std::optional<bool>* out, QString* why)
+{
+    if (value == QLatin1String("yes") || value == QLatin1String("no")) {
+        *out = value == QLatin1String("yes");
+        return true;
+    }
+    *why = Words::tr("--%1 takes yes or no, not '%2'.").arg(option, value);
+    return false;
+}
+
 } // namespace
 
 const QList<CommandLineOption>& CommandLineOptions()
@@ -273,6 +283,21 @@ const QList<CommandLineOption>& CommandLineOptions()
             [](CommandLine& cl, const QString& v, QString*) {
                 cl.stationName = v;
                 return true;
+            }},
+        {{QStringLiteral("display-fill")}, QStringLiteral("yes|no"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "yes: draw the test's window at the size that fills the\n"
+                "screen, larger as well as smaller, for low vision; no:\n"
+                "its design's own size"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                return yesOrNo(QStringLiteral("display-fill"), v, &cl.displayFill, why);
+            }},
+        {{QStringLiteral("high-contrast")}, QStringLiteral("yes|no"),
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "yes: white on black with a yellow accent, the chosen\n"
+                "rating framed, for low vision; no: the design's colours"),
+            [](CommandLine& cl, const QString& v, QString* why) {
+                return yesOrNo(QStringLiteral("high-contrast"), v, &cl.highContrast, why);
             }},
         {{QStringLiteral("database")}, QStringLiteral("CONNINFO"),
             QT_TRANSLATE_NOOP("VELKTarlen",
@@ -644,6 +669,10 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
             }
             values.station = *cl.stationName;
         }
+        if (cl.displayFill)
+            values.displayFill = *cl.displayFill;
+        if (cl.highContrast)
+            values.highContrast = *cl.highContrast;
         if (!WriteSettings(file, values, &error))
             return console.fail(error);
         console.out(Words::tr("Settings written to %1\n").arg(file));

@@ -20,6 +20,8 @@ struct CommandLine {
     bool clearOperator = false;
     std::optional<QString> resultsDirectory; // --results-dir DIR ("" turns storing off)
     std::optional<QString> stationName; // --station-name NAME ("" back to the host name)
+    std::optional<bool> displayFill; // --display-fill yes|no
+    std::optional<bool> highContrast; // --high-contrast yes|no
     bool showSettings = false;
     QString report; // --report FILE.csv
     int row = 0; // --row N, 1 the first under the header; 0 the last
@@ -44,7 +46,7 @@ struct CommandLine {
     bool changesSettings() const
     {
         return setOperator || clearOperator || resultsDirectory || stationName || database
-            || noDatabase || databaseReading;
+            || noDatabase || databaseReading || displayFill || highContrast;
     }
     bool startsProgram() const
     {

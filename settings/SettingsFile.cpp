@@ -268,6 +268,22 @@ const QList<SettingKey>& KnownSettings()
             [](ProgramSettings& s, const QString& v) { s.station = v; },
             checkName<EntryLimits::Station>,
             Words::tr("not set (the host name, %1)").arg(QSysInfo::machineHostName()), false},
+        {SettingsKeys::DisplayFill,
+            [](const ProgramSettings& s) {
+                return s.displayFill ? QStringLiteral("true") : QString();
+            },
+            [](ProgramSettings& s, const QString& v) {
+                s.displayFill = v == QLatin1String("true");
+            },
+            checkYesNo, Words::tr("not set (the window's design at its own size)"), false},
+        {SettingsKeys::DisplayHighContrast,
+            [](const ProgramSettings& s) {
+                return s.highContrast ? QStringLiteral("true") : QString();
+            },
+            [](ProgramSettings& s, const QString& v) {
+                s.highContrast = v == QLatin1String("true");
+            },
+            checkYesNo, Words::tr("not set (the design's own colours)"), false},
     };
     return keys;
 }

@@ -22,6 +22,9 @@ struct ProgramSettings {
     // A connection to a database host on the network that does not verify the server
     // (sslmode disable, allow, prefer, require) is allowed: an administrator's choice.
     bool weakTlsAllowed = false;
+    // The looks for low vision: the design filling the screen, high contrast.
+    bool displayFill = false;
+    bool highContrast = false;
 };
 
 // What reading the settings gave: the settings, or why the program must not start.
@@ -42,6 +45,8 @@ inline const QString DatabaseConnection = QStringLiteral("Database/Connection");
 inline const QString DatabaseStation = QStringLiteral("Database/Station");
 inline const QString DatabaseAllowWeakTls = QStringLiteral("Database/AllowWeakTls");
 inline const QString DatabaseReading = QStringLiteral("Database/Reading");
+inline const QString DisplayFill = QStringLiteral("Display/Fill");
+inline const QString DisplayHighContrast = QStringLiteral("Display/HighContrast");
 } // namespace SettingsKeys
 
 // How far the results folder is checked: made if need be and written to (at start,

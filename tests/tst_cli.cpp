@@ -58,6 +58,7 @@ private slots:
     void setOperator();
     void clearKeepsTheResultsFolder();
     void stationName();
+    void displayLooks();
     void showSettingsListsEveryKey();
     void helpAndVersionAndUsageError();
 
@@ -303,6 +304,28 @@ void CliTest::stationName()
     QCOMPARE(LoadSettings(userFile()).settings.station, u"кабинет 2"_s);
     QCOMPARE(run(QString()), 0); // back to the host name
     QCOMPARE(LoadSettings(userFile()).settings.station, QString());
+}
+
+void CliTest::displayLooks()
+{
+    // Each look on and off by its option, kept in the file as its key; a word other than
+    // yes or no changes nothing.
+    ScriptedConsole console;
+    auto run = [&](const QStringList& args) {
+        return RunCommand(ParseCommandLine(QStringList{u"VELKTarlen"_s} + args), console, {});
+    };
+    QCOMPARE(run({u"--display-fill"_s, u"yes"_s, u"--high-contrast"_s, u"yes"_s}), 0);
+    SettingsLoad load = LoadSettings(userFile());
+    QVERIFY(load.settings.displayFill && load.settings.highContrast);
+    QFile file(userFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY2(written.contains("[Display]\nFill=true\nHighContrast=true"), written.constData());
+    QCOMPARE(run({u"--high-contrast"_s, u"on"_s}), 2);
+    QVERIFY(console.errors.contains(u"--high-contrast takes yes or no, not 'on'."_s));
+    QCOMPARE(run({u"--high-contrast"_s, u"no"_s}), 0);
+    load = LoadSettings(userFile());
+    QVERIFY(load.settings.displayFill && !load.settings.highContrast);
 }
 
 void CliTest::clearKeepsTheResultsFolder()

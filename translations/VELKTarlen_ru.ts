@@ -1154,5 +1154,30 @@ read through the analyst&apos;s connection (with --out)</source>
         <source>the database holds no test %1</source>
         <translation>в базе данных нет теста %1</translation>
     </message>
+    <message>
+        <source>--%1 takes yes or no, not &apos;%2&apos;.</source>
+        <translation>--%1 принимает yes или no, а не «%2».</translation>
+    </message>
+    <message>
+        <source>yes: draw the test&apos;s window at the size that fills the
+screen, larger as well as smaller, for low vision; no:
+its design&apos;s own size</source>
+        <translation>yes: окно теста во весь экран, крупнее или мельче
+исходного, для слабовидящих; no: исходный размер</translation>
+    </message>
+    <message>
+        <source>yes: white on black with a yellow accent, the chosen
+rating framed, for low vision; no: the design&apos;s colours</source>
+        <translation>yes: белое на чёрном с жёлтым выделением, выбранная
+оценка в рамке, для слабовидящих; no: исходные цвета</translation>
+    </message>
+    <message>
+        <source>not set (the window&apos;s design at its own size)</source>
+        <translation>не задано (окно в исходном размере)</translation>
+    </message>
+    <message>
+        <source>not set (the design&apos;s own colours)</source>
+        <translation>не задано (исходные цвета)</translation>
+    </message>
 </context>
 </TS>

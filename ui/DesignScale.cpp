@@ -17,6 +17,12 @@ qreal DesignScale::fitting(QSize client, QSize design)
         std::min(qreal(client.width()) / design.width(), qreal(client.height()) / design.height()));
 }
 
+qreal DesignScale::filling(QSize client, QSize design)
+{
+    return std::max(0.1,
+        std::min(qreal(client.width()) / design.width(), qreal(client.height()) / design.height()));
+}
+
 namespace {
 
 // Whether a control's place is the design's: not one of the toolkit's own parts of a
@@ -30,7 +36,7 @@ bool placedByDesign(const QWidget* w)
 
 } // namespace
 
-void DesignScale::adopt(QWidget* root)
+void DesignScale::adopt(QWidget* root, bool panel)
 {
     designs_.erase(std::remove_if(designs_.begin(), designs_.end(),
                        [](const Design& d) { return d.control.isNull(); }),
@@ -42,8 +48,9 @@ void DesignScale::adopt(QWidget* root)
         const bool hasFont = w->testAttribute(Qt::WA_SetFont);
         if (!placed && !hasFont)
             continue;
-        designs_.push_back({w, w->geometry(), placed, w->font(), hasFont});
-        if (scale_ != 1)
+        const bool onPanel = panel && placed && w->parentWidget() == root;
+        designs_.push_back({w, w->geometry(), placed, onPanel, w->font(), hasFont});
+        if (scale_ != 1 || (onPanel && !offset_.isNull()))
             apply(designs_.back());
     }
 }
@@ -55,7 +62,7 @@ void DesignScale::adoptFont(QWidget* control)
         d->hasFont = true;
         return;
     }
-    designs_.push_back({control, control->geometry(), false, control->font(), true});
+    designs_.push_back({control, control->geometry(), false, false, control->font(), true});
     if (scale_ != 1)
         apply(designs_.back());
 }
@@ -70,6 +77,16 @@ void DesignScale::setScale(qreal scale)
     for (const Design& d : designs_)
         if (d.control)
             apply(d);
+}
+
+void DesignScale::setOffset(QPoint offset)
+{
+    if (offset == offset_)
+        return;
+    offset_ = offset;
+    for (const Design& d : designs_)
+        if (d.control && d.onPanel)
+            d.control->setGeometry(scaled(d.geometry).translated(offset_));
 }
 
 int DesignScale::scaled(int length) const
@@ -137,7 +154,7 @@ void DesignScale::apply(const Design& d) const
     if (d.hasFont)
         d.control->setFont(scaled(d.font));
     if (d.placed)
-        d.control->setGeometry(scaled(d.geometry));
+        d.control->setGeometry(scaled(d.geometry).translated(d.onPanel ? offset_ : QPoint()));
     if (auto* button = qobject_cast<TBitBtn*>(d.control.data()))
         button->setGlyphScale(scale_);
 }

@@ -17,17 +17,23 @@ class DesignScale {
 public:
     // The scale at which `design` fits into `client`: 1 when it fits as it is.
     static qreal fitting(QSize client, QSize design);
+    // The scale at which `design` fills `client` in one of its directions, smaller or
+    // larger (the look that fills the screen).
+    static qreal filling(QSize client, QSize design);
 
     // Takes in the controls under `root` (not `root` itself) that are not taken in yet,
     // as they stand now (their design), and draws them at the present scale. Controls
     // whose place another control keeps (a status bar's panels, the toolkit's own parts
-    // of a control) are left alone.
-    void adopt(QWidget* root);
+    // of a control) are left alone. On a `panel` (which fills the window) the controls
+    // right on it are also moved by the offset.
+    void adopt(QWidget* root, bool panel = false);
     // Takes in one control's font alone (its place being kept by others).
     void adoptFont(QWidget* control);
 
     void setScale(qreal scale);
     qreal scale() const { return scale_; }
+    // Where the design's top-left corner lies on its panels (the design centred).
+    void setOffset(QPoint offset);
 
     // A length, a rectangle or a font of the design at the present scale.
     int scaled(int length) const;
@@ -43,6 +49,7 @@ private:
         QPointer<QWidget> control;
         QRect geometry;
         bool placed; // its place is the design's to keep
+        bool onPanel; // right on a panel: moved by the offset
         QFont font;
         bool hasFont; // a font of its own (else it takes its parent's)
     };
@@ -52,4 +59,5 @@ private:
 
     std::vector<Design> designs_;
     qreal scale_ = 1;
+    QPoint offset_;
 };

@@ -1,6 +1,9 @@
 #include "ui/Form1Design.h"
 
+#include "ui/DisplayLook.h"
 #include "ui/TStatusBar.h"
+
+#include <algorithm>
 
 Form1Design::Form1Design(
     QWidget& form, Ui::TForm1& window, Ui::SignInPanel& signIn, Ui::TestPanel& test)
@@ -23,7 +26,7 @@ bool Form1Design::makeSignInControls()
         return false;
     signIn_.setupUi(window_.PaPassword); // each hidden, as the layout has them
     ApplySignInControlsDesign(signIn_);
-    scale_.adopt(window_.PaPassword);
+    scale_.adopt(window_.PaPassword, true);
     return true;
 }
 
@@ -54,7 +57,7 @@ bool Form1Design::applyTestPanelDesign()
     testPanelDesigned_ = true;
     makeTestPanel();
     ApplyTestPanelDesign(form_, test_);
-    scale_.adopt(window_.paTest);
+    scale_.adopt(window_.paTest, true);
     if (scale_.scale() != 1)
         SizeScaleLabels(test_, scale_.scale());
     return true;
@@ -82,11 +85,21 @@ void Form1Design::fitTo(QSize client)
     // effect, and its size is then out of date.
     window_.paTest->setGeometry(QRect(QPoint(0, 0), client));
     window_.PaPassword->setGeometry(QRect(QPoint(0, 0), client));
-    const qreal scale = DesignScale::fitting(client, DesignClientSize);
+    const bool fill = CurrentDisplayLook().fill;
+    const qreal scale = fill ? DesignScale::filling(client, DesignClientSize)
+                             : DesignScale::fitting(client, DesignClientSize);
     if (scale != scale_.scale()) {
         scale_.setScale(scale);
         if (testPanelDesigned_)
             SizeScaleLabels(test_, scale);
+    }
+    if (fill) {
+        // Centred above the status bar, which runs along the window's bottom.
+        const QSize drawn(
+            scale_.scaled(DesignClientSize.width()), scale_.scaled(DesignClientSize.height() - 24));
+        const int bar = scale_.scaled(24);
+        scale_.setOffset(QPoint(std::max(0, (client.width() - drawn.width()) / 2),
+            std::max(0, (client.height() - bar - drawn.height()) / 2)));
     }
     placeStatusBar();
 }

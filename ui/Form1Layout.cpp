@@ -1,5 +1,6 @@
 #include "ui/Form1Layout.h"
 
+#include "ui/DisplayLook.h"
 #include "ui/ResourceBitmap.h"
 #include "ui/TBitBtn.h"
 #include "ui/TMemo.h"
@@ -42,13 +43,14 @@ QFont designFont(const char* family, int pixelSize, bool bold, const QStringList
 void setBackground(QWidget* w, const QColor& colour)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Base, LookBackground(colour));
     w->setPalette(p);
 }
 
 // Sets a control's text colour (captions, labels, edit and memo text).
-void SetTextColour(QWidget* control, const QColor& colour)
+void SetTextColour(QWidget* control, const QColor& design)
 {
+    const QColor colour = LookTextColour(design);
     QPalette p = control->palette();
     // Disabled controls keep the style's greyed text.
     for (auto group : {QPalette::Active, QPalette::Inactive}) {

@@ -1,5 +1,7 @@
 #include "ui/TSpeedButton.h"
 
+#include "ui/DisplayLook.h"
+
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,6 +171,10 @@ QString TSpeedButton::lookOf(const QStyleOptionButton& option, const Face& face)
 
 void TSpeedButton::paintLook(QPainter& painter, const QStyleOptionButton& option, const Face& face)
 {
+    if (CurrentDisplayLook().highContrast) {
+        paintHighContrastLook(painter, option, face);
+        return;
+    }
     if (background_.isNull())
         background_ = PixelsBeneath(*this);
     painter.drawPixmap(0, 0, background_);
@@ -182,6 +188,28 @@ void TSpeedButton::paintLook(QPainter& painter, const QStyleOptionButton& option
             label.palette.setColor(group, QPalette::ButtonText, *face.captionColour);
     }
     style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+}
+
+void TSpeedButton::paintHighContrastLook(
+    QPainter& painter, const QStyleOptionButton& option, const Face& face) const
+{
+    // Up: white caption and a white line round a black face. Down (the chosen rating):
+    // the face inverted, in the accent colour with a black caption, inside a thick white
+    // frame; pressed by the pointer: the thick frame alone.
+    using namespace HighContrast;
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const QRect r = rect();
+    painter.fillRect(r, face.down ? Accent : Background);
+    const int frame = face.down || face.pressedIn ? std::max(4, height() / 16) : 1;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(enabled ? Text : DisabledText);
+    painter.drawRect(QRect(r.left(), r.top(), r.width(), frame));
+    painter.drawRect(QRect(r.left(), r.bottom() - frame + 1, r.width(), frame));
+    painter.drawRect(QRect(r.left(), r.top(), frame, r.height()));
+    painter.drawRect(QRect(r.right() - frame + 1, r.top(), frame, r.height()));
+    painter.setPen(face.down ? Background : enabled ? Text : DisabledText);
+    painter.setFont(font());
+    painter.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, caption_);
 }
 
 void TSpeedButton::forgetLooks()

@@ -76,6 +76,8 @@ private:
     void prepare(const Face& face);
     static QString lookOf(const QStyleOptionButton& option, const Face& face);
     void paintLook(QPainter& painter, const QStyleOptionButton& option, const Face& face);
+    void paintHighContrastLook(
+        QPainter& painter, const QStyleOptionButton& option, const Face& face) const;
     void forgetLooks();
 
     // The pixels of the parent beneath the button, taken once per size, place or look:
