@@ -519,7 +519,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 int RunCommand(const CommandLine& cl, Console& console, const QString& version)
 {
     if (!cl.error.isEmpty()) {
-        console.err(QStringLiteral("VELKTarlen: %1\n\n%2").arg(cl.error, UsageText()));
+        // The one line that matters, and where the rest is: not the whole help.
+        console.err(QStringLiteral("VELKTarlen: %1\n%2\n")
+                        .arg(cl.error, Words::tr("Try 'VELKTarlen --help' for more information.")));
         return 2;
     }
     if (cl.help) {

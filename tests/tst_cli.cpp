@@ -407,7 +407,9 @@ void CliTest::helpAndVersionAndUsageError()
     QCOMPARE(RunCommand(ParseCommandLine({u"VELKTarlen"_s, u"-v"_s}), console, u"V 1"_s), 0);
     QCOMPARE(console.output, u"V 1\n"_s);
     QCOMPARE(RunCommand(ParseCommandLine({u"VELKTarlen"_s, u"--row"_s}), console, u"V 1"_s), 2);
-    QVERIFY(console.errors.startsWith(u"VELKTarlen: Missing value after '--row'.\n\nUsage: "_s));
+    QCOMPARE(console.errors,
+        u"VELKTarlen: Missing value after '--row'.\n"
+        "Try 'VELKTarlen --help' for more information.\n"_s);
     QVERIFY(!QFileInfo::exists(userFile()));
 }
 

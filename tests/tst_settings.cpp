@@ -461,7 +461,10 @@ void SettingsTest::usageErrors()
     QFETCH(QStringList, args);
     const Run run = program(args, "pw\n");
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.contains(u"Usage: VELKTarlen"_s));
+    // The error and where the help is, in one line each, not the whole help.
+    QVERIFY2(run.err.endsWith(u"\nTry 'VELKTarlen --help' for more information.\n"_s)
+            && run.err.count(u'\n') == 2,
+        qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(userFile()));
 
     const Run help = program({u"--help"_s});
