@@ -39,7 +39,9 @@ struct Secret {
 bool askPassword(Console& console, QByteArray* verifier)
 {
     Secret first, second;
-    if (!console.readSecret("Password: ", first.data, sizeof first.data, &first.length)) {
+    const QByteArray prompt = Words::tr("Password: ").toLocal8Bit();
+    const QByteArray again = Words::tr("Password again: ").toLocal8Bit();
+    if (!console.readSecret(prompt.constData(), first.data, sizeof first.data, &first.length)) {
         console.tell(Words::tr("no password was given (at most %1 bytes)").arg(SecretSize - 1));
         return false;
     }
@@ -49,7 +51,7 @@ bool askPassword(Console& console, QByteArray* verifier)
         return false;
     }
     if (console.inputIsTerminal()) {
-        if (!console.readSecret("Password again: ", second.data, sizeof second.data, &second.length)
+        if (!console.readSecret(again.constData(), second.data, sizeof second.data, &second.length)
             || second.length != first.length
             || std::memcmp(first.data, second.data, first.length) != 0) {
             console.tell(Words::tr("the passwords differ; nothing was changed"));
@@ -722,7 +724,7 @@ int RunReportCommand(const CommandLine& cl, Console& console)
     QByteArray contents;
     QString error;
     if (!in.open(cl.report, &error) || !in.readAll(MaxTableSize, &contents, &error))
-        return fail(Words::tr("cannot read %1 (%2)").arg(cl.report, error));
+        return fail(error); // names the file
     in.close();
     if (!ResultsTable::HasOurHeader(contents))
         return fail(Words::tr("%1 is not a results table of this program").arg(cl.report));

@@ -232,8 +232,8 @@ bool EffectiveConnection(
         *why = (fromString.contains(QStringLiteral("password"))
                        ? ResultsWords::tr("the database connection holds a password")
                        : ResultsWords::tr("%1 holds a password for the database").arg(place))
-            + QStringLiteral("; keep it in the password file (~/.pgpass) instead, or use a "
-                             "client certificate");
+            + ResultsWords::tr("; keep it in the password file (~/.pgpass) instead, or use a "
+                               "client certificate");
         return false;
     }
     const QString cert = QDir::toNativeSeparators(used.value(

@@ -1,5 +1,7 @@
 #include "record/Language.h"
 
+#include "platform/FileReasons.h"
+
 #include <QTranslator>
 
 #include <memory>
@@ -91,6 +93,7 @@ void SpeakRussian(bool commandLine, bool results)
 {
     commandLineRussian = commandLine;
     resultsRussian = results;
+    FileReason::Translate = &ResultsWords::tr; // the file layer's reasons go with them
 }
 
 bool CommandLineSpeaksRussian()

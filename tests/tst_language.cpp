@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,8 @@ class LanguageTest : public QObject {
 private slots:
     void commandLineSpeaksTheLocale_data();
     void commandLineSpeaksTheLocale();
+    void refusalsInOneLanguage_data();
+    void refusalsInOneLanguage();
     void everyTextIsTranslated();
     void resultsReasonsInRussian();
 };
@@ -66,6 +69,77 @@ void LanguageTest::commandLineSpeaksTheLocale()
     QCOMPARE(unknown.contains(u"Unknown option 'verbose'."_s), !russian);
 }
 
+void LanguageTest::refusalsInOneLanguage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    const QString missing = u"/nonexistent/missing.csv"_s;
+    QTest::newRow("export of a missing table")
+        << QStringList{u"--export"_s, missing, u"--out"_s, u"/tmp/x.sav"_s} << QByteArray();
+    QTest::newRow("report of a missing table")
+        << QStringList{u"--report"_s, missing, u"--out"_s, u"/tmp/x.pdf"_s} << QByteArray();
+    QTest::newRow("an empty password") << QStringList{u"--set-operator"_s, u"op"_s} << "\n"_ba;
+    QTest::newRow("a password in the connection")
+        << QStringList{u"--database"_s, u"host=db.example password=x"_s} << QByteArray();
+    QTest::newRow("erasing in a missing folder") << QStringList{u"--erase-subject"_s, u"C1"_s,
+        u"/nonexistent/folder"_s, u"--yes"_s} << QByteArray();
+    QTest::newRow("a look neither on nor off")
+        << QStringList{u"--high-contrast"_s, u"on"_s} << QByteArray();
+    QTest::newRow("a results folder that cannot be made")
+        << QStringList{u"--results-dir"_s, u"/proc/velk"_s} << QByteArray();
+    QTest::newRow("pooled rows without a connection")
+        << QStringList{u"--export-database"_s, u"--out"_s, u"/tmp/x.csv"_s} << QByteArray();
+    QTest::newRow("a usage error") << QStringList{u"--row"_s} << QByteArray();
+}
+
+// Each refusal in the locale's language alone: no Cyrillic in English, no English word of
+// the program's in Russian (options, paths, placeholders and the system's own reasons
+// aside).
+void LanguageTest::refusalsInOneLanguage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QTemporaryDir home;
+    for (const bool russian : {false, true}) {
+        QProcessEnvironment env;
+        env.insert(u"PATH"_s, qEnvironmentVariable("PATH"));
+        env.insert(u"HOME"_s, home.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+        env.insert(u"XDG_CONFIG_DIRS"_s, home.filePath(u"etc"_s));
+        env.insert(u"XDG_STATE_HOME"_s, home.filePath(u"state"_s));
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"LANG"_s, russian ? u"ru_RU.UTF-8"_s : u"en_US.UTF-8"_s);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELK_PROGRAM), args);
+        p.write(input);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(p.exitCode() != 0, qPrintable(args.join(u' ')));
+        const QString said = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY(!said.isEmpty());
+        if (!russian) {
+            static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
+            QVERIFY2(!said.contains(cyrillic), qPrintable(said));
+            continue;
+        }
+        QString words = said;
+        // What is not the program's own words: the system's reasons, paths, options,
+        // the program's and the placeholders' names, the connection's parameters.
+        for (const QString& system : {u"No such file or directory"_s, u"Permission denied"_s})
+            words.remove(system);
+        static const QRegularExpression values(u"«[^»]*»|\\b(yes|no)\\b"_s); // typed, or to type
+        words.remove(values);
+        static const QRegularExpression notWords(
+            u"(\\S*/\\S*|--?[a-z-]+|\\b[A-Z][A-Z0-9_]+\\b|VELKTarlen|\\w+=\\S*)"_s);
+        words.remove(notWords);
+        static const QRegularExpression english(u"\\b[A-Za-z]{3,}\\b"_s);
+        QVERIFY2(!words.contains(english), qPrintable(said));
+        static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
+        QVERIFY2(said.contains(cyrillic), qPrintable(said));
+    }
+}
+
 // lupdate over the sources finds no text that the translations lack or leave unfinished.
 void LanguageTest::everyTextIsTranslated()
 {
@@ -78,7 +152,7 @@ void LanguageTest::everyTextIsTranslated()
     lupdate.start(QStringLiteral(VELK_LUPDATE),
         {u"-locations"_s, u"none"_s, u"-no-obsolete"_s, u"-I"_s, u"."_s, u"cli"_s, u"app"_s,
             u"record"_s, u"formats"_s, u"storage"_s, u"database"_s, u"session"_s, u"settings"_s,
-            u"-ts"_s, ts});
+            u"platform/FileReasons.h"_s, u"-ts"_s, ts});
     QVERIFY(lupdate.waitForFinished(60000));
     const QString said = QString::fromUtf8(lupdate.readAllStandardOutput());
     QVERIFY2(lupdate.exitCode() == 0 && said.contains(u"(0 new and "_s), qPrintable(said));

@@ -61,15 +61,15 @@
     </message>
     <message>
         <source>the password file %1</source>
-        <translation>файл паролей %1</translation>
+        <translation>из файла паролей %1</translation>
     </message>
     <message>
         <source>the client certificate %1</source>
-        <translation>сертификат клиента %1</translation>
+        <translation>из сертификата клиента %1</translation>
     </message>
     <message>
         <source>nowhere: neither %1 nor a client certificate exists</source>
-        <translation>нигде: нет ни %1, ни сертификата клиента</translation>
+        <translation>ниоткуда: нет ни %1, ни сертификата клиента</translation>
     </message>
     <message>
         <source>sslmode=%1 (from %2) does not verify the database server %3; refused (Database/AllowWeakTls=true in the settings allows it)</source>
@@ -371,6 +371,62 @@
         <source>the record of a test not completed</source>
         <translation>это запись незавершённого теста</translation>
     </message>
+    <message>
+        <source>file %1 was not written (%2)</source>
+        <translation>файл %1 не записан (%2)</translation>
+    </message>
+    <message>
+        <source>file %1 was not written to the disk (%2)</source>
+        <translation>файл %1 не записан на диск (%2)</translation>
+    </message>
+    <message>
+        <source>file %1 cannot be read (%2)</source>
+        <translation>файл %1 нельзя прочитать (%2)</translation>
+    </message>
+    <message>
+        <source>file %1 was not read (%2)</source>
+        <translation>файл %1 не прочитан (%2)</translation>
+    </message>
+    <message>
+        <source>file %1 cannot be created (%2)</source>
+        <translation>файл %1 нельзя создать (%2)</translation>
+    </message>
+    <message>
+        <source>file %1 cannot be opened (%2)</source>
+        <translation>файл %1 нельзя открыть (%2)</translation>
+    </message>
+    <message>
+        <source>file %1 exists already</source>
+        <translation>файл %1 уже существует</translation>
+    </message>
+    <message>
+        <source>file %1 is too large</source>
+        <translation>файл %1 слишком велик</translation>
+    </message>
+    <message>
+        <source>file %1 is too large (%2 bytes, at most %3 allowed)</source>
+        <translation>файл %1 слишком велик (%2 байт, допускается не более %3)</translation>
+    </message>
+    <message>
+        <source>file %1 is too large or cannot be read</source>
+        <translation>файл %1 слишком велик или не читается</translation>
+    </message>
+    <message>
+        <source>file %1 is in use by another program</source>
+        <translation>файл %1 занят другой программой</translation>
+    </message>
+    <message>
+        <source>folder %1 cannot be created (%2)</source>
+        <translation>папку %1 не удаётся создать (%2)</translation>
+    </message>
+    <message>
+        <source>folder %1 cannot be reached (%2)</source>
+        <translation>папка %1 недоступна (%2)</translation>
+    </message>
+    <message>
+        <source>; keep it in the password file (~/.pgpass) instead, or use a client certificate</source>
+        <translation>; храните его в файле паролей (~/.pgpass) или используйте сертификат клиента</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -536,7 +592,7 @@
     <message>
         <source>Database password from: %1
 </source>
-        <translation>Пароль к базе данных берётся из: %1
+        <translation>Пароль к базе данных берётся %1
 </translation>
     </message>
     <message>
@@ -771,7 +827,7 @@ settings, or render a report, and end without opening a window.
     <message>
         <source>The database password comes from %1.
 </source>
-        <translation>Пароль к базе данных берётся из %1.
+        <translation>Пароль к базе данных берётся %1.
 </translation>
     </message>
     <message>
@@ -783,10 +839,6 @@ settings, or render a report, and end without opening a window.
     <message>
         <source>warning: %1</source>
         <translation>предупреждение: %1</translation>
-    </message>
-    <message>
-        <source>cannot read %1 (%2)</source>
-        <translation>не удаётся прочитать %1 (%2)</translation>
     </message>
     <message>
         <source>%1 is not a results table of this program</source>
@@ -1178,6 +1230,18 @@ rating framed, for low vision; no: the design&apos;s colours</source>
     <message>
         <source>not set (the design&apos;s own colours)</source>
         <translation>не задано (исходные цвета)</translation>
+    </message>
+    <message>
+        <source>Try &apos;VELKTarlen --help&apos; for more information.</source>
+        <translation>Подробнее: «VELKTarlen --help».</translation>
+    </message>
+    <message>
+        <source>Password: </source>
+        <translation>Пароль: </translation>
+    </message>
+    <message>
+        <source>Password again: </source>
+        <translation>Пароль ещё раз: </translation>
     </message>
 </context>
 </TS>
