@@ -272,7 +272,8 @@ const QList<CommandLineOption>& CommandLineOptions()
             [](CommandLine& cl, const QString&, QString*) { return cl.clearOperator = true; }},
         {{QStringLiteral("results-dir")}, QStringLiteral("DIR"),
             QT_TRANSLATE_NOOP("VELKTarlen",
-                "keep each test's results in DIR; an empty DIR turns\n"
+                "keep each test's results in DIR (a relative DIR is\n"
+                "taken from the current folder); an empty DIR turns\n"
                 "keeping them off"),
             [](CommandLine& cl, const QString& v, QString*) {
                 cl.resultsDirectory = v;
@@ -680,6 +681,11 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
         if (!WriteSettings(file, values, &error))
             return console.fail(error);
         console.out(Words::tr("Settings written to %1\n").arg(file));
+        // The folder as stored: a relative one is taken from the current folder.
+        if (cl.resultsDirectory)
+            console.out(values.resultsDirectory.isEmpty()
+                    ? Words::tr("Results are not stored.\n")
+                    : Words::tr("Results are kept in %1\n").arg(values.resultsDirectory));
         if (cl.database) {
             if (!facts.warning.isEmpty())
                 console.tell(facts.warning);

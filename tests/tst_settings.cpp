@@ -441,6 +441,12 @@ void SettingsTest::clearAndResultsFolder()
 
     run = program({u"--results-dir"_s, QString(), u"--show-settings"_s});
     QVERIFY(run.out.contains(u"Results/Directory: not set"_s));
+    QVERIFY(run.out.contains(u"Results are not stored.\n"_s));
+    // A relative folder is taken from the current one, and the stored folder named.
+    run = program({u"--results-dir"_s, u"relative-results"_s});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(u"Results are kept in "_s + path(u"relative-results"_s) + u'\n'),
+        qPrintable(run.out));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("Note=kept")); // the rest of the file stays
 }

@@ -673,12 +673,6 @@ standard input; only its Argon2id verifier is stored</source>
         <translation>вернуть пустые учётные данные оператора</translation>
     </message>
     <message>
-        <source>keep each test&apos;s results in DIR; an empty DIR turns
-keeping them off</source>
-        <translation>хранить результаты каждого теста в DIR; пустой DIR
-отключает хранение</translation>
-    </message>
-    <message>
         <source>the station&apos;s name in each record (at most 64
 characters); an empty NAME goes back to the host name</source>
         <translation>имя станции в каждой записи (не более 64 символов);
@@ -1242,6 +1236,26 @@ rating framed, for low vision; no: the design&apos;s colours</source>
     <message>
         <source>Password again: </source>
         <translation>Пароль ещё раз: </translation>
+    </message>
+    <message>
+        <source>keep each test&apos;s results in DIR (a relative DIR is
+taken from the current folder); an empty DIR turns
+keeping them off</source>
+        <translation>хранить результаты каждого теста в DIR (относительный
+DIR берётся от текущей папки); пустой DIR отключает
+хранение</translation>
+    </message>
+    <message>
+        <source>Results are not stored.
+</source>
+        <translation>Результаты не сохраняются.
+</translation>
+    </message>
+    <message>
+        <source>Results are kept in %1
+</source>
+        <translation>Результаты сохраняются в %1
+</translation>
     </message>
 </context>
 </TS>
