@@ -213,14 +213,19 @@ void WindowX11Test::commandsWholeInMessageBoxes()
     QFETCH(QStringList, commands);
     QString shown;
     bool boxWraps = true;
+    int waited = 0;
+    QPoint centre;
     QTimer answering;
     connect(&answering, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
             return;
         auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
+        if (label->wordWrap() && ++waited < 25)
+            return; // the lines not broken anew yet
         shown = label->text();
         boxWraps = label->wordWrap();
+        centre = box->frameGeometry().center();
         box->accept();
     });
     answering.start(20);
@@ -229,6 +234,11 @@ void WindowX11Test::commandsWholeInMessageBoxes()
     QVERIFY2(!boxWraps, qPrintable(shown)); // the lines are the program's own
     QVERIFY2(lines.size() > text.count(u'\n') + 1, qPrintable(shown)); // broken at all
     QCOMPARE(QString(shown).replace(u'\n', u' '), QString(text).replace(u'\n', u' '));
+    // Where no window manager places it, the box stays centred at its new size.
+    if (!WindowManagerRuns())
+        QVERIFY2(
+            (centre - QGuiApplication::primaryScreen()->geometry().center()).manhattanLength() <= 2,
+            qPrintable(u"%1,%2"_s.arg(centre.x()).arg(centre.y())));
     for (const QString& command : commands)
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                      [&](const QString& line) { return line.contains(command); }),

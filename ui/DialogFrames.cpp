@@ -38,6 +38,15 @@ protected:
             watched->event(event);
             centre(dialog);
             return true;
+        case QEvent::Resize:
+            // A dialog that takes another size once shown (a box whose lines are broken
+            // anew) stays centred: nothing else places it.
+            if (dialog->isVisible() && dialog->property(FramedProperty).toBool()) {
+                watched->event(event);
+                centre(dialog);
+                return true;
+            }
+            return false;
         case QEvent::Paint:
             if (!dialog->property(FramedProperty).toBool())
                 return false;
