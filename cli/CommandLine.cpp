@@ -176,6 +176,9 @@ bool checkCombination(const CommandLine& cl, QString* why)
     const bool report = !cl.report.isEmpty(), exporting = !cl.exportTable.isEmpty();
     if (cl.withoutNames && !exporting && !cl.exportDatabase)
         return fail(Words::tr("--without-names goes with --export or --export-database."));
+    if (cl.quiet && !report && !exporting && !cl.exportDatabase && cl.reportDatabase.isEmpty())
+        return fail(Words::tr("--quiet goes with --report, --export, --export-database or "
+                              "--report-database."));
     if (!cl.reportDatabase.isEmpty()) {
         if (report || exporting || cl.exportDatabase || cl.row != 0 || cl.withoutNames
             || cl.changesSettings() || cl.showSettings)
@@ -302,6 +305,11 @@ const QList<CommandLineOption>& CommandLineOptions()
             [](CommandLine& cl, const QString& v, QString* why) {
                 return yesOrNo(QStringLiteral("high-contrast"), v, &cl.highContrast, why);
             }},
+        {{QStringLiteral("quiet")}, {},
+            QT_TRANSLATE_NOOP("VELKTarlen",
+                "with --report, --export and the database's: say nothing\n"
+                "when the file is written"),
+            [](CommandLine& cl, const QString&, QString*) { return cl.quiet = true; }},
         {{QStringLiteral("database")}, QStringLiteral("CONNINFO"),
             QT_TRANSLATE_NOOP("VELKTarlen",
                 "also send each test's record to this PostgreSQL server\n"
@@ -540,10 +548,13 @@ int RunCommand(const CommandLine& cl, Console& console, const QString& version)
     if (!cl.exportTable.isEmpty()) {
         QString why, skipped;
         bool exists = false;
-        if (ExportTable(
-                cl.exportTable, cl.out, cl.force, &why, &exists, &skipped, cl.withoutNames)) {
+        qsizetype rows = 0;
+        if (ExportTable(cl.exportTable, cl.out, cl.force, &why, &exists, &skipped, cl.withoutNames,
+                &rows)) {
             if (!skipped.isEmpty())
                 console.tell(skipped);
+            if (!cl.quiet)
+                console.out(Words::tr("Written: %1 (rows: %2)\n").arg(cl.out).arg(rows));
             return 0;
         }
         return console.fail(
@@ -583,8 +594,9 @@ int RunDatabaseExport(const CommandLine& cl, Console& console)
         return console.fail(Words::tr("the database holds no rows to export"));
     if (!ExportSelection(records, cl.out, &why, cl.withoutNames))
         return console.fail(why);
-    console.out(
-        Words::tr("%1 rows of the database written to %2\n").arg(records.size()).arg(cl.out));
+    if (!cl.quiet)
+        console.out(
+            Words::tr("%1 rows of the database written to %2\n").arg(records.size()).arg(cl.out));
     return 0;
 }
 
@@ -796,6 +808,9 @@ int writeReport(const TestRecord& record, const CommandLine& cl, Console& consol
         return fail(Words::tr("%1 exists already; add --force to replace it").arg(cl.out));
     if (!written)
         return fail(error);
+    if (!cl.quiet)
+        console.out(
+            Words::tr("The report of subject %1 written to %2\n").arg(record.subjectCode, cl.out));
     return 0;
 }
 

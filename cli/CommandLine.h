@@ -31,6 +31,7 @@ struct CommandLine {
     bool withoutNames = false; // --without-names: the subjects' names left out of an export
     QString out; // --out FILE.pdf|FILE.png (--report), FILE.sav|FILE.xlsx (--export)
     bool force = false; // --force: --out may replace an existing file
+    bool quiet = false; // --quiet: --report and --export say nothing when they succeed
     std::optional<QString> database; // --database CONNINFO
     std::optional<QString> databaseReading; // --database-reading CONNINFO ("" turns it off)
     bool noDatabase = false;
@@ -60,7 +61,7 @@ struct CommandLine {
         return help || version || changesSettings() || showSettings || !report.isEmpty()
             || !exportTable.isEmpty() || exportDatabase || withoutNames || !out.isEmpty()
             || row != 0 || force || sync || printSchema || printUpgrade || results || eraseSubject
-            || yes;
+            || yes || quiet;
     }
     // What else but --config the command line holds besides --results.
     bool hasOtherThanResults() const
@@ -68,7 +69,7 @@ struct CommandLine {
         return help || version || changesSettings() || showSettings || !report.isEmpty()
             || !exportTable.isEmpty() || exportDatabase || withoutNames || !out.isEmpty()
             || row != 0 || force || sync || printSchema || printUpgrade || station || eraseSubject
-            || yes;
+            || yes || quiet;
     }
 };
 

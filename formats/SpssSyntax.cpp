@@ -139,5 +139,16 @@ QByteArray SpssSyntaxFor(
     document << u"    "_qs + quoted(QStringLiteral("Made by %1.").arg(ProgramBuild()).left(80));
     s << QStringLiteral("ADD DOCUMENT") << document.join(u'\n') + u'.';
     s << QStringLiteral("EXECUTE.");
+    // One line at the end saying how many tests were read, counted in a dataset of its
+    // own: the tests stay the active dataset, unchanged.
+    s << QStringLiteral("DATASET NAME velk_tests.") << QStringLiteral("DATASET DECLARE velk_count.")
+      << QStringLiteral("TEMPORARY.") << QStringLiteral("COMPUTE velk_all = 1.")
+      << QStringLiteral("AGGREGATE /OUTFILE=velk_count /BREAK=velk_all /velk_read = N.")
+      << QStringLiteral("DATASET ACTIVATE velk_count.") << QStringLiteral("STRING velk_line (A60).")
+      << QStringLiteral("COMPUTE velk_line = CONCAT(\"VELK-Q12: \", "
+                        "LTRIM(STRING(velk_read, F10.0)), \" tests read.\").")
+      << QStringLiteral("PRINT /velk_line.") << QStringLiteral("EXECUTE.")
+      << QStringLiteral("DATASET ACTIVATE velk_tests.")
+      << QStringLiteral("DATASET CLOSE velk_count.");
     return s.join(u'\n').toUtf8() + '\n';
 }

@@ -90,20 +90,22 @@ int main(int argc, char* argv[])
         QStringLiteral(".IR FILE ]"), QStringLiteral(".RB [ \\-\\-station ]")};
     const QMap<QString, QString> companions{
         {QStringLiteral("report"),
-            QStringLiteral(".RB [ \\-\\-row\n.IR N ]\n.B \\-\\-out\n"
-                           ".I FILE.pdf\\fR|\\fPFILE.png\n.RB [ \\-\\-force ]")},
+            QStringLiteral(
+                ".RB [ \\-\\-row\n.IR N ]\n.B \\-\\-out\n"
+                ".I FILE.pdf\\fR|\\fPFILE.png\n.RB [ \\-\\-force ]\n.RB [ \\-\\-quiet ]")},
         {QStringLiteral("export"),
             QStringLiteral(".B \\-\\-out\n.I FILE.sav\\fR|\\fPFILE.xlsx\n.RB [ \\-\\-force ]\n"
-                           ".RB [ \\-\\-without\\-names ]")},
+                           ".RB [ \\-\\-without\\-names ]\n.RB [ \\-\\-quiet ]")},
         {QStringLiteral("erase-subject"), QStringLiteral(".RI [ FOLDER ]\n.RB [ \\-\\-yes ]")},
         {QStringLiteral("report-database"),
-            QStringLiteral(".B \\-\\-out\n.I FILE.pdf\\fR|\\fPFILE.png\n.RB [ \\-\\-force ]")},
+            QStringLiteral(".B \\-\\-out\n.I FILE.pdf\\fR|\\fPFILE.png\n.RB [ \\-\\-force ]\n.RB [ "
+                           "\\-\\-quiet ]")},
         {QStringLiteral("export-database"),
             QStringLiteral(".B \\-\\-out\n.I FILE\n.RB [ \\-\\-without\\-names ]\n"
-                           ".RB [ \\-\\-force ]")}};
+                           ".RB [ \\-\\-force ]\n.RB [ \\-\\-quiet ]")}};
     static const QStringList withOthers{QStringLiteral("config"), QStringLiteral("station"),
         QStringLiteral("row"), QStringLiteral("out"), QStringLiteral("force"),
-        QStringLiteral("yes"), QStringLiteral("without-names")};
+        QStringLiteral("yes"), QStringLiteral("without-names"), QStringLiteral("quiet")};
     for (const CommandLineOption& o : options) {
         const QString name = o.names.last();
         if (withOthers.contains(name))

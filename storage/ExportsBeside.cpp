@@ -55,7 +55,7 @@ bool tableRecords(const QString& table, const QByteArray& contents, ExportRecord
 } // namespace
 
 bool ExportTable(const QString& table, const QString& out, bool replace, QString* why, bool* exists,
-    QString* skipped, bool withoutNames)
+    QString* skipped, bool withoutNames, qsizetype* rows)
 {
     ExportFormat format{};
     if (!ExportFormatOf(out, &format)) {
@@ -65,10 +65,22 @@ bool ExportTable(const QString& table, const QString& out, bool replace, QString
     QByteArray contents, bytes;
     ExportRecords records;
     if (!readContents(table, &contents, why)
-        || !tableRecords(table, contents, &records, why, skipped)
-        || !ExportBytes(withoutNames ? WithoutNames(records) : records, format,
-            QFileInfo(out).absolutePath(), &bytes, why))
+        || !tableRecords(table, contents, &records, why, skipped))
         return false;
+    // The rows of the last pass over them counted (a writer may go over them twice).
+    qsizetype counted = 0;
+    ExportRecords counting = withoutNames ? WithoutNames(records) : records;
+    counting.each = [each = counting.each, &counted](const ResultsTable::RecordRow& take) {
+        counted = 0;
+        each([&](qsizetype row, const TestRecord& record) {
+            ++counted;
+            take(row, record);
+        });
+    };
+    if (!ExportBytes(counting, format, QFileInfo(out).absolutePath(), &bytes, why))
+        return false;
+    if (rows)
+        *rows = counted;
     FileWriter writer;
     return replace ? writer.replace(out, bytes, why) : writer.create(out, bytes, why, exists);
 }

@@ -62,9 +62,11 @@ private:
 // naming the file; nothing is left behind then. Rows that are not ones the program writes
 // are left out, and `skipped` (when given) names them in one line (empty when there are
 // none).
-// With `withoutNames`, the subjects' names are left out (the codes stay).
+// With `withoutNames`, the subjects' names are left out (the codes stay). `rows` (when
+// given) gets how many rows were written.
 bool ExportTable(const QString& table, const QString& out, bool replace, QString* why,
-    bool* exists = nullptr, QString* skipped = nullptr, bool withoutNames = false);
+    bool* exists = nullptr, QString* skipped = nullptr, bool withoutNames = false,
+    qsizetype* rows = nullptr);
 
 // Records chosen in the results window written as `out` whole, replacing it: a table in
 // the program's own layout (.csv), an SPSS file (.sav), a workbook (.xlsx) or their reports

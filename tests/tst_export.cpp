@@ -324,9 +324,17 @@ void ExportTest::syntaxReadsTheTable()
     QVERIFY2(!bySyntax.contains(u"error"_s, Qt::CaseInsensitive)
             && !bySyntax.contains(u"warning"_s, Qt::CaseInsensitive),
         qPrintable(bySyntax.left(4000)));
-    // The same, but for the line with the day that ADD DOCUMENT notes.
+    // The same, but for the line with the day that ADD DOCUMENT notes and the count of
+    // the tests read, which the syntax prints last.
     QStringList lines = bySyntax.split(u'\n');
     lines.removeIf([](const QString& line) { return line.contains(u"(Entered "_s); });
+    const qsizetype count = lines.indexOf(
+        QRegularExpression(u"^VELK-Q12: %1 tests read\\. *$"_s.arg(records.size())));
+    QVERIFY2(count >= 0, qPrintable(bySyntax.left(4000)));
+    lines.remove(count);
+    if (count < lines.size() && lines[count].isEmpty()
+        && (count == 0 || lines[count - 1].isEmpty()))
+        lines.remove(count); // and the blank line after it
     QCOMPARE(lines.join(u'\n'), bySav);
     int code = -1;
     run(u"pspp-convert"_s, {fromSyntax, dir.filePath(u"a.csv"_s)}, &code);
@@ -443,12 +451,14 @@ void ExportTest::exportRefusals()
     QVERIFY2(said.contains(says), qPrintable(said));
     if (out != u"taken.sav"_s)
         QVERIFY(!QFileInfo::exists(d.filePath(out))); // nothing left behind
-    QCOMPARE(run(QStringLiteral(VELK_PROGRAM),
-                 {u"--export"_s, d.filePath(u"good.csv"_s), u"--out"_s, d.filePath(u"taken.sav"_s),
-                     u"--force"_s},
-                 &code)
-                 .contains(u"VELKTarlen"_s),
-        false);
+    // Written: said in one line, nothing with --quiet.
+    const QStringList replace{u"--export"_s, d.filePath(u"good.csv"_s), u"--out"_s,
+        d.filePath(u"taken.sav"_s), u"--force"_s};
+    QCOMPARE(run(QStringLiteral(VELK_PROGRAM), replace, &code),
+        u"Written: %1 (rows: 1)\n"_s.arg(d.filePath(u"taken.sav"_s)));
+    QCOMPARE(code, 0);
+    QCOMPARE(
+        run(QStringLiteral(VELK_PROGRAM), replace + QStringList{u"--quiet"_s}, &code), QString());
     QCOMPARE(code, 0);
 }
 

@@ -1257,5 +1257,27 @@ DIR берётся от текущей папки); пустой DIR отклю�
         <translation>Результаты сохраняются в %1
 </translation>
     </message>
+    <message>
+        <source>--quiet goes with --report, --export, --export-database or --report-database.</source>
+        <translation>--quiet указывается вместе с --report, --export, --export-database или --report-database.</translation>
+    </message>
+    <message>
+        <source>with --report, --export and the database&apos;s: say nothing
+when the file is written</source>
+        <translation>вместе с --report, --export и их вариантами для базы
+данных: ничего не сообщать, когда файл записан</translation>
+    </message>
+    <message>
+        <source>Written: %1 (rows: %2)
+</source>
+        <translation>Записано: %1 (строк: %2)
+</translation>
+    </message>
+    <message>
+        <source>The report of subject %1 written to %2
+</source>
+        <translation>Отчёт по обследуемому %1 записан в %2
+</translation>
+    </message>
 </context>
 </TS>
