@@ -19,6 +19,10 @@ QString CurrentAccountName();
 // the set-group-ID bit, the way a folder is shared by a group on purpose. True with
 // the reason, in English for the command line; false when only the owner can.
 bool OthersMayWrite(const QString& path, QString* why, bool sharedFolder = false);
+// The group that may write `folder` (of this account or root, closed to others) without
+// the set-group-ID bit that would share it on purpose; empty otherwise, and where the
+// system has no such bit (Windows).
+QString GroupWritingWithoutSharing(const QString& folder);
 
 // Whether anyone but this account (and root) could rename or remove what is in `folder`:
 // it belongs to another account, or others may write it without the sticky bit (a

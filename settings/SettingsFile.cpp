@@ -326,12 +326,21 @@ bool CheckResultsFolder(const QString& folder, ResultsFolderCheck check, Reason*
             return fail(cannotCreate);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    if (const QString group = GroupWritingWithoutSharing(folder); !group.isEmpty())
+        return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
+                                       "the results folder %1 can be written by the group %2 "
+                                       "but is not shared with the set-group-ID bit; to share "
+                                       "it with that group: chmod 2770 %1 (with another group: "
+                                       "chgrp GROUP %1 first); to keep it yours alone: "
+                                       "chmod 700 %1"),
+            {folder, group}));
     if (QString others; OthersMayWrite(folder, &others, true))
         return fail(SettingsReason(QT_TRANSLATE_NOOP("Settings",
                                        "the results folder %1 %2; it must belong to you (or "
                                        "to root) and be writable by no one else, "
                                        "or by its group only when it is shared "
-                                       "with the set-group-ID bit"),
+                                       "with the set-group-ID bit (chmod 700 %1, or "
+                                       "chmod 2770 %1 to share it with its group)"),
             {folder, others}));
     if (check == ResultsFolderCheck::WithoutChanges)
         return QFileInfo(folder).isWritable()

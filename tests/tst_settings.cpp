@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ private slots:
     void init();
     void atStart_data();
     void atStart();
+    void groupFolderRefusalSaysHowToMendIt();
     void noFileAnywhereGivesTheDefaults();
     void systemFileWhenTheUserHasNone();
     void systemFileIsReadByEveryAccount();
@@ -212,6 +214,31 @@ void SettingsTest::atStart_data()
     QTest::newRow("results folder shared by its group") << "results g+ws"
                                                         << "[Results]\nDirectory=%1/results\n"
                                                         << "" << 0;
+}
+
+void SettingsTest::groupFolderRefusalSaysHowToMendIt()
+{
+    // A folder its group may write, without the bit that shares it: both languages name
+    // the group and the commands that mend it.
+    const QString results = path(u"group-results"_s);
+    QVERIFY(QDir().mkpath(results));
+    QCOMPARE(QProcess::execute(u"chmod"_s, {u"2770"_s, results}), 0);
+    QCOMPARE(QProcess::execute(u"chmod"_s, {u"g-s"_s, results}), 0);
+    const QString file = path(u"group.conf"_s);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(u"[Results]\nDirectory=%1\n"_s.arg(results).toUtf8());
+    f.close();
+    const SettingsLoad load = LoadSettings(file);
+    struct stat st { };
+    QCOMPARE(stat(QFile::encodeName(results).constData(), &st), 0);
+    const QString group = QString::fromLocal8Bit(getgrgid(st.st_gid)->gr_name);
+    for (const QString& said : {load.error, load.message}) {
+        QVERIFY2(said.contains(group) && said.contains(u"chmod 2770 "_s + results)
+                && said.contains(u"chmod 700 "_s + results) && said.contains(u"chgrp"_s),
+            qPrintable(said));
+    }
+    QVERIFY(load.message.contains(u"группа "_s + group));
 }
 
 void SettingsTest::atStart()

@@ -523,10 +523,6 @@
         <translation>папку %1 не удаётся создать</translation>
     </message>
     <message>
-        <source>the results folder %1 %2; it must belong to you (or to root) and be writable by no one else, or by its group only when it is shared with the set-group-ID bit</source>
-        <translation>папку %1 может изменить другой пользователь; она должна принадлежать вам (или root), и изменять её можете только вы или, если это общая папка с битом set-group-ID, ваша группа</translation>
-    </message>
-    <message>
         <source>the results folder %1 cannot be written</source>
         <translation>в папку %1 нельзя записывать</translation>
     </message>
@@ -549,6 +545,14 @@
     <message>
         <source>gives %1 a value that is not one non-empty text (a value with commas must be in double quotes)</source>
         <translation>содержит в %1 значение, которое не является одной непустой строкой (значение с запятыми заключают в двойные кавычки)</translation>
+    </message>
+    <message>
+        <source>the results folder %1 can be written by the group %2 but is not shared with the set-group-ID bit; to share it with that group: chmod 2770 %1 (with another group: chgrp GROUP %1 first); to keep it yours alone: chmod 700 %1</source>
+        <translation>в папку результатов %1 может писать группа %2, но папка не сделана общей битом set-group-ID; чтобы сделать её общей для этой группы: chmod 2770 %1 (для другой группы сначала chgrp ГРУППА %1); чтобы оставить её только своей: chmod 700 %1</translation>
+    </message>
+    <message>
+        <source>the results folder %1 %2; it must belong to you (or to root) and be writable by no one else, or by its group only when it is shared with the set-group-ID bit (chmod 700 %1, or chmod 2770 %1 to share it with its group)</source>
+        <translation>папку %1 может изменить другой пользователь; она должна принадлежать вам (или root), и изменять её можете только вы или, если это общая папка с битом set-group-ID, ваша группа (chmod 700 %1 или chmod 2770 %1, чтобы сделать её общей для её группы)</translation>
     </message>
 </context>
 <context>

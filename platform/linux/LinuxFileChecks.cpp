@@ -67,6 +67,16 @@ bool OthersMayWrite(const QString& path, QString* why, bool sharedFolder)
     return false;
 }
 
+QString GroupWritingWithoutSharing(const QString& folder)
+{
+    struct stat st { };
+    if (stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || (st.st_uid != geteuid() && st.st_uid != 0) || (st.st_mode & S_IWOTH)
+        || !(st.st_mode & S_IWGRP) || (st.st_mode & S_ISGID))
+        return {};
+    return groupName(st.st_gid);
+}
+
 bool IsSharedFolder(const QString& folder)
 {
     struct stat st { };

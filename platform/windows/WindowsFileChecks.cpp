@@ -107,6 +107,11 @@ struct ProcessAccount {
 
 } // namespace
 
+QString GroupWritingWithoutSharing(const QString&)
+{
+    return {}; // no set-group-ID bit: a shared folder is one its access list shares
+}
+
 bool OthersMayWrite(const QString& path, QString* why, bool)
 {
     // Who may change it, as its owner and access list say: the owner may always change
