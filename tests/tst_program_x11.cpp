@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -75,6 +76,7 @@ private slots:
     void startsMaximisedWithCaption();
     void closingEndsWithExitCodeZero_data();
     void closingEndsWithExitCodeZero();
+    void nothingLeftRunningWithoutASessionBus();
 };
 
 void ProgramTest::startupFailureNamesTheCause_data()
@@ -365,6 +367,60 @@ void ProgramTest::closingEndsWithExitCodeZero()
         run.keys({key});
     QVERIFY(run.ended(&code));
     QCOMPARE(code, 0);
+}
+
+// The buses running for this test's X display: the D-Bus library's own launcher and its
+// daemon take the display with them (and nothing else of the environment).
+QSet<QString> busesOnThisDisplay()
+{
+    const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
+    QSet<QString> found;
+    for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QFile name(u"/proc/%1/comm"_s.arg(pid)), variables(u"/proc/%1/environ"_s.arg(pid));
+        if (pid.toInt() <= 0 || !name.open(QIODevice::ReadOnly)
+            || !name.readAll().startsWith("dbus-") || !variables.open(QIODevice::ReadOnly))
+            continue;
+        if (variables.readAll().split('\0').contains(display))
+            found << pid;
+    }
+    return found;
+}
+
+void ProgramTest::nothingLeftRunningWithoutASessionBus()
+{
+    // No session bus (a command over ssh, an account switched to): each command and the
+    // window end leaving no process behind, no bus started for them either.
+    if (QStandardPaths::findExecutable(u"dbus-launch"_s).isEmpty())
+        QSKIP("dbus-launch (dbus-x11) is not installed: nothing would start a bus");
+    const QSet<QString> before = busesOnThisDisplay();
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    env.remove(u"AT_SPI_BUS_ADDRESS"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"run"_s)); // no user's bus there
+    env.insert(u"HOME"_s, home.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"XDG_STATE_HOME"_s, home.filePath(u"state"_s));
+    QVERIFY(QDir().mkpath(home.filePath(u"run"_s)));
+    const QList<QStringList> commands{{u"--version"_s}, {u"--show-settings"_s},
+        {u"--report"_s, QStringLiteral(VELK_SOURCE_DIR "/tests/fixtures/files/results.csv"),
+            u"--out"_s, home.filePath(u"r.pdf"_s)}};
+    for (const QStringList& args : commands) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELK_PROGRAM), args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+    }
+    {
+        ProgramRun run;
+        QVERIFY(run.start(env));
+        run.keys({u"Escape"_s}); // the first screen's Esc ends the program
+        int code = -2;
+        QVERIFY(run.ended(&code));
+        QCOMPARE(code, 0);
+    }
+    QTRY_COMPARE(busesOnThisDisplay() - before, QSet<QString>());
 }
 
 QTEST_MAIN(ProgramTest)
