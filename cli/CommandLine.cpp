@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +66,9 @@ bool askPassword(Console& console, QByteArray* verifier)
         if (c < 0x20 || c > 0x7e) {
             console.tell(Words::tr(
                 "warning: the password holds characters that the US layout cannot type; at "
-                "sign-in the operator must first switch the desktop's keyboard layout"));
+                "sign-in the operator first switches the keyboard layout: the desktop's, or "
+                "on a desktop with one layout alone the program's own, to Russian, with "
+                "Alt+Shift or Ctrl+Shift"));
             break;
         }
     }
@@ -646,6 +649,15 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
             if (!askPassword(console, &verifier))
                 return 2;
             values.operatorSettings.OperatorUserName = *cl.setOperator;
+            // The sign-in types the US layout: as for the password, say how such a name
+            // is typed there.
+            if (std::any_of(cl.setOperator->begin(), cl.setOperator->end(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; }))
+                console.tell(Words::tr(
+                    "warning: the name holds characters that the US layout cannot type; at "
+                    "sign-in the operator first switches the keyboard layout: the desktop's, "
+                    "or on a desktop with one layout alone the program's own, to Russian, "
+                    "with Alt+Shift or Ctrl+Shift"));
             values.operatorSettings.setOperatorPasswordVerifier(verifier);
         }
         if (cl.clearOperator)

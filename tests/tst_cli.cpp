@@ -250,16 +250,21 @@ void CliTest::setOperator_data()
     QTest::addColumn<bool>("terminal");
     QTest::addColumn<QByteArrayList>("typed");
     QTest::addColumn<QString>("refusal"); // empty: written
-    QTest::newRow("from a pipe, once") << false << QByteArrayList{"s3cret"} << QString();
-    QTest::newRow("Cyrillic: a warning") << false << QByteArrayList{"пароль"} << QString();
+    QTest::addColumn<QString>("name");
+    QTest::newRow("from a pipe, once") << false << QByteArrayList{"s3cret"} << QString() << u"op"_s;
+    QTest::newRow("Cyrillic: a warning")
+        << false << QByteArrayList{"пароль"} << QString() << u"op"_s;
+    QTest::newRow("Cyrillic name: a warning")
+        << false << QByteArrayList{"s3cret"} << QString() << u"петрова"_s;
     QTest::newRow("on a terminal, twice the same")
-        << true << QByteArrayList{"s3cret", "s3cret"} << QString();
+        << true << QByteArrayList{"s3cret", "s3cret"} << QString() << u"op"_s;
     QTest::newRow("on a terminal, a mismatch")
-        << true << QByteArrayList{"s3cret", "secret"} << "the passwords differ";
-    QTest::newRow("empty") << false << QByteArrayList{""} << "an empty password is refused";
-    QTest::newRow("no input") << false << QByteArrayList{} << "no password was given";
+        << true << QByteArrayList{"s3cret", "secret"} << "the passwords differ" << u"op"_s;
+    QTest::newRow("empty") << false << QByteArrayList{""} << "an empty password is refused"
+                           << u"op"_s;
+    QTest::newRow("no input") << false << QByteArrayList{} << "no password was given" << u"op"_s;
     QTest::newRow("too long") << false << QByteArrayList{QByteArray(1024, 'x')}
-                              << "no password was given (at most 1023 bytes)";
+                              << "no password was given (at most 1023 bytes)" << u"op"_s;
 }
 
 void CliTest::setOperator()
@@ -267,11 +272,12 @@ void CliTest::setOperator()
     QFETCH(bool, terminal);
     QFETCH(QByteArrayList, typed);
     QFETCH(QString, refusal);
+    QFETCH(QString, name);
     ScriptedConsole console;
     console.terminal = terminal;
     console.typed = typed;
-    const int rc = RunCommand(
-        ParseCommandLine({u"VELKTarlen"_s, u"--set-operator"_s, u"op"_s}), console, {});
+    const int rc
+        = RunCommand(ParseCommandLine({u"VELKTarlen"_s, u"--set-operator"_s, name}), console, {});
     QCOMPARE(rc, refusal.isEmpty() ? 0 : 2);
     QCOMPARE(QFileInfo::exists(userFile()), refusal.isEmpty());
     if (terminal)
@@ -285,9 +291,12 @@ void CliTest::setOperator()
     const SettingsLoad load = LoadSettings(userFile());
     QCOMPARE(load.error, QString());
     const QString password = QString::fromUtf8(typed.first());
-    QVERIFY(load.settings.operatorSettings.Matches(u"op"_s, password));
+    QVERIFY(load.settings.operatorSettings.Matches(name, password));
     const bool typeable = password.toLatin1() == typed.first();
-    QCOMPARE(console.errors.contains(u"the US layout cannot type"_s), !typeable);
+    QCOMPARE(
+        console.errors.contains(u"the password holds characters that the US layout"_s), !typeable);
+    QCOMPARE(console.errors.contains(u"the name holds characters that the US layout"_s),
+        name != u"op"_s);
 }
 
 void CliTest::stationName()

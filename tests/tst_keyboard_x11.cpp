@@ -49,6 +49,7 @@ private slots:
     void heldEnterMovesOneItem();
     void wholeTestFromKeyboard();
     void latinCodeOnAOneLayoutDesktop();
+    void cyrillicOperatorOnAOneLayoutDesktop();
 
 private:
     void startAtItemOne(AppFixture& app);
@@ -182,6 +183,24 @@ void KeyboardX11Test::latinCodeOnAOneLayoutDesktop()
     // The toggle is the subject stage's: the next operator types as at start.
     xKeys({u"Return"_s});
     QTRY_COMPARE(f.ScreenState(), ssInstructions);
+}
+
+void KeyboardX11Test::cyrillicOperatorOnAOneLayoutDesktop()
+{
+    // The sign-in types the US layout; on a desktop with it alone the toggle switches the
+    // program's Russian typing on, so that a Cyrillic name and password can be typed.
+    AppFixture app(u"петрова"_s, u"пароль"_s, services.get());
+    TForm1& f = *app.form;
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
+    app.aboutOk();
+    QCOMPARE(f.ScreenState(), ssSignIn);
+    xKeys({u"g"_s});
+    QCOMPARE(f.EditUser->text(), u"g"_s); // the US layout first
+    xKeys({u"BackSpace"_s, u"alt+shift"_s, u"g"_s, u"t"_s, u"n"_s, u"h"_s, u"j"_s, u"d"_s, u"f"_s});
+    QCOMPARE(f.EditUser->text(), u"петрова"_s);
+    xKeys({u"Tab"_s, u"g"_s, u"f"_s, u"h"_s, u"j"_s, u"k"_s, u"m"_s, u"Return"_s});
+    QTRY_COMPARE(f.ScreenState(), ssSubject);
 }
 
 QTEST_MAIN(KeyboardX11Test)

@@ -570,10 +570,6 @@
         <translation>пароли не совпадают; ничего не изменено</translation>
     </message>
     <message>
-        <source>warning: the password holds characters that the US layout cannot type; at sign-in the operator must first switch the desktop&apos;s keyboard layout</source>
-        <translation>предупреждение: в пароле есть знаки, которых не набрать в раскладке US; при входе оператору нужно сначала переключить раскладку клавиатуры рабочего стола</translation>
-    </message>
-    <message>
         <source>the password library (libsodium) cannot be used; nothing was changed</source>
         <translation>библиотеку паролей (libsodium) не удаётся использовать; ничего не изменено</translation>
     </message>
@@ -1282,6 +1278,14 @@ when the file is written</source>
 </source>
         <translation>Отчёт по обследуемому %1 записан в %2
 </translation>
+    </message>
+    <message>
+        <source>warning: the password holds characters that the US layout cannot type; at sign-in the operator first switches the keyboard layout: the desktop&apos;s, or on a desktop with one layout alone the program&apos;s own, to Russian, with Alt+Shift or Ctrl+Shift</source>
+        <translation>предупреждение: в пароле есть знаки, которых не набрать в раскладке US; при входе оператор сначала переключает раскладку: рабочего стола или, если у рабочего стола одна раскладка, собственную раскладку программы на русскую клавишами Alt+Shift или Ctrl+Shift</translation>
+    </message>
+    <message>
+        <source>warning: the name holds characters that the US layout cannot type; at sign-in the operator first switches the keyboard layout: the desktop&apos;s, or on a desktop with one layout alone the program&apos;s own, to Russian, with Alt+Shift or Ctrl+Shift</source>
+        <translation>предупреждение: в имени есть знаки, которых не набрать в раскладке US; при входе оператор сначала переключает раскладку: рабочего стола или, если у рабочего стола одна раскладка, собственную раскладку программы на русскую клавишами Alt+Shift или Ctrl+Shift</translation>
     </message>
 </context>
 </TS>

@@ -156,7 +156,7 @@ QString KeyboardLayoutFilter::characterFor(const QLineEdit& edit, const QKeyEven
         return {};
     const bool shift = mods & Qt::ShiftModifier;
     QString c
-        = CharacterForKey(layout_, PhysicalKeyOf(key), key.text(), shift, CapsLockOf(key, shift));
+        = CharacterForKey(layout(), PhysicalKeyOf(key), key.text(), shift, CapsLockOf(key, shift));
     if (c == key.text())
         return {};
     return c;
@@ -197,7 +197,7 @@ void KeyboardLayoutFilter::followToggle(const QKeyEvent& key)
     // A desktop with a second layout switches by this toggle itself.
     const int layouts = layoutCount_ >= 0 ? layoutCount_ : DesktopLayoutCount();
     if (layouts == 1)
-        toggledOff_ = !toggledOff_;
+        toggled_ = !toggled_;
 }
 
 bool KeyboardLayoutFilter::eventFilter(QObject* watched, QEvent* event)
@@ -209,9 +209,9 @@ bool KeyboardLayoutFilter::eventFilter(QObject* watched, QEvent* event)
     if (!edit || edit->isReadOnly())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (layout_ == TextLayout::Russian && edit->window()->windowType() != Qt::Dialog)
+    if (edit->window()->windowType() != Qt::Dialog)
         followToggle(*key);
-    if (event->type() != QEvent::KeyPress || toggledOff_)
+    if (event->type() != QEvent::KeyPress || layout() == TextLayout::Native)
         return false;
     // Every key into an edit tells the desktop's group, modifiers included: the first
     // one after the program's activation is the group it found; a later key in another

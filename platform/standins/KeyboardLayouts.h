@@ -46,8 +46,9 @@ int DesktopLayoutCount();
 //
 // A desktop with one layout alone has nothing to switch to: there the desktop's usual
 // toggle (Alt+Shift, or Ctrl+Shift, pressed and let go with no other key) switches the
-// program's own Russian typing off and on, in the fields it types Russian into, so that
-// a Latin code can be typed; nothing on the screen changes.
+// program's own typing: Russian off and on in the fields it types Russian into, so that
+// a Latin code can be typed, and Russian on and off in those it types in the US layout,
+// so that a Cyrillic operator's name or password can be; nothing on the screen changes.
 class KeyboardLayoutFilter : public QObject {
     Q_OBJECT
 
@@ -58,13 +59,18 @@ public:
     {
         layout_ = layout;
         desktopGroup_ = -1; // learnt from the next key press
-        toggledOff_ = false;
+        toggled_ = false;
         chord_ = false;
     }
     // The layout the program's text gets now: the one activated, Native once the user
-    // has switched the desktop's, or while the toggle has switched the program's own
-    // Russian typing off.
-    TextLayout layout() const { return toggledOff_ ? TextLayout::Native : layout_; }
+    // has switched the desktop's, or the other one while the toggle has switched it
+    // (Native for Russian, Russian for the US layout).
+    TextLayout layout() const
+    {
+        if (!toggled_)
+            return layout_;
+        return layout_ == TextLayout::Russian ? TextLayout::Native : TextLayout::Russian;
+    }
     // Told how many layouts the desktop has (tests); -1 asks the desktop.
     void setDesktopLayoutCount(int count) { layoutCount_ = count; }
 
@@ -87,7 +93,7 @@ private:
 
     TextLayout layout_ = TextLayout::Native;
     int desktopGroup_ = -1;
-    bool toggledOff_ = false;
+    bool toggled_ = false; // by the toggle: Russian typing off, or the US layout's Russian
     bool chord_ = false; // the toggle's two keys are down, nothing else pressed since
     int layoutCount_ = -1;
 };
