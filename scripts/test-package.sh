@@ -7,11 +7,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 deb=$(./package.sh | tail -n 1)
 echo "package: $deb"
-# The README's install lines name the package that is built, so that they can be copied.
-named=$(grep -o 'build/release/velk-q12_[^ ]*\.deb' README.md | sort -u)
-[ "$named" = "$deb" ] || { echo "README names ${named:-no package}, the package is $deb" >&2; exit 1; }
-grep -q "^sudo apt install ./$deb\$" README.md \
-    || { echo "README has no line 'sudo apt install ./$deb'" >&2; exit 1; }
+# The README's install line names the package that is built, so that it can be copied: its
+# pattern matches that package alone.
+grep -q '^sudo apt install ./build/release/velk-q12_\*\.deb' README.md \
+    || { echo "README has no line 'sudo apt install ./build/release/velk-q12_*.deb'" >&2; exit 1; }
+named=$(ls build/release/velk-q12_*.deb)
+[ "$named" = "$deb" ] || { echo "the README's pattern names $named, the package is $deb" >&2; exit 1; }
 dpkg -c "$deb" | awk '{print $6}' | grep -v '/$'
 
 echo "-- lintian"
@@ -24,7 +25,11 @@ dpkg -x "$deb" "$root"
 app=example.velk.VelkQ12
 
 echo "-- version, desktop entry and AppStream data"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.00 ] || { echo "the package's version is not 1.00" >&2; exit 1; }
+# Every build a version of its own, above the program's own: it installs over an older one.
+version=$(dpkg-deb -f "$deb" Version)
+[[ "$version" =~ ^1\.00\+[0-9]+$ ]] || { echo "the package's version $version is not 1.00+BUILD" >&2; exit 1; }
+dpkg --compare-versions "$version" gt 1.00 && dpkg --compare-versions "$version" gt 1.00+0 \
+    || { echo "the package's version $version does not upgrade 1.00" >&2; exit 1; }
 # The libraries opened at their first need are not in the program's header: the package
 # must name them itself.
 for library in libpq5 libxlsxwriter4 libreadstat1; do
