@@ -715,12 +715,18 @@ int RunSettingsCommands(const CommandLine& cl, Console& console)
                 console.tell(facts.warning);
             console.out(
                 Words::tr("The database password comes from %1.\n").arg(facts.passwordFrom));
-            if (CheckDatabase(*cl.database, &error, values.weakTlsAllowed))
-                console.out(Words::tr("The database server answered; its schema is "
-                                      "version %1, as this program writes it.\n")
-                                .arg(DatabaseSchemaVersion));
-            else
-                console.tell(Words::tr("warning: %1").arg(error));
+            if (!CheckDatabase(*cl.database, &error, values.weakTlsAllowed))
+            // Written all the same (the server may be away for now): said, and the
+            // command fails.
+            {
+                console.tell(Words::tr("%1; the settings were written all the same, and "
+                                       "records wait until the server takes them")
+                                 .arg(error));
+                return 3;
+            }
+            console.out(Words::tr("The database server answered; its schema is "
+                                  "version %1, as this program writes it.\n")
+                            .arg(DatabaseSchemaVersion));
         }
         if (cl.databaseReading && !cl.databaseReading->isEmpty()) {
             QList<TestRecord> rows;

@@ -245,6 +245,16 @@ bool EffectiveConnection(
         : QFileInfo::exists(cert)
         ? ResultsWords::tr("the client certificate %1").arg(cert)
         : ResultsWords::tr("nowhere: neither %1 nor a client certificate exists").arg(passfile);
+#ifndef Q_OS_WIN
+    // libpq reads no password file that its group or others may open (where it says so at
+    // all, on its own stderr).
+    constexpr auto othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (QFileInfo::exists(passfile) && (QFile::permissions(passfile) & othersMay))
+        facts->passwordFrom = ResultsWords::tr("nowhere: libpq ignores the password file %1, "
+                                               "which others may open (chmod 600 %1)")
+                                  .arg(passfile);
+#endif
 
     // The server is verified wherever it is on the network.
     QStringList remote;

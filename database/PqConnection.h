@@ -25,27 +25,32 @@
     F(PQclear) \
     F(PQconnectPoll) \
     F(PQconnectStart) \
+    F(PQconnectionNeedsPassword) \
     F(PQconnectStartParams) \
     F(PQconninfo) \
     F(PQconndefaults) \
     F(PQconninfoFree) \
     F(PQconninfoParse) \
     F(PQconsumeInput) \
+    F(PQdb) \
     F(PQerrorMessage) \
     F(PQfinish) \
     F(PQflush) \
     F(PQfreemem) \
     F(PQgetResult) \
     F(PQgetvalue) \
+    F(PQhost) \
     F(PQisBusy) \
     F(PQntuples) \
+    F(PQport) \
     F(PQresultErrorField) \
     F(PQresultErrorMessage) \
     F(PQresultStatus) \
     F(PQsendQueryParams) \
     F(PQsetnonblocking) \
     F(PQsocket) \
-    F(PQstatus)
+    F(PQstatus) \
+    F(PQuser)
 struct Pq : LoadedLibrary {
     Pq() : LoadedLibrary(OptionalLibrary::PostgreSql) { PQ_FUNCTIONS(VELK_BIND_FUNCTION) }
     PQ_FUNCTIONS(VELK_DECLARE_FUNCTION)
@@ -99,7 +104,7 @@ public:
                 break;
             if (state == PGRES_POLLING_FAILED) {
                 *why = ResultsWords::tr("the database server did not accept the connection: %1")
-                           .arg(pgError(pg_));
+                           .arg(refusalOf(facts));
                 return false;
             }
             if (!wait(state == PGRES_POLLING_WRITING, deadline, why,
@@ -167,6 +172,27 @@ public:
     }
 
 private:
+    // Why the server refused, as libpq tells it, and what that means where libpq alone
+    // does not say: no password found for the connection as libpq looked for it, or a
+    // database that is not there.
+    QString refusalOf(const ConnectionFacts& facts) const
+    {
+        const QString libpq = pgError(pg_);
+        const auto text = [](const char* s) { return QString::fromUtf8(s ? s : ""); };
+        const QString host = text(pq().PQhost(pg_)), port = text(pq().PQport(pg_)),
+                      db = text(pq().PQdb(pg_)), user = text(pq().PQuser(pg_));
+        if (pq().PQconnectionNeedsPassword(pg_))
+            return ResultsWords::tr("the server asks for a password and libpq found none for "
+                                    "host %1, port %2, database %3, user %4 (%5): a line of "
+                                    "the password file must name each of them as written "
+                                    "here, or *; libpq said: %6")
+                .arg(host, port, db, user, facts.passwordFrom, libpq);
+        if (libpq.contains(QStringLiteral("database \"%1\" does not exist").arg(db)))
+            return ResultsWords::tr("the server has no database %1 (dbname=); libpq said: %2")
+                .arg(db, libpq);
+        return libpq;
+    }
+
     static qsizetype hostCount(const QString& effective)
     {
         static const QRegularExpression hosts(QStringLiteral("\\bhost(?:addr)?='([^']*)'"));

@@ -133,6 +133,8 @@ private slots:
     void serverAwayRecordWaits();
     void refusedRecordWaits_data();
     void refusedRecordWaits();
+    void refusalsSayWhatIsWrong_data();
+    void refusalsSayWhatIsWrong();
     void acknowledgementLostAfterTheCommit();
     void spoolRecordsThatCannotGo_data();
     void spoolRecordsThatCannotGo();
@@ -330,6 +332,49 @@ void DatabaseTest::refusedRecordWaits_data()
                                                  << "does not match host name";
 }
 
+void DatabaseTest::refusalsSayWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("harm");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a password file others may open")
+        << "mode"
+        << "libpq ignores the password file %1, which others may open (chmod 600 %1)";
+    QTest::newRow("no line for the user")
+        << "user"
+        << "libpq found none for host 127.0.0.1, port %2, database velk, user station9";
+    QTest::newRow("a database misspelt") << "dbname"
+                                         << "the server has no database velkk (dbname=)";
+}
+
+// The server not reached or refusing: --database says what is actually wrong, that the
+// settings were written, and fails.
+void DatabaseTest::refusalsSayWhatIsWrong()
+{
+    QFETCH(QString, harm);
+    QFETCH(QString, says);
+    const QString passfile = home->filePath(u"pgpass"_s);
+    QString conninfo = pg.conninfo();
+    if (harm == u"mode") {
+        QVERIFY(QFile::setPermissions(
+            passfile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (harm == u"user") {
+        conninfo.replace(u"user=station1"_s, u"user=station9"_s);
+    } else {
+        QFile pass(passfile);
+        QVERIFY(pass.open(QIODevice::Append));
+        pass.write("127.0.0.1:*:*:station1:station-pw\n");
+        conninfo.replace(u"dbname=velk"_s, u"dbname=velkk"_s);
+    }
+    const Run set = program({u"--database"_s, conninfo});
+    QFile::setPermissions(passfile, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(set.exitCode, 3);
+    const QString expected
+        = QString(says).replace(u"%1"_s, passfile).replace(u"%2"_s, QString::number(pg.port));
+    QVERIFY2(
+        set.out.contains(expected) || set.err.contains(expected), qPrintable(set.out + set.err));
+    QVERIFY2(set.err.contains(u"the settings were written all the same"_s), qPrintable(set.err));
+}
+
 void DatabaseTest::refusedRecordWaits()
 {
     QFETCH(QString, harm);
@@ -350,7 +395,10 @@ void DatabaseTest::refusedRecordWaits()
         conninfo.replace(u"host=127.0.0.1"_s, u"host=127.0.0.1 hostaddr=127.0.0.1"_s);
         conninfo.replace(u"host=127.0.0.1 "_s, u"host=velk.invalid "_s);
     }
-    QCOMPARE(program({u"--database"_s, conninfo}).exitCode, 0); // written, with a warning
+    // Written, and the command fails saying so.
+    const Run set = program({u"--database"_s, conninfo});
+    QCOMPARE(set.exitCode, 3);
+    QVERIFY2(set.err.contains(u"the settings were written all the same"_s), qPrintable(set.err));
     spool(1);
     const Run refused = program({u"--sync"_s});
     QCOMPARE(refused.exitCode, 3);
@@ -769,8 +817,9 @@ void DatabaseTest::tlsDecidedOnWhatLibpqUses()
         return;
     }
     // The server is verified, and it cannot be: nothing reaches it.
-    QCOMPARE(set.exitCode, 0);
-    QVERIFY2(set.err.contains(u"warning"_s) && !set.out.contains(u"server answered"_s),
+    QCOMPARE(set.exitCode, 3);
+    QVERIFY2(set.err.contains(u"the settings were written all the same"_s)
+            && !set.out.contains(u"server answered"_s),
         qPrintable(set.out + set.err));
     const Run sync = program({u"--sync"_s}, {}, environment);
     QCOMPARE(sync.exitCode, 3);
@@ -882,7 +931,7 @@ void DatabaseTest::serviceFilesAsLibpqReadsThem()
         QCOMPARE(set.exitCode, 2);
         QVERIFY2(set.err.contains(refused), qPrintable(set.err));
     } else {
-        QCOMPARE(set.exitCode, 0);
+        QCOMPARE(set.exitCode, 3); // written, the server not reached
         const Run sync = program({u"--sync"_s}, {}, environment);
         QCOMPARE(sync.exitCode, 3);
         QVERIFY2(sync.err.contains(u"certificate"_s), qPrintable(sync.err));
@@ -957,16 +1006,25 @@ void DatabaseTest::eightStationsAtOnce()
 
 void DatabaseTest::stationLoginsAreBounded()
 {
-    // A station's login made as the README makes one.
+    // A station's login made as the README makes one (its password asked by psql's
+    // \password, which is what the last statement stands for).
     QFile readme(QStringLiteral(VELK_SOURCE_DIR "/README.md"));
     QVERIFY(readme.open(QIODevice::ReadOnly));
     QStringList made;
-    for (const QString& line : QString::fromUtf8(readme.readAll()).split(u'\n'))
-        if (line.startsWith(u"psql -d velk -c \"CREATE ROLE room2"_s)
-            || line.startsWith(u"psql -d velk -c \"ALTER ROLE room2"_s))
+    bool passwordAsked = false;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(u'\n')) {
+        const QString psql = u"sudo -u postgres psql -d velk -c "_s;
+        if (line.startsWith(psql + u"\"CREATE ROLE room2"_s)
+            || line.startsWith(psql + u"\"ALTER ROLE room2"_s))
             for (const QString& part : line.split(u" -c \""_s).mid(1))
-                made << part.section(u'"', 0, 0).replace(u"'…'"_s, u"'room2-pw'"_s);
-    QCOMPARE(made.size(), 4);
+                made << part.section(u'"', 0, 0);
+        passwordAsked = passwordAsked || line == psql + u"'\\password room2'"_s;
+    }
+    QVERIFY(passwordAsked);
+    QVERIFY(!std::any_of(made.begin(), made.end(),
+        [](const QString& s) { return s.contains(u"PASSWORD"_s); })); // none to copy
+    made << u"ALTER ROLE room2 PASSWORD 'room2-pw'"_s;
+    QCOMPARE(made.size(), 5);
     for (const QString& statement : made)
         QVERIFY2(pg.sql(statement).isEmpty() && pg.error.isEmpty(), qPrintable(pg.error));
     QCOMPARE(as(u"room2"_s, u"room2-pw"_s, u"SHOW statement_timeout"_s), u"ok 15s"_s);

@@ -427,6 +427,18 @@
         <source>; keep it in the password file (~/.pgpass) instead, or use a client certificate</source>
         <translation>; храните его в файле паролей (~/.pgpass) или используйте сертификат клиента</translation>
     </message>
+    <message>
+        <source>nowhere: libpq ignores the password file %1, which others may open (chmod 600 %1)</source>
+        <translation>ниоткуда: libpq не читает файл паролей %1, который могут открыть другие (chmod 600 %1)</translation>
+    </message>
+    <message>
+        <source>the server asks for a password and libpq found none for host %1, port %2, database %3, user %4 (%5): a line of the password file must name each of them as written here, or *; libpq said: %6</source>
+        <translation>сервер требует пароль, а libpq не нашла его для хоста %1, порта %2, базы данных %3, пользователя %4 (%5): строка файла паролей должна называть каждый из них так, как здесь, или *; libpq: %6</translation>
+    </message>
+    <message>
+        <source>the server has no database %1 (dbname=); libpq said: %2</source>
+        <translation>на сервере нет базы данных %1 (dbname=); libpq: %2</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1286,6 +1298,10 @@ when the file is written</source>
     <message>
         <source>warning: the name holds characters that the US layout cannot type; at sign-in the operator first switches the keyboard layout: the desktop&apos;s, or on a desktop with one layout alone the program&apos;s own, to Russian, with Alt+Shift or Ctrl+Shift</source>
         <translation>предупреждение: в имени есть знаки, которых не набрать в раскладке US; при входе оператор сначала переключает раскладку: рабочего стола или, если у рабочего стола одна раскладка, собственную раскладку программы на русскую клавишами Alt+Shift или Ctrl+Shift</translation>
+    </message>
+    <message>
+        <source>%1; the settings were written all the same, and records wait until the server takes them</source>
+        <translation>%1; настройки всё равно записаны, и записи ждут, пока сервер их не примет</translation>
     </message>
 </context>
 </TS>
