@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QWindow>
@@ -207,6 +208,10 @@ void TForm1::signOut()
     // once the next operator has signed in.
     ahead_.forget();
     design_->discardTestPanel();
+    // The style's pictures of the panel's controls go too: the new panel's controls have
+    // palettes of their own, and the pictures kept for these would only fill the cache,
+    // test after test, up to its limit.
+    QPixmapCache::clear();
     RatingButtons = {};
     session_.reset(); // a test of no one
     // The sign-in panel as at start, before the About box's OK shows its fields.
