@@ -7,9 +7,10 @@ whole command). Starts PROGRAM with a settings file of its own that keeps result
 folder whose table already holds ROWS rows (default 20000, the fixture's rows repeated),
 then takes TESTS whole tests (default 100) one after the other in the same program, by
 real keys (XTest): the window menu, the About box's OK, a code and a name, F1, 112 times a
-digit and Return. After the first test and after every tenth it prints the program's
-resident memory (VmRSS), its threads and its open files, and at the end how each moved
-from the first test on.
+digit and Return. After the first test and after every tenth, once the files beside the
+table are made anew, it prints the program's resident memory (VmRSS), its threads and
+its open files, and at the end how each moved from the first test on (and the threads
+that came since).
 """
 import os
 import shutil
@@ -133,6 +134,14 @@ try:
         end = time.time() + 30
         while rows_of(table) < expected and time.time() < end:
             time.sleep(0.05)
+        # The files beside the table are made anew in the background after each record:
+        # measured once they are, not while they are being made.
+        beside = [home + "/results/results." + kind for kind in ("sav", "xlsx")]
+        while time.time() < end and not all(
+                os.path.exists(b) and os.path.getmtime(b) >= os.path.getmtime(table)
+                for b in beside):
+            time.sleep(0.05)
+        time.sleep(0.3)
         if rows_of(table) != expected:
             if os.environ.get("VELK_BENCH_SHOT"):
                 subprocess.run(["/usr/bin/python3", os.environ["VELK_BENCH_SHOT"], "/tmp/day-fail.png"])
