@@ -127,10 +127,17 @@ def run_startup(command):
 
 
 def cpu_seconds(pid):
-    """The process's user and system time so far."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """The process's CPU time so far, to the nanosecond: the scheduler's count of each of
+    its threads (/proc/PID/task/*/schedstat). The user and system times of /proc/PID/stat
+    come in clock ticks (10 ms), a tenth of a whole test's CPU."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def run_test(command, setup):
@@ -190,7 +197,7 @@ for name in ("program", "floor"):
     k = stats[name]["keys"]
     print("%-8s key to repaint over %d presses: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f"
           % (name, stats[name]["presses"], k["median"], k["p90"], k["p99"], k["max"]))
-    print("%-8s CPU per key %.3f ms (user + system over the 224 presses, median of %d)"
+    print("%-8s CPU per key %.3f ms (its threads' CPU over the 224 presses, median of %d)"
           % (name, stats[name]["cpu"], ROUNDS))
     print("%-8s start-up %.1f ms, peak RSS %.1f MiB (median of %d); peak RSS after a whole"
           " test %.1f MiB" % (name, stats[name]["startup"], stats[name]["startup_rss"] / 1024.0,
