@@ -184,8 +184,10 @@ void DisplayX11Test::highContrast()
     QVERIFY(countColour(shot, chosen, HighContrast::Accent) > chosen.width() * chosen.height() / 2);
     QCOMPARE(countColour(shot, other, HighContrast::Accent), 0);
     QVERIFY(ContrastRatio(HighContrast::Accent, HighContrast::Background) >= 7);
-    QVERIFY(ContrastRatio(HighContrast::Accent, HighContrast::Text) < 3
-        || ContrastRatio(HighContrast::Background, HighContrast::Text) >= 7);
+    // The others as the screen shows them: a white caption on a black face.
+    QVERIFY(countColour(shot, other, HighContrast::Text) > 20);
+    QVERIFY(
+        countColour(shot, other, HighContrast::Background) > other.width() * other.height() / 2);
     const int chosenFrame = runFromLeft(shot, chosen, HighContrast::Text);
     const int otherFrame = runFromLeft(shot, other, HighContrast::Text);
     QVERIFY2(chosenFrame >= 3 && chosenFrame > otherFrame,
