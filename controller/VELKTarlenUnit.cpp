@@ -355,7 +355,7 @@ void TForm1::showItem()
     const int statement = StatementNumber();
     mQuestion->setLines(
         {QString::fromUtf8(Resource::Variants(statement, Resource::VariantOfItem(ItemNumber())))});
-    gbQuestions->setTitle(QString::fromUtf8(Resource::Statements(statement)));
+    gbQuestions->showTitle(QString::fromUtf8(Resource::Statements(statement)));
     ahead_.nextStatement(*this, statement);
 }
 

@@ -6,9 +6,11 @@
 #include "ui/DialogFrames.h"
 #include "ui/Form1Layout.h"
 #include "ui/ResultsDialogs.h"
+#include "ui/TGroupBox.h"
 #include "ui/TMemo.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,6 +65,7 @@ private slots:
     void aboutBoxHasADialogFrame();
     void dialogsFramedWhereNoWindowManagerIs();
     void instructionWholeInItsMemo();
+    void statementBoxAsAWholePaintShowsIt();
     void windowMenuByTheKeysThatReachIt();
     void commandsWholeInMessageBoxes_data();
     void commandsWholeInMessageBoxes();
@@ -121,6 +124,49 @@ void WindowX11Test::dialogsFramedWhereNoWindowManagerIs()
     } else {
         QVERIFY(edge != text);
         QTRY_VERIFY(box.frameGeometry().size() != box.geometry().size());
+    }
+}
+
+void WindowX11Test::statementBoxAsAWholePaintShowsIt()
+{
+    // A new statement repaints only the band of the box its title lies in: after each
+    // one, from the longest title to the shortest and back, the box on the screen is the
+    // toolkit's box with that title, drawn whole on the panel's background (the variant's
+    // memo aside).
+    InstallFontStandIns();
+    AppFixture app({}, {}, nullptr, true);
+    TForm1& f = *app.form;
+    QTRY_VERIFY(f.isVisible() && f.width() > 100);
+    app.toInstructions();
+    app.click(f.bbTest);
+    QTRY_COMPARE(f.ScreenState(), ssTesting);
+    TGroupBox* box = f.gbQuestions;
+    const QRect memo = f.mQuestion->geometry();
+    auto withoutMemo = [&memo](QImage image) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+        for (int y = memo.top(); y <= memo.bottom(); ++y)
+            for (int x = memo.left(); x <= memo.right(); ++x)
+                image.setPixel(x, y, 0);
+        return image;
+    };
+    for (int item = 1; item <= Resource::ItemCount; ++item) {
+        if (item % Resource::VariantCount == 1) {
+            const QImage screen
+                = settledScreen().copy(QRect(box->mapToGlobal(QPoint()), box->size()));
+            QWidget backdrop;
+            backdrop.setPalette(box->parentWidget()->palette());
+            backdrop.setAutoFillBackground(true);
+            backdrop.resize(box->size());
+            QGroupBox toolkits(&backdrop);
+            toolkits.setFont(box->font());
+            toolkits.setPalette(box->palette());
+            toolkits.setGeometry(box->rect());
+            toolkits.setTitle(box->title());
+            QVERIFY2(withoutMemo(screen) == withoutMemo(backdrop.grab().toImage()),
+                qPrintable(u"statement %1"_s.arg(f.StatementNumber())));
+        }
+        app.rate(1);
+        app.next();
     }
 }
 

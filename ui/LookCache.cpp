@@ -11,10 +11,13 @@ void LookCache::draw(
         painter.drawImage(0, 0, look(widget, key, paint));
 }
 
-const QImage& LookCache::look(const QWidget& widget, const QString& key, const Paint& paint)
+const QImage& LookCache::look(
+    const QWidget& widget, const QString& key, const Paint& paint, QSize size)
 {
     static const QImage none;
-    if (widget.size().isEmpty())
+    if (!size.isValid())
+        size = widget.size();
+    if (size.isEmpty())
         return none;
     qsizetype found = 0;
     while (found < looks_.size() && looks_[found].first != key)
@@ -22,7 +25,7 @@ const QImage& LookCache::look(const QWidget& widget, const QString& key, const P
     if (found == looks_.size()) {
         const qreal ratio = widget.devicePixelRatioF();
         // Opaque, so that drawing it is a copy.
-        QImage look(widget.size() * ratio, QImage::Format_RGB32);
+        QImage look(size * ratio, QImage::Format_RGB32);
         look.setDevicePixelRatio(ratio);
         QPainter onLook(&look);
         onLook.setFont(widget.font());

@@ -32,8 +32,10 @@ public:
     // painter has the widget's font; `paint` must cover every pixel.
     void draw(QPainter& painter, const QWidget& widget, const QString& key, const Paint& paint);
     // The same look, painted and kept (when it is not kept yet) without being drawn:
-    // a look painted ahead, while nothing waits for it.
-    const QImage& look(const QWidget& widget, const QString& key, const Paint& paint);
+    // a look painted ahead, while nothing waits for it. With a `size`, the look is the
+    // widget's face in that rectangle at its origin only (a band of it).
+    const QImage& look(
+        const QWidget& widget, const QString& key, const Paint& paint, QSize size = QSize());
     void clear() { looks_.clear(); }
 
 private:

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+
 namespace {
 
 // Whether the style draws a box's frame alike under every title that is not empty, and
@@ -94,25 +96,76 @@ void TGroupBox::paintFace(QPainter& painter, const QString& title)
         option.palette, option.state & QStyle::State_Enabled, title, QPalette::NoRole);
 }
 
+QRect TGroupBox::titleBand(const QStyleOptionGroupBox& option) const
+{
+    const QRect label
+        = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    // Half a line more below the label, for what a glyph draws beyond its line.
+    const int bottom = label.bottom() + label.height() / 2 + 1;
+    return QRect(0, 0, width(), std::clamp(bottom + 1, 0, height()));
+}
+
 void TGroupBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QString shown = title();
-    looks_.draw(painter, *this, lookOf(shown),
-        [this, &shown](QPainter& onLook) { paintFace(onLook, shown); });
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const LookCache::Paint face = [this, &shown](QPainter& onLook) { paintFace(onLook, shown); };
+    if (!frameApartFromTitle(*style(), option)) {
+        looks_.draw(painter, *this, lookOf(shown), face);
+        return;
+    }
+    // The frame kept, and over it the band with the title: a face of the box's size
+    // made for each title would be copied whole, though only its band differs.
+    if (size().isEmpty())
+        return;
+    QStyleOptionGroupBox frame = option;
+    frame.subControls &= ~QStyle::SC_GroupBoxLabel;
+    painter.drawImage(0, 0,
+        frames_.look(*this, lookOf(QString()),
+            [this, &frame](QPainter& onFrame) { paintFrame(onFrame, frame); }));
+    painter.drawImage(0, 0, titles_.look(*this, lookOf(shown), face, titleBand(option).size()));
 }
 
 void TGroupBox::prepareTitle(const QString& title)
 {
     if (!isVisible())
         return; // nothing to show it on (and a hidden parent is not to be rendered)
-    looks_.look(
-        *this, lookOf(title), [this, &title](QPainter& onLook) { paintFace(onLook, title); });
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.text = title;
+    const LookCache::Paint face = [this, &title](QPainter& onLook) { paintFace(onLook, title); };
+    if (frameApartFromTitle(*style(), option))
+        titles_.look(*this, lookOf(title), face, titleBand(option).size());
+    else
+        looks_.look(*this, lookOf(title), face);
+}
+
+void TGroupBox::showTitle(const QString& title)
+{
+    if (title == this->title())
+        return;
+    QStyleOptionGroupBox before;
+    initStyleOption(&before);
+    QStyleOptionGroupBox after = before;
+    after.text = title;
+    if (!isVisible() || !updatesEnabled() || !frameApartFromTitle(*style(), before)
+        || !frameApartFromTitle(*style(), after)) {
+        setTitle(title);
+        return;
+    }
+    // The toolkit's box repaints itself whole on a new title.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setTitle(title);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(titleBand(before) | titleBand(after));
 }
 
 void TGroupBox::forgetLooks()
 {
     looks_.clear();
     frames_.clear();
+    titles_.clear();
     beneath_ = {};
 }

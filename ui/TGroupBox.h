@@ -20,6 +20,9 @@ public:
     // Paints the face the box will have with `title`, unless it is kept already or the
     // box is hidden; nothing on the screen changes.
     void prepareTitle(const QString& title);
+    // Sets the title. Where the frame is drawn apart from the title, only the band the
+    // titles lie in is repainted: the frame and what the box holds stay as they are.
+    void showTitle(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,8 +36,12 @@ private:
     // left out), clipped where controls inside cover the box.
     void paintFrame(QPainter& painter, QStyleOptionGroupBox option);
     void forgetLooks();
+    // The band across the box from its top to below the title `option` has: a title is
+    // drawn nowhere else.
+    QRect titleBand(const QStyleOptionGroupBox& option) const;
 
     LookCache looks_{2}; // the title shown and the one painted ahead
     LookCache frames_{1}; // the face without its title, where the style allows
+    LookCache titles_{2}; // the band of the face with the title, over the frame kept
     QPixmap beneath_; // the parent's pixels beneath the box
 };
