@@ -96,13 +96,13 @@ void TGroupBox::paintFace(QPainter& painter, const QString& title)
         option.palette, option.state & QStyle::State_Enabled, title, QPalette::NoRole);
 }
 
-QRect TGroupBox::titleBand(const QStyleOptionGroupBox& option) const
+QRect TGroupBox::titleBand() const
 {
-    const QRect label
-        = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
-    // Half a line more below the label, for what a glyph draws beyond its line.
-    const int bottom = label.bottom() + label.height() / 2 + 1;
-    return QRect(0, 0, width(), std::clamp(bottom + 1, 0, height()));
+    // The style sets a title one pixel down in a line of the font's height and two
+    // pixels more, whatever its text (so no text is measured here); half a line more
+    // below it, for what a glyph draws beyond its line.
+    const int line = fontMetrics().height() + 2;
+    return QRect(0, 0, width(), std::min(height(), 1 + line + line / 2 + 1));
 }
 
 void TGroupBox::paintEvent(QPaintEvent*)
@@ -125,7 +125,7 @@ void TGroupBox::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0,
         frames_.look(*this, lookOf(QString()),
             [this, &frame](QPainter& onFrame) { paintFrame(onFrame, frame); }));
-    painter.drawImage(0, 0, titles_.look(*this, lookOf(shown), face, titleBand(option).size()));
+    painter.drawImage(0, 0, titles_.look(*this, lookOf(shown), face, titleBand().size()));
 }
 
 void TGroupBox::prepareTitle(const QString& title)
@@ -137,7 +137,7 @@ void TGroupBox::prepareTitle(const QString& title)
     option.text = title;
     const LookCache::Paint face = [this, &title](QPainter& onLook) { paintFace(onLook, title); };
     if (frameApartFromTitle(*style(), option))
-        titles_.look(*this, lookOf(title), face, titleBand(option).size());
+        titles_.look(*this, lookOf(title), face, titleBand().size());
     else
         looks_.look(*this, lookOf(title), face);
 }
@@ -159,7 +159,7 @@ void TGroupBox::showTitle(const QString& title)
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setTitle(title);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    update(titleBand(before) | titleBand(after));
+    update(titleBand());
 }
 
 void TGroupBox::forgetLooks()

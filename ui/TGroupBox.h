@@ -36,9 +36,9 @@ private:
     // left out), clipped where controls inside cover the box.
     void paintFrame(QPainter& painter, QStyleOptionGroupBox option);
     void forgetLooks();
-    // The band across the box from its top to below the title `option` has: a title is
-    // drawn nowhere else.
-    QRect titleBand(const QStyleOptionGroupBox& option) const;
+    // The band across the box from its top to below its title's line: a title is drawn
+    // nowhere else.
+    QRect titleBand() const;
 
     LookCache looks_{2}; // the title shown and the one painted ahead
     LookCache frames_{1}; // the face without its title, where the style allows
