@@ -16,17 +16,20 @@ ratios program/floor. SOUND_FLOOR (bench/floor_window.cpp built as floor_window_
 is the floor that also plays one embedded WAVE at start through the sound server's
 client library, as the program does: given, it is started STARTS times as well, and the
 program's start-up and peak RSS are also compared with it. Run with a sound server
-(tests/with-servers.sh --pulse) for the sound to be played at all. With VELK_BENCH_JOURNAL=1 in the environment the program keeps
+(tests/with-servers.sh --pulse) for the sound to be played at all. VELK_BENCH_RUNNER is a
+command both are run under (bench/windows_latency.sh gives Wine's). With VELK_BENCH_JOURNAL=1 in the environment the program keeps
 results (a settings file of its own names a results folder), so that every choice and
 confirmation is journaled as it is made: run it with and without to compare.
 """
 import os
 import select
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from Xlib import X, XK, display
 from Xlib.ext import damage, xtest
@@ -35,6 +38,12 @@ PROGRAM, FLOOR = sys.argv[1], sys.argv[2]
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 STARTS = int(sys.argv[4]) if len(sys.argv) > 4 else 15
 SOUND_FLOOR = sys.argv[5] if len(sys.argv) > 5 else None
+# What both run under, such as Wine (bench/windows_latency.sh): its process is the one
+# measured (Wine runs a program in the process it was started as).
+RUNNER = os.environ.get("VELK_BENCH_RUNNER", "").split()
+# A folder for the screen at item 1 and after the last key of each test, to see that the
+# keys went where they were meant to.
+SHOTS = os.environ.get("VELK_BENCH_SHOTS")
 
 d = display.Display()
 d.damage_query_version()
@@ -64,6 +73,69 @@ def quiet(ms=60):
     """Waits until the screen has not changed for `ms` milliseconds."""
     while next_damage(ms / 1000.0) is not None:
         pass
+
+
+def shoot(path):
+    """The whole screen as a PNG file."""
+    g = root.get_geometry()
+    pixels = root.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF).data
+    rows = bytearray()
+    for y in range(g.height):
+        rows.append(0)
+        line = pixels[y * g.width * 4:(y + 1) * g.width * 4]
+        for x in range(g.width):
+            rows += bytes((line[4 * x + 2], line[4 * x + 1], line[4 * x]))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n"
+                + chunk(b"IHDR", struct.pack(">IIBBBBB", g.width, g.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+
+
+def shown(title, seconds=15.0):
+    """The first shown window whose name matches `title`, waiting up to `seconds`."""
+    end = time.perf_counter() + seconds
+    while True:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        if time.perf_counter() >= end:
+            return None
+        time.sleep(0.1)
+
+
+def focus(title):
+    """Gives the keyboard to the window whose name matches `title`, once it is shown (Wine
+    on a bare X server gives it to no window of its own by itself)."""
+    window = shown(title)
+    if not window:
+        sys.exit("no window named %s came up" % title)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
+    quiet(300)
+
+
+def click_ok(title):
+    """Clicks the button centred at the foot of the window whose name matches `title`
+    (the About box's OK) and waits until the window is gone."""
+    window = shown(title)
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                              capture_output=True, text=True).stdout
+    g = dict(line.split("=", 1) for line in geometry.split())
+    x = int(g["X"]) + int(g["WIDTH"]) // 2
+    y = int(g["Y"]) + int(g["HEIGHT"]) - 12
+    xtest.fake_input(d, X.MotionNotify, x=x, y=y)
+    xtest.fake_input(d, X.ButtonPress, 1)
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+    end = time.perf_counter() + 15.0
+    while shown(title, 0) and time.perf_counter() < end:
+        time.sleep(0.1)
+    quiet(300)
 
 
 def keycode(name):
@@ -108,7 +180,7 @@ def start(command):
             f.write("[Results]\nDirectory=%s/results\n" % home)
     quiet()
     t0 = time.perf_counter()
-    proc = subprocess.Popen([command], env=env, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(RUNNER + [command], env=env, stderr=subprocess.DEVNULL)
     t1 = next_damage(20.0)
     quiet(300)
     return proc, None if t1 is None else (t1 - t0) * 1000.0
@@ -140,23 +212,92 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def thread_cpu(pid):
+    """Each thread's CPU so far in seconds, by the thread's name."""
+    by_name = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                name = f.read().strip()
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                ns = int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        name = "main" if task == str(pid) else name
+        by_name[name] = by_name.get(name, 0) + ns / 1e9
+    return by_name
+
+
+def settle(pid, spawned):
+    """Waits until the start sound has played out and the process has then spent no CPU
+    for 300 ms. The sound (2.5 s) may begin up to 2 s after the window (a null sink wakes
+    in its own time): so no sooner than 6 s after the spawn, 12 s at most. A subject is
+    on the instruction longer than that; keys pressed meanwhile would count the start
+    sound as theirs."""
+    end = spawned + 12.0
+    while time.perf_counter() < spawned + 6.0:
+        time.sleep(0.1)
+    last = cpu_seconds(pid)
+    while time.perf_counter() < end:
+        time.sleep(0.3)
+        now = cpu_seconds(pid)
+        if now - last < 1e-4:
+            return
+        last = now
+
+
+def kind_of(item, key):
+    """The kind of a press: a digit, Enter within a statement, Enter that brings the next
+    statement (on its 8th variant), Enter on the last item."""
+    if key != "Return":
+        return "digit"
+    if item == 112:
+        return "Return 112"
+    return "Return, statement" if item % 8 == 0 else "Return"
+
+
 def run_test(command, setup):
+    spawned = time.perf_counter()
     proc, _ = start(command)
-    xtest.fake_input(d, X.MotionNotify, x=600, y=600)
+    # Under Wine on a bare X server the keys go to the window under the pointer: there
+    # it rests where the About box comes up, over the main window before and after.
+    xtest.fake_input(d, X.MotionNotify, x=512 if RUNNER else 600, y=400 if RUNNER else 600)
     d.sync()
     for keys in setup:
+        if keys[0] == "focus":
+            focus(keys[1])
+            continue
+        if keys[0] == "click OK":
+            click_ok(keys[1])
+            continue
         press(*keys)
+        quiet(300)  # a menu or a box may come up a while after its first pixels
+    settle(proc.pid, spawned)
+    if SHOTS:
+        shoot(os.path.join(SHOTS, "%s-item-1.png" % os.path.basename(command)))
+    threads0 = thread_cpu(proc.pid)
     cpu0 = cpu_seconds(proc.pid)
     latencies = []
+    kinds = {}
     for item in range(1, 113):
         for key in (str((item - 1) % 5 + 1), "Return"):
+            before = cpu_seconds(proc.pid)
             ms = press(key)
+            spent = (cpu_seconds(proc.pid) - before) * 1000.0
+            kind = kinds.setdefault(kind_of(item, key), ([], []))
+            kind[1].append(spent)
             if ms is not None:
                 latencies.append(ms)
+                kind[0].append(ms)
     cpu = (cpu_seconds(proc.pid) - cpu0) * 1000.0 / 224
+    threads1 = thread_cpu(proc.pid)
+    if SHOTS:
+        quiet(300)
+        shoot(os.path.join(SHOTS, "%s-after-112.png" % os.path.basename(command)))
+    threads = {n: (threads1[n] - threads0.get(n, 0)) * 1000.0 / 224 for n in threads1}
     rss = peak_rss_kib(proc.pid)
     stop(proc)
-    return rss, latencies, cpu
+    return rss, latencies, cpu, kinds, threads
 
 
 def summary(values):
@@ -171,6 +312,12 @@ def summary(values):
 # To item 1: the window menu, the About box, OK, a code and a name, F1.
 PROGRAM_SETUP = [("space", ("Alt_L",)), ("Up",), ("Return",), ("Return",), ("1",), ("Tab",),
                  ("2",), ("Return",), ("F1",)]
+# The same under Wine, each window given the keyboard as it comes up and the About box's OK
+# clicked: on a bare X server Wine hands the keys of a box closed by Return on to the
+# window beneath, whose name field then has the focus.
+WINE_SETUP = [("focus", "^VELK - "), ("space", ("Alt_L",)), ("Up",), ("Return",),
+              ("click OK", "^О программе$"), ("focus", "^VELK - "), ("1",), ("Tab",), ("2",),
+              ("Return",), ("F1",)]
 
 starts = {"program": [], "floor": [], "sound floor": []}
 tests = {"program": [], "floor": []}
@@ -180,25 +327,40 @@ for r in range(STARTS):
     if SOUND_FLOOR:
         starts["sound floor"].append(run_startup(SOUND_FLOOR))
 for r in range(ROUNDS):
-    tests["program"].append(run_test(PROGRAM, PROGRAM_SETUP))
+    tests["program"].append(run_test(PROGRAM, WINE_SETUP if RUNNER else PROGRAM_SETUP))
     tests["floor"].append(run_test(FLOOR, []))
 
 stats = {}
 for name in ("program", "floor"):
-    keys = [ms for _, lat, _ in tests[name] for ms in lat]
+    keys = [ms for _, lat, _, _, _ in tests[name] for ms in lat]
     stats[name] = {
         "keys": summary(keys),
         "presses": len(keys),
         "startup": statistics.median([s for s, _ in starts[name] if s is not None]),
         "startup_rss": statistics.median([rss for _, rss in starts[name]]),
-        "test_rss": statistics.median([rss for rss, _, _ in tests[name]]),
-        "cpu": statistics.median([cpu for _, _, cpu in tests[name]]),
+        "test_rss": statistics.median([rss for rss, _, _, _, _ in tests[name]]),
+        "cpu": statistics.median([cpu for _, _, cpu, _, _ in tests[name]]),
     }
     k = stats[name]["keys"]
     print("%-8s key to repaint over %d presses: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f"
           % (name, stats[name]["presses"], k["median"], k["p90"], k["p99"], k["max"]))
     print("%-8s CPU per key %.3f ms (its threads' CPU over the 224 presses, median of %d)"
           % (name, stats[name]["cpu"], ROUNDS))
+    for kind in ("digit", "Return", "Return, statement", "Return 112"):
+        lat = [ms for t in tests[name] for ms in t[3].get(kind, ([], []))[0]]
+        spent = [ms for t in tests[name] for ms in t[3].get(kind, ([], []))[1]]
+        if not spent:
+            continue
+        k = summary(lat)
+        c = summary(spent)
+        print("%-8s   %-17s x%-3d key median %.2f ms, p99 %.2f; CPU median %.3f ms, mean %.3f,"
+              " p99 %.3f" % (name, kind, len(spent) // max(1, len(tests[name])), k["median"],
+                             k["p99"], c["median"], statistics.mean(spent), c["p99"]))
+    print("%-8s   CPU per key by round: %s" % (name, ", ".join("%.3f" % t[2] for t in tests[name])))
+    names = sorted({n for t in tests[name] for n in t[4]})
+    print("%-8s   CPU per key by thread: %s" % (name, ", ".join(
+        "%s %.3f" % (n, statistics.median([t[4].get(n, 0.0) for t in tests[name]]))
+        for n in names)))
     print("%-8s start-up %.1f ms, peak RSS %.1f MiB (median of %d); peak RSS after a whole"
           " test %.1f MiB" % (name, stats[name]["startup"], stats[name]["startup_rss"] / 1024.0,
                               STARTS, stats[name]["test_rss"] / 1024.0))
