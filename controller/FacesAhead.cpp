@@ -14,7 +14,6 @@ void FacesAhead::firstItem(Ui::TestPanel& panel, const RatingButtonSet& buttons)
             buttons[n]->prepareFace(true, true, clRed);
         panel.sbEnterTask->prepareFace(false, true);
         panel.sbEnterTask->prepareFace(false, false);
-        panel.StatusBar1->preparePanelText(1, StatusTexts::ItemCounter(1));
         for (const std::optional<int> rating : {std::optional<int>{}, {1}, {2}, {3}, {4}, {5}}) {
             panel.StatusBar1->preparePanelText(2, StatusTexts::Answer(rating));
             panel.StatusBar1->preparePanelText(3, StatusTexts::Hint(rating));
@@ -31,14 +30,4 @@ void FacesAhead::nextStatement(Ui::TestPanel& panel, int statement)
             panel.gbQuestions->prepareTitle(QString::fromUtf8(Resource::Statements(next)));
         });
     }
-}
-
-void FacesAhead::nextCounter(Ui::TestPanel& panel, std::function<int()> current, int next)
-{
-    if (next > Resource::ItemCount)
-        return;
-    afterNextFrame([&panel, current = std::move(current), next] {
-        if (current() + 1 == next)
-            panel.StatusBar1->preparePanelText(1, StatusTexts::ItemCounter(next));
-    });
 }

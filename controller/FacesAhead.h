@@ -27,9 +27,6 @@ public:
     void firstItem(Ui::TestPanel& panel, const RatingButtonSet& buttons);
     // The title of the statement after `statement`, once per statement.
     void nextStatement(Ui::TestPanel& panel, int statement);
-    // The counter of item `next`, while `current` still tells that the item before it
-    // is the one being answered.
-    void nextCounter(Ui::TestPanel& panel, std::function<int()> current, int next);
 
 private:
     std::vector<std::function<void()>> work_;

@@ -70,13 +70,10 @@ TForm1::TForm1(SystemServices& services, const OperatorSettings& settings, QWidg
     connect(signIn_.get(), &SignInStages::passwordRefused, this, &TForm1::operatorPasswordRefused);
     setAccessibleDescription(StartHint());
     session_.setOperator(settings_.OperatorUserName, ProgramVersion);
-    // The rating chosen is told to a reader, and the counter that Enter brings on is
-    // painted once the rating is on the screen.
-    connect(&session_, &TestSession::ratingChosen, this, [this](int item, int rating) {
+    // The rating chosen is told to a reader.
+    connect(&session_, &TestSession::ratingChosen, this, [this](int, int rating) {
         if (rating >= 1 && rating <= 5)
             readerLine_->say(RatingChosen.arg(RatingButtons[rating]->accessibleName()));
-        ahead_.nextCounter(
-            *this, [this] { return ItemNumber(); }, item + 1);
     });
     design_ = std::make_unique<Form1Design>(*this, *this, *this, *this);
 

@@ -118,6 +118,7 @@ private slots:
     void boxLooksAsTheToolkits_data();
     void boxLooksAsTheToolkits();
     void facesComeBack();
+    void panelWithoutFacesLooksAlike();
 };
 
 Q_DECLARE_METATYPE(Change<ButtonScene>)
@@ -293,6 +294,19 @@ void LooksTest::facesComeBack()
     }
     panels.bar.setPanelText(3, first);
     QCOMPARE(face(panels.control()), firstFace);
+}
+
+// A panel that paints each text on itself (the counter's) looks as one that keeps faces.
+void LooksTest::panelWithoutFacesLooksAlike()
+{
+    PanelScene kept;
+    PanelScene direct;
+    direct.bar.setPanelKeepsFaces(3, false);
+    for (const QString& text : {u"1-й ответ из 112"_s, u"112-й ответ из 112"_s, QString()}) {
+        kept.bar.setPanelText(3, text);
+        direct.bar.setPanelText(3, text);
+        QCOMPARE(face(direct.control()), face(kept.control()));
+    }
 }
 
 QTEST_MAIN(LooksTest)

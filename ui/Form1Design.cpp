@@ -40,6 +40,8 @@ bool Form1Design::makeTestPanel()
     for (QWidget* control : window_.paTest->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->show();
     placeStatusBar();
+    // The item counter shows each of its texts once a test.
+    test_.StatusBar1->setPanelKeepsFaces(1, false);
     // The tab order runs on from the test panel into the sign-in panel, as one layout
     // would have it.
     for (const auto& [before, after] :

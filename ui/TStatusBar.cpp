@@ -25,10 +25,16 @@ public:
         });
     }
 
+    void setKeepsFaces(bool keeps)
+    {
+        keepsFaces_ = keeps;
+        looks_.clear();
+    }
+
     // Paints ahead the face the panel has with `shown` as its text.
     void prepareText(const QString& shown)
     {
-        if (!isVisible())
+        if (!isVisible() || !keepsFaces_)
             return;
         looks_.look(
             *this, lookOf(shown), [this, &shown](QPainter& onLook) { paintLook(onLook, shown); });
@@ -39,6 +45,10 @@ protected:
     {
         QPainter painter(this);
         const QString shown = text();
+        if (!keepsFaces_) {
+            paintLook(painter, shown);
+            return;
+        }
         looks_.draw(painter, *this, lookOf(shown),
             [this, &shown](QPainter& onLook) { paintLook(onLook, shown); });
     }
@@ -72,6 +82,7 @@ private:
 
     LookCache looks_;
     LookCache blank_{1};
+    bool keepsFaces_ = true;
 };
 
 } // namespace
@@ -114,6 +125,11 @@ void TStatusBar::setPanelText(int n, const QString& text)
 void TStatusBar::preparePanelText(int n, const QString& text)
 {
     static_cast<StatusPanel*>(Panel(n))->prepareText(text);
+}
+
+void TStatusBar::setPanelKeepsFaces(int n, bool keeps)
+{
+    static_cast<StatusPanel*>(Panel(n))->setKeepsFaces(keeps);
 }
 
 void TStatusBar::setScale(qreal scale)

@@ -18,8 +18,13 @@ public:
     void setPanelText(int n, const QString& text);
     QLabel* Panel(int n) const;
     // Paints ahead, while nothing waits for it, the face panel n has with `text`: showing
-    // that text later is a blit. Nothing while the bar is hidden.
+    // that text later is a blit. Nothing while the bar is hidden, or for a panel that
+    // keeps no faces.
     void preparePanelText(int n, const QString& text);
+    // Whether panel n keeps the faces it has shown (the default). A panel whose texts
+    // seldom come back (a counter) paints each one on itself: a face painted on an image
+    // first and then copied costs more than the text painted once.
+    void setPanelKeepsFaces(int n, bool keeps);
     // The panels' widths at this scale of the design (a window drawn smaller than its
     // design).
     void setScale(qreal scale);
