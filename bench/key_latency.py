@@ -5,21 +5,27 @@ usage: key_latency.py PROGRAM FLOOR [ROUNDS [STARTS [SOUND_FLOOR]]]
 Run on a bare X server of its own with a session bus, as a desktop has one
 (tests/with-servers.sh --x 1024x768 -- dbus-run-session -- ...); README shows the whole
 command. PROGRAM is the questionnaire, FLOOR a maximised Qt window with one label that
-changes on each key. Always alternating between the two:
+changes on each key (bench/floor_window.cpp). Always alternating between them:
   - STARTS start-ups each (default 15): from spawn to the first DAMAGE notification on
     the screen, and the peak RSS (VmHWM) once the screen has settled;
   - ROUNDS whole tests each (default 3): for 224 presses (112 x a digit and Return, the
-    program taken to item 1 first), from the XTest key press, sent and synced, to the
-    first DAMAGE notification after it; and the peak RSS after the whole test.
+    program taken to item 1 first and the start sound let play out), from the XTest key
+    press, sent and synced, to the first DAMAGE notification after it; the CPU each
+    press costs (every thread's, until the screen is quiet), by kind of key (a digit,
+    Enter, the Enter that brings a statement, the last Enter), by round and by thread;
+    and the peak RSS after the whole test. Each round also runs FLOOR --texts, the floor
+    of the program's own texts in plain labels (VELK_BENCH_TEXTS=0 leaves it out).
 It prints median, p90, p99 and max of the key figures, medians of the others, and the
-ratios program/floor. SOUND_FLOOR (bench/floor_window.cpp built as floor_window_sound)
-is the floor that also plays one embedded WAVE at start through the sound server's
-client library, as the program does: given, it is started STARTS times as well, and the
-program's start-up and peak RSS are also compared with it. Run with a sound server
-(tests/with-servers.sh --pulse) for the sound to be played at all. VELK_BENCH_RUNNER is a
-command both are run under (bench/windows_latency.sh gives Wine's). With VELK_BENCH_JOURNAL=1 in the environment the program keeps
-results (a settings file of its own names a results folder), so that every choice and
-confirmation is journaled as it is made: run it with and without to compare.
+ratios program/floor (the CPU also as the median of the rounds' ratios).
+SOUND_FLOOR (floor_window.cpp built as floor_window_sound) is the floor that also plays
+one embedded WAVE at start through the sound server's client library, as the program
+does: given, it is started STARTS times as well, and the program's start-up and peak RSS
+are also compared with it. Run with a sound server (tests/with-servers.sh --pulse) for
+the sound to be played at all. VELK_BENCH_RUNNER is a command all are run under
+(bench/windows_latency.sh gives Wine's); VELK_BENCH_SHOTS a folder for the screen at
+item 1 and after the last key. With VELK_BENCH_JOURNAL=1 the program keeps results (a
+settings file of its own names a results folder), so that every choice and confirmation
+is journaled as it is made: run it with and without to compare.
 """
 import os
 import select
@@ -44,6 +50,9 @@ RUNNER = os.environ.get("VELK_BENCH_RUNNER", "").split()
 # A folder for the screen at item 1 and after the last key of each test, to see that the
 # keys went where they were meant to.
 SHOTS = os.environ.get("VELK_BENCH_SHOTS")
+# The floor of the program's texts (floor_window --texts) also takes each round's test,
+# unless VELK_BENCH_TEXTS=0.
+TEXTS = os.environ.get("VELK_BENCH_TEXTS", "1") != "0"
 
 d = display.Display()
 d.damage_query_version()
@@ -168,11 +177,12 @@ def peak_rss_kib(pid):
 
 
 def start(command):
+    """`command` is the program's path and its arguments."""
     """The started process and its start-up in ms (None without a first paint)."""
     home = tempfile.mkdtemp()
     env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_CONFIG_DIRS=home + "/etc",
                XDG_STATE_HOME=home + "/state")
-    if os.environ.get("VELK_BENCH_JOURNAL") == "1" and command == PROGRAM:
+    if os.environ.get("VELK_BENCH_JOURNAL") == "1" and command == [PROGRAM]:
         os.makedirs(home + "/VELK", mode=0o700)
         os.makedirs(home + "/results", mode=0o700)
         with open(os.open(home + "/VELK/VELK-Q12.conf", os.O_CREAT | os.O_WRONLY, 0o600),
@@ -180,7 +190,7 @@ def start(command):
             f.write("[Results]\nDirectory=%s/results\n" % home)
     quiet()
     t0 = time.perf_counter()
-    proc = subprocess.Popen(RUNNER + [command], env=env, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(RUNNER + command, env=env, stderr=subprocess.DEVNULL)
     t1 = next_damage(20.0)
     quiet(300)
     return proc, None if t1 is None else (t1 - t0) * 1000.0
@@ -274,7 +284,7 @@ def run_test(command, setup):
         quiet(300)  # a menu or a box may come up a while after its first pixels
     settle(proc.pid, spawned)
     if SHOTS:
-        shoot(os.path.join(SHOTS, "%s-item-1.png" % os.path.basename(command)))
+        shoot(os.path.join(SHOTS, "%s-item-1.png" % "".join(map(os.path.basename, command))))
     threads0 = thread_cpu(proc.pid)
     cpu0 = cpu_seconds(proc.pid)
     latencies = []
@@ -293,7 +303,7 @@ def run_test(command, setup):
     threads1 = thread_cpu(proc.pid)
     if SHOTS:
         quiet(300)
-        shoot(os.path.join(SHOTS, "%s-after-112.png" % os.path.basename(command)))
+        shoot(os.path.join(SHOTS, "%s-after-112.png" % "".join(map(os.path.basename, command))))
     threads = {n: (threads1[n] - threads0.get(n, 0)) * 1000.0 / 224 for n in threads1}
     rss = peak_rss_kib(proc.pid)
     stop(proc)
@@ -319,62 +329,91 @@ WINE_SETUP = [("focus", "^VELK - "), ("space", ("Alt_L",)), ("Up",), ("Return",)
               ("click OK", "^О программе$"), ("focus", "^VELK - "), ("1",), ("Tab",), ("2",),
               ("Return",), ("F1",)]
 
+PROGRAM_COMMAND, FLOOR_COMMAND, TEXTS_COMMAND = [PROGRAM], [FLOOR], [FLOOR, "--texts"]
+NAMES = ("program", "floor", "texts floor") if TEXTS else ("program", "floor")
 starts = {"program": [], "floor": [], "sound floor": []}
-tests = {"program": [], "floor": []}
+tests = {name: [] for name in NAMES}
 for r in range(STARTS):
-    starts["program"].append(run_startup(PROGRAM))
-    starts["floor"].append(run_startup(FLOOR))
+    starts["program"].append(run_startup(PROGRAM_COMMAND))
+    starts["floor"].append(run_startup(FLOOR_COMMAND))
     if SOUND_FLOOR:
-        starts["sound floor"].append(run_startup(SOUND_FLOOR))
+        starts["sound floor"].append(run_startup([SOUND_FLOOR]))
 for r in range(ROUNDS):
-    tests["program"].append(run_test(PROGRAM, WINE_SETUP if RUNNER else PROGRAM_SETUP))
-    tests["floor"].append(run_test(FLOOR, []))
+    tests["program"].append(run_test(PROGRAM_COMMAND, WINE_SETUP if RUNNER else PROGRAM_SETUP))
+    tests["floor"].append(run_test(FLOOR_COMMAND, []))
+    if TEXTS:
+        tests["texts floor"].append(run_test(TEXTS_COMMAND, []))
 
+KINDS = ("digit", "Return", "Return, statement", "Return 112")
 stats = {}
-for name in ("program", "floor"):
+for name in NAMES:
     keys = [ms for _, lat, _, _, _ in tests[name] for ms in lat]
     stats[name] = {
         "keys": summary(keys),
         "presses": len(keys),
-        "startup": statistics.median([s for s, _ in starts[name] if s is not None]),
-        "startup_rss": statistics.median([rss for _, rss in starts[name]]),
         "test_rss": statistics.median([rss for rss, _, _, _, _ in tests[name]]),
         "cpu": statistics.median([cpu for _, _, cpu, _, _ in tests[name]]),
+        "kinds": {kind: statistics.median(
+            [ms for t in tests[name] for ms in t[3].get(kind, ([], [0.0]))[1]]) for kind in KINDS},
     }
     k = stats[name]["keys"]
-    print("%-8s key to repaint over %d presses: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f"
+    print("%-11s key to repaint over %d presses: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f"
           % (name, stats[name]["presses"], k["median"], k["p90"], k["p99"], k["max"]))
-    print("%-8s CPU per key %.3f ms (its threads' CPU over the 224 presses, median of %d)"
+    print("%-11s CPU per key %.3f ms (its threads' CPU over the 224 presses, median of %d)"
           % (name, stats[name]["cpu"], ROUNDS))
-    for kind in ("digit", "Return", "Return, statement", "Return 112"):
+    for kind in KINDS:
         lat = [ms for t in tests[name] for ms in t[3].get(kind, ([], []))[0]]
         spent = [ms for t in tests[name] for ms in t[3].get(kind, ([], []))[1]]
         if not spent:
             continue
         k = summary(lat)
         c = summary(spent)
-        print("%-8s   %-17s x%-3d key median %.2f ms, p99 %.2f; CPU median %.3f ms, mean %.3f,"
+        print("%-11s   %-17s x%-3d key median %.2f ms, p99 %.2f; CPU median %.3f ms, mean %.3f,"
               " p99 %.3f" % (name, kind, len(spent) // max(1, len(tests[name])), k["median"],
                              k["p99"], c["median"], statistics.mean(spent), c["p99"]))
-    print("%-8s   CPU per key by round: %s" % (name, ", ".join("%.3f" % t[2] for t in tests[name])))
+    print("%-11s   CPU per key by round: %s"
+          % (name, ", ".join("%.3f" % t[2] for t in tests[name])))
     names = sorted({n for t in tests[name] for n in t[4]})
-    print("%-8s   CPU per key by thread: %s" % (name, ", ".join(
+    print("%-11s   CPU per key by thread: %s" % (name, ", ".join(
         "%s %.3f" % (n, statistics.median([t[4].get(n, 0.0) for t in tests[name]]))
-        for n in names)))
-    print("%-8s start-up %.1f ms, peak RSS %.1f MiB (median of %d); peak RSS after a whole"
-          " test %.1f MiB" % (name, stats[name]["startup"], stats[name]["startup_rss"] / 1024.0,
-                              STARTS, stats[name]["test_rss"] / 1024.0))
-p, f = stats["program"], stats["floor"]
-print("ratios program/floor: key median %.2f, p90 %.2f, p99 %.2f; CPU per key %.2f; start-up"
-      " %.2f, its peak RSS %.2f; peak RSS after a whole test %.2f"
-      % (p["keys"]["median"] / f["keys"]["median"], p["keys"]["p90"] / f["keys"]["p90"],
-         p["keys"]["p99"] / f["keys"]["p99"], p["cpu"] / max(f["cpu"], 1e-9),
-         p["startup"] / f["startup"],
-         p["startup_rss"] / f["startup_rss"], p["test_rss"] / f["test_rss"]))
+        for n in names if statistics.median([t[4].get(n, 0.0) for t in tests[name]]) >= 0.0005)))
+    if starts.get(name):
+        stats[name]["startup"] = statistics.median([s for s, _ in starts[name] if s is not None])
+        stats[name]["startup_rss"] = statistics.median([rss for _, rss in starts[name]])
+        print("%-11s start-up %.1f ms, peak RSS %.1f MiB (median of %d); peak RSS after a whole"
+              " test %.1f MiB" % (name, stats[name]["startup"],
+                                  stats[name]["startup_rss"] / 1024.0, STARTS,
+                                  stats[name]["test_rss"] / 1024.0))
+
+
+def ratios(a, b):
+    """Program a against floor b: key latency, CPU per key (the ratio of the medians and
+    the median of the rounds' ratios, each round of the two run one after the other) and
+    CPU per key kind."""
+    p, f = stats[a], stats[b]
+    paired = statistics.median([x[2] / max(y[2], 1e-9) for x, y in zip(tests[a], tests[b])])
+    line = ("ratios %s/%s: key median %.2f, p90 %.2f, p99 %.2f; CPU per key %.2f (by round %.2f);"
+            " by kind %s" % (a, b, p["keys"]["median"] / f["keys"]["median"],
+                             p["keys"]["p90"] / f["keys"]["p90"],
+                             p["keys"]["p99"] / f["keys"]["p99"], p["cpu"] / max(f["cpu"], 1e-9),
+                             paired, ", ".join("%s %.2f" % (k, p["kinds"][k] / max(f["kinds"][k], 1e-9))
+                                               for k in KINDS)))
+    if "startup" in p and "startup" in f:
+        line += ("; start-up %.2f, its peak RSS %.2f; peak RSS after a whole test %.2f"
+                 % (p["startup"] / f["startup"], p["startup_rss"] / f["startup_rss"],
+                    p["test_rss"] / f["test_rss"]))
+    print(line)
+
+
+ratios("program", "floor")
+if TEXTS:
+    ratios("program", "texts floor")
+    ratios("texts floor", "floor")
+p = stats["program"]
 if SOUND_FLOOR:
     sf_startup = statistics.median([s for s, _ in starts["sound floor"] if s is not None])
     sf_rss = statistics.median([rss for _, rss in starts["sound floor"]])
-    print("%-8s start-up %.1f ms, peak RSS %.1f MiB (median of %d)"
+    print("%-11s start-up %.1f ms, peak RSS %.1f MiB (median of %d)"
           % ("sound floor", sf_startup, sf_rss / 1024.0, STARTS))
     print("ratios program/sound floor: start-up %.2f, its peak RSS %.2f"
           % (p["startup"] / sf_startup, p["startup_rss"] / sf_rss))
