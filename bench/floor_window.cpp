@@ -62,8 +62,14 @@ protected:
         const int key = event->key();
         if (key >= Qt::Key_1 && key <= Qt::Key_5) {
             showItem(item_, key - Qt::Key_0);
-        } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item_ < Resource::ItemCount) {
-            showItem(item_ + 1, std::nullopt);
+        } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (item_ < Resource::ItemCount) {
+                showItem(item_ + 1, std::nullopt);
+            } else { // the program's last screen: its thank-you text alone
+                for (QLabel* label : {title_, counter_, answer_, hint_})
+                    label->hide();
+                variant_->setText(QStringLiteral("Анкета заполнена. Спасибо за работу."));
+            }
         }
     }
 
