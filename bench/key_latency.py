@@ -30,15 +30,17 @@ is journaled as it is made: run it with and without to compare.
 import os
 import select
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 from Xlib import X, XK, display
 from Xlib.ext import damage, xtest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "windows"))
+import screen  # noqa: E402  (the X screen as a PNG, as the Windows checks take it)
 
 PROGRAM, FLOOR = sys.argv[1], sys.argv[2]
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 3
@@ -86,23 +88,7 @@ def quiet(ms=60):
 
 def shoot(path):
     """The whole screen as a PNG file."""
-    g = root.get_geometry()
-    pixels = root.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF).data
-    rows = bytearray()
-    for y in range(g.height):
-        rows.append(0)
-        line = pixels[y * g.width * 4:(y + 1) * g.width * 4]
-        for x in range(g.width):
-            rows += bytes((line[4 * x + 2], line[4 * x + 1], line[4 * x]))
-
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body
-                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n"
-                + chunk(b"IHDR", struct.pack(">IIBBBBB", g.width, g.height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+    screen.capture().save(path)
 
 
 def shown(title, seconds=15.0):

@@ -68,6 +68,13 @@ void TGroupBox::paintFrame(QPainter& painter, QStyleOptionGroupBox option)
     style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
 }
 
+const QImage& TGroupBox::keptFrame(QStyleOptionGroupBox option)
+{
+    option.subControls &= ~QStyle::SC_GroupBoxLabel;
+    return frames_.look(*this, lookOf(QString()),
+        [this, &option](QPainter& onFrame) { paintFrame(onFrame, option); });
+}
+
 void TGroupBox::paintFace(QPainter& painter, const QString& title)
 {
     QStyleOptionGroupBox option;
@@ -79,11 +86,7 @@ void TGroupBox::paintFace(QPainter& painter, const QString& title)
     }
     // The frame kept (drawn for a title, as its place depends on there being one),
     // then the title over it as the style draws it there.
-    QStyleOptionGroupBox frame = option;
-    frame.subControls &= ~QStyle::SC_GroupBoxLabel;
-    painter.drawImage(0, 0,
-        frames_.look(*this, lookOf(QString()),
-            [this, &frame](QPainter& onFrame) { paintFrame(onFrame, frame); }));
+    painter.drawImage(0, 0, keptFrame(option));
     painter.setClipRegion(QRegion(rect()) - covered());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect textRect
@@ -120,11 +123,7 @@ void TGroupBox::paintEvent(QPaintEvent*)
     // made for each title would be copied whole, though only its band differs.
     if (size().isEmpty())
         return;
-    QStyleOptionGroupBox frame = option;
-    frame.subControls &= ~QStyle::SC_GroupBoxLabel;
-    painter.drawImage(0, 0,
-        frames_.look(*this, lookOf(QString()),
-            [this, &frame](QPainter& onFrame) { paintFrame(onFrame, frame); }));
+    painter.drawImage(0, 0, keptFrame(option));
     painter.drawImage(0, 0, titles_.look(*this, lookOf(shown), face, titleBand().size()));
 }
 

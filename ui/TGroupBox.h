@@ -35,6 +35,8 @@ private:
     // The pixels beneath, and the frame as the style draws it for `option` (its title
     // left out), clipped where controls inside cover the box.
     void paintFrame(QPainter& painter, QStyleOptionGroupBox option);
+    // The face without its title (`option`'s label left out), kept once.
+    const QImage& keptFrame(QStyleOptionGroupBox option);
     void forgetLooks();
     // The band across the box from its top to below its title's line: a title is drawn
     // nowhere else.
