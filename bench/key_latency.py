@@ -309,8 +309,8 @@ def summary(values):
 PROGRAM_SETUP = [("space", ("Alt_L",)), ("Up",), ("Return",), ("Return",), ("1",), ("Tab",),
                  ("2",), ("Return",), ("F1",)]
 # The same under Wine, each window given the keyboard as it comes up and the About box's OK
-# clicked: under Wine on a bare X server, the box closed by Return leaves the name field
-# with the focus instead of the code field.
+# clicked: with these keys, Wine on a bare X server left the name field with the focus
+# instead of the code field after the box was closed by Return.
 WINE_SETUP = [("focus", "^VELK - "), ("space", ("Alt_L",)), ("Up",), ("Return",),
               ("click OK", "^О программе$"), ("focus", "^VELK - "), ("1",), ("Tab",), ("2",),
               ("Return",), ("F1",)]
