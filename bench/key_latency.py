@@ -194,29 +194,30 @@ def run_startup(command):
     return startup, rss
 
 
-def cpu_seconds(pid):
-    """The process's CPU time so far, to the nanosecond: the scheduler's count of each of
-    its threads (/proc/PID/task/*/schedstat). The user and system times of /proc/PID/stat
-    come in clock ticks (10 ms), a tenth of a whole test's CPU."""
-    total = 0
+def task_cpu(pid):
+    """Each thread's id and CPU time so far in nanoseconds: the scheduler's count
+    (/proc/PID/task/*/schedstat). The user and system times of /proc/PID/stat come in clock
+    ticks (10 ms), a tenth of a whole test's CPU."""
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
+                yield task, int(f.read().split()[0])
         except (FileNotFoundError, ProcessLookupError):
             pass  # a thread that ended meanwhile
-    return total / 1e9
+
+
+def cpu_seconds(pid):
+    """The process's CPU time so far, every thread's, to the nanosecond."""
+    return sum(ns for _, ns in task_cpu(pid)) / 1e9
 
 
 def thread_cpu(pid):
     """Each thread's CPU so far in seconds, by the thread's name."""
     by_name = {}
-    for task in os.listdir("/proc/%d/task" % pid):
+    for task, ns in task_cpu(pid):
         try:
             with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
                 name = f.read().strip()
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                ns = int(f.read().split()[0])
         except (FileNotFoundError, ProcessLookupError):
             continue
         name = "main" if task == str(pid) else name
